@@ -1,0 +1,23 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
+BRISVANE_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
+  libcpp-httplib-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-ipafont-gothic xvfb xauth
+)
+
+brisvane_install_deps() {
+  local missing=()
+  local p
+  for p in "${BRISVANE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 || true
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The narrow interface a run reports through. Each call blocks the worker
+// until the host has carried it out (the window runs it on its own thread).
+#include <optional>
+#include <string>
+
+namespace brisvane {
+
+class RunHost {
+ public:
+  virtual ~RunHost() = default;
+  // Progress bar: position 0, maximum `maximum`.
+  virtual void ResetProgress(int maximum) = 0;
+  // Progress bar one step on (and the taskbar progress with it).
+  virtual void StepProgress() = 0;
+  // The status line.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // CT1_Code of the top category at that list position; nothing without a row.
+  virtual std::optional<std::string> ReadTopCategoryCode(int position) = 0;
+  // Always the worker's last call.
+  virtual void NotifyRunEnd() = 0;
+};
+
+}  // namespace brisvane

@@ -1,0 +1,46 @@
+#pragma once
+// The immutable snapshot of the window's conditions a run works from.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace brisvane {
+
+// The largest accepted per-category count (the count box holds five digits).
+inline constexpr int CountCeiling = 99999;
+
+// One node of the category tree, in display order.
+struct TreeNodeInfo {
+  int level = 0;          // 0: second-level category, 1: third-level category
+  int parent = -1;        // index of the parent node, -1 on level 0
+  std::string caption;    // as shown (" " + name)
+  std::string code;       // the marketplace's category code
+};
+
+struct SearchConditions {
+  std::string keyword;   // txtWord
+  std::string priceMin;  // txtPriceMin
+  std::string priceMax;  // txtPriceMax
+  std::string count;     // txtCount text
+  int shipping = 0;      // cmbShipping index
+  int status = 0;        // cmbStatus index
+  int order = 0;         // cmbOrder index
+  std::array<bool, 6> conditions{};  // chkCondition1..6
+
+  int topCategory = 0;            // cmbCtgr index
+  std::string topCategoryText;    // cmbCtgr item text
+  std::vector<TreeNodeInfo> tree; // TreeView nodes
+  std::string categoryNodeList;   // checked leaf positions, each followed by ","
+
+  std::string brandCode;  // BrandCode
+
+  bool sellerMode = false;  // chkSeller
+  std::string sellerId;     // txtSeller
+
+  bool saveImages = false;  // chkImgSave
+  std::string imageDir;     // txtDirPath (ends with a separator)
+
+  std::string outputPath;   // OutputPath
+};
+
+}  // namespace brisvane

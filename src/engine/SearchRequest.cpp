@@ -1,0 +1,184 @@
+#include "engine/SearchRequest.h"
+
+#include <climits>
+
+namespace brisvane {
+namespace {
+
+constexpr int kPageSize = 120;
+
+constexpr std::string_view kOpening = R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")";
+constexpr std::string_view kFixedConditions =
+    R"(","indexRouting":"INDEX_ROUTING_UNSPECIFIED","thumbnailTypes":[],"searchCondition":{"excludeKeyword":"","sizeId":[],"sellerId":[],"shippingFromArea":[],"shippingMethod":[],"colorId":[],"hasCoupon":false,"attributes":[],"itemTypes":[])";
+constexpr std::string_view kClosing = R"(},"defaultDatasets":[],"serviceFrom":"suruga"})";
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A price box's text, or 0 when it is empty or not all digits.
+std::string PriceText(const std::string& box) {
+  std::string_view t = Trim(box);
+  return AllDigits(t) ? std::string(t) : std::string("0");
+}
+
+int ToIntOrZero(std::string_view text) {
+  auto v = ParseInteger(text);
+  if (!v || *v < INT_MIN || *v > INT_MAX) return 0;
+  return static_cast<int>(*v);
+}
+
+std::string_view ShippingPart(int index) {
+  switch (index) {
+    case 1: return R"(,"shippingPayerId":[2])";
+    case 2: return R"(,"shippingPayerId":[1])";
+    default: return R"(,"shippingPayerId":[])";
+  }
+}
+
+std::string_view StatusPart(int index) {
+  switch (index) {
+    case 1: return R"(,"status":["STATUS_ON_SALE"])";
+    case 2: return R"(,"status":["STATUS_SOLD_OUT"])";
+    default: return R"(,"status":[])";
+  }
+}
+
+std::string_view OrderPart(int index) {
+  switch (index) {
+    case 1: return R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")";
+    case 2: return R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")";
+    case 3: return R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")";
+    case 4: return R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")";
+    default: return R"(,"sort":"SORT_SCORE","order":"ORDER_DESC")";
+  }
+}
+
+}  // namespace
+
+int CountFromText(const std::string& countText) {
+  auto v = ParseInteger(Trim(countText));
+  if (!v || *v < INT_MIN || *v > INT_MAX) return CountCeiling;
+  return static_cast<int>(*v);
+}
+
+void ShowRunStatus(RunContext& ctx) {
+  const SearchConditions& c = ctx.conditions;
+  std::string label = c.sellerMode ? "出品者 [" + TrimCopy(c.sellerId) + "] 商品情報" : ctx.categoryLabel;
+  ctx.host.ShowStatus(label + " : " + std::to_string(ctx.itemsDone) + "/" +
+                      std::to_string(ctx.itemLimit) + "件 取得中");
+}
+
+std::string BuildSearchBody(RunContext& ctx, int treePosition) {
+  const SearchConditions& c = ctx.conditions;
+  std::string body;
+  body.reserve(1024);
+  body += kOpening;
+  // The session value comes from outside: escaped so it cannot change the JSON.
+  body += JsonEscape(ctx.tokens.SearchSession());
+  body += kFixedConditions;
+
+  if (treePosition < 0) {
+    if (c.topCategory > 0) {
+      ctx.topCategoryCode = "0";
+      if (auto code = ctx.host.ReadTopCategoryCode(c.topCategory)) ctx.topCategoryCode = *code;
+      body += R"(,"categoryId":[)" + ctx.topCategoryCode + "]";
+      ctx.categoryLabel = c.topCategoryText;
+    } else {
+      body += R"(,"categoryId":[0])";
+      ctx.categoryLabel = "全カテゴリ";
+    }
+  } else if (static_cast<std::size_t>(treePosition) < c.tree.size()) {
+    const TreeNodeInfo& node = c.tree[static_cast<std::size_t>(treePosition)];
+    body += R"(,"categoryId":[)" + TrimCopy(node.code) + "]";
+    if (node.level == 1 && node.parent >= 0 && static_cast<std::size_t>(node.parent) < c.tree.size()) {
+      ctx.categoryLabel = TrimCopy(c.tree[static_cast<std::size_t>(node.parent)].caption) + " > " +
+                          TrimCopy(node.caption);
+    } else {
+      ctx.categoryLabel = TrimCopy(node.caption);
+    }
+  } else {
+    // A position the tree does not hold searches nothing narrower than all.
+    body += R"(,"categoryId":[0])";
+    ctx.categoryLabel.clear();
+  }
+
+  body += R"(,"keyword":")" + JsonEscape(Trim(c.keyword)) + "\"";
+  body += R"(,"brandId":[)" + c.brandCode + "]";
+  body += R"(,"priceMin":)" + PriceText(c.priceMin);
+  body += R"(,"priceMax":)" + PriceText(c.priceMax);
+  body += ShippingPart(c.shipping);
+  body += StatusPart(c.status);
+  body += OrderPart(c.order);
+
+  std::string conditions;
+  for (std::size_t i = 0; i < c.conditions.size(); ++i) {
+    if (!c.conditions[i]) continue;
+    if (!conditions.empty()) conditions += ",";
+    conditions += std::to_string(i + 1);
+  }
+  body += R"(,"itemConditionId":[)" + conditions + "]";
+  body += kClosing;
+  return body;
+}
+
+void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem) {
+  ctx.itemLimit = 0;
+  ctx.itemsDone = 0;
+
+  ctx.scratch.Clear();
+  std::string url = endpoints::SearchUrl(ctx.config);
+  FetchResult r = ctx.http.PostToFile(body, ctx.scratch.Path(), std::string(endpoints::kSearchPath),
+                                      endpoints::ItemPageRoot(ctx.config),
+                                      ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url));
+  ctx.marketStats.Record(r);
+  ctx.pacer.Pause(std::chrono::milliseconds(500));
+
+  std::vector<std::string> pieces;
+  if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+
+  // Result count: the last "numFound" of the answer.
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    if (Trim(pieces[i]) == "numFound") {
+      if (i + 1 < pieces.size()) {
+        std::string value = TrimCopy(pieces[i + 1]);
+        RemoveAll(value, ":");
+        RemoveAll(value, "}");
+        RemoveAll(value, "\"");
+        ctx.itemLimit = ToIntOrZero(Trim(value));
+        int count = CountFromText(ctx.conditions.count);
+        if (count < ctx.itemLimit) ctx.itemLimit = count;
+      }
+      break;
+    }
+    if (ctx.Terminated()) break;
+  }
+
+  if (ctx.itemLimit <= 0 || ctx.Terminated()) {
+    ShowRunStatus(ctx);
+    return;
+  }
+
+  int pageCount = 0;
+  for (const auto& piece : pieces) {
+    if (piece.find(R"(id":"m)") != std::string::npos) {
+      std::string_view t = Trim(piece);
+      std::size_t at = t.find("\"m");
+      if (at != std::string_view::npos) {
+        std::string itemId(t.substr(at));
+        RemoveAll(itemId, "\"");
+        ++ctx.itemsDone;
+        ++pageCount;
+        ShowRunStatus(ctx);
+        onItem(ctx, itemId);
+      }
+    }
+    if (pageCount >= kPageSize || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
+  }
+}
+
+}  // namespace brisvane

@@ -1,0 +1,46 @@
+#pragma once
+// Every marketplace address the program uses, built in one place from the
+// hosts of db/service.ini.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace brisvane {
+
+struct ServiceConfig {
+  std::string apiBase = "https://api.mercari.jp";
+  std::string itemPageBase = "https://jp.mercari.com";
+  std::string categoryPageBase = "https://www.mercari.com";
+  std::string tokenUrl;  // empty: the built-in token source
+  std::string caFile;
+  bool allowPlainHttp = false;
+
+  // Section "Service" of the file; missing keys keep their defaults. A
+  // trailing "/" of a base is dropped.
+  static ServiceConfig Load(const std::filesystem::path& serviceIni);
+};
+
+namespace endpoints {
+
+inline constexpr std::string_view kSearchPath = "/v2/entities:search";
+inline constexpr std::string_view kItemDetailPath = "/items/get?id=";
+inline constexpr std::string_view kSellerProfilePath = "/users/get_profile?_user_format=profile&user_id=";
+inline constexpr std::string_view kSellerItemsPath =
+    "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=";
+inline constexpr std::string_view kBrandListPath = "/master/get_item_brands";
+inline constexpr std::string_view kCategoryPagePath = "/jp/category/";
+
+std::string SearchUrl(const ServiceConfig& c);
+std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId);
+std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId);
+std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId);
+std::string BrandListUrl(const ServiceConfig& c);
+std::string CategoryPageUrl(const ServiceConfig& c);
+// Referrer of the search request and Referer line of the JSON GET block.
+std::string ItemPageRoot(const ServiceConfig& c);
+// Written into the CSV file, never requested.
+std::string ItemPageUrl(const ServiceConfig& c, std::string_view itemId);
+std::string SellerPageUrl(const ServiceConfig& c, std::string_view sellerId);
+
+}  // namespace endpoints
+}  // namespace brisvane

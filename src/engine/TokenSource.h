@@ -1,0 +1,29 @@
+#pragma once
+// Where the extra header line of each marketplace request and the search
+// session value come from.
+#include <string>
+#include <string_view>
+
+namespace brisvane {
+
+enum class RequestKind { Search, ItemDetail, SellerProfile, SellerItems };
+
+class TokenSource {
+ public:
+  virtual ~TokenSource() = default;
+  // The complete extra header line (no line end) for a request of this kind to
+  // url, or empty for none.
+  virtual std::string ExtraHeader(RequestKind kind, std::string_view method,
+                                  std::string_view url) = 0;
+  // The value of "searchSessionId" (inserted JSON-escaped).
+  virtual std::string SearchSession() = 0;
+};
+
+// No tokens at all: requests carry their fixed header blocks only.
+class NoTokens final : public TokenSource {
+ public:
+  std::string ExtraHeader(RequestKind, std::string_view, std::string_view) override { return {}; }
+  std::string SearchSession() override { return {}; }
+};
+
+}  // namespace brisvane

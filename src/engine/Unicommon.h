@@ -1,0 +1,131 @@
+#pragma once
+// HttpFetch (the three download operations every request goes through) and
+// the text routines every response scan rests on.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/HttpClient.h"
+
+namespace brisvane {
+
+struct ServiceConfig;
+
+// ---- user agents --------------------------------------------------------
+
+extern const std::array<std::string_view, 5> UserAgentList;
+
+// Linear congruential generator: state := state * 134775813 + 1 (mod 2^32),
+// index := high half of state * n. Starts at 0 and is never seeded, so every
+// program start draws the same sequence of user agents.
+class UserAgentGenerator {
+ public:
+  int Draw(std::uint32_t n = 5);
+
+ private:
+  std::atomic<std::uint32_t> m_state{0};
+};
+
+// The process-wide generator the download operations draw from.
+UserAgentGenerator& ProcessUserAgents();
+
+// ---- HttpFetch ----------------------------------------------------------
+
+// The three download operations. Each writes the response body into the file
+// named by the caller; the result only serves bookkeeping (run statistics),
+// callers read their answer from the file.
+class HttpFetch {
+ public:
+  explicit HttpFetch(const ServiceConfig& config,
+                     UserAgentGenerator& agents = ProcessUserAgents());
+
+  // GET with the HTML header block.
+  FetchResult GetToFile(const std::string& url, const std::filesystem::path& file);
+  // GET with the JSON header block followed by the caller's extra header line.
+  FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
+                                  const std::string& extraHeader);
+  // HTTP/1.0 POST to a path on the API host with the JSON POST header block.
+  FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,
+                         const std::string& requestPath, const std::string& referrer,
+                         const std::string& extraHeader);
+
+  // A photo or other plain download to its final file (no header block).
+  FetchResult GetPlain(const std::string& url, const std::filesystem::path& file);
+
+  const HttpClientOptions& Options() const { return m_options; }
+
+ private:
+  std::string m_apiBase;
+  std::string m_referer;  // root URL of the item-page host
+  HttpClientOptions m_options;
+  UserAgentGenerator& m_agents;
+};
+
+// The header blocks, as lines without line ends (exposed for tests).
+std::vector<std::string> HtmlHeaderLines();
+std::vector<std::string> JsonGetHeaderLines(const std::string& referer);
+std::vector<std::string> JsonPostHeaderLines();
+
+// ---- ScratchFile --------------------------------------------------------
+
+// The one file every download of a run goes to.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::filesystem::path path) : m_path(std::move(path)) {}
+  const std::filesystem::path& Path() const { return m_path; }
+  // Deleted before each download, so a failed request can never be read as
+  // the answer to a later one.
+  void Clear() const;
+  // The file's lines (ends: CR LF, LF or CR); empty when the file is missing.
+  std::vector<std::string> Lines() const;
+  // The first line, or nothing when the file is missing or empty.
+  std::optional<std::string> FirstLine() const;
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Splits text into lines the way a text list loads a file: a line ends at
+// CR LF, LF or CR; a final line end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// ---- text routines ------------------------------------------------------
+
+// Removes every byte of code 32 or below from both ends.
+std::string_view Trim(std::string_view text);
+inline std::string TrimCopy(std::string_view text) { return std::string(Trim(text)); }
+
+// Replaces every occurrence of `from` (ASCII letters compared without regard
+// to case) by `to`, scanning left to right without rescanning replacements.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+inline void RemoveAll(std::string& text, std::string_view what) { ReplaceAll(text, what, {}); }
+// Position of `what` in text, ASCII letters compared without regard to case.
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0);
+
+// Reads a whole decimal integer (optional sign); nothing for any other text.
+std::optional<long long> ParseInteger(std::string_view text);
+
+// Cuts out every "<...>" tag; a "<" without a later ">" stays with the rest.
+std::string StripTags(std::string_view text);
+
+// Appends the non-empty pieces of text between separators to list.
+void SplitByText(std::string_view text, std::string_view separator,
+                 std::vector<std::string>& list);
+
+// The comma split with double-quote handling and strict delimiting. Clears
+// list, then fills it. For one-line JSON a quoted key becomes its own piece and
+// the value piece starts with the colon.
+void SplitFields(std::string_view text, std::vector<std::string>& list);
+
+// Percent-encodes everything but unreserved characters (letters, digits, -._~).
+std::string PercentEncode(std::string_view text);
+
+// Escapes text for use between the quotes of a JSON string.
+std::string JsonEscape(std::string_view text);
+
+}  // namespace brisvane

@@ -1,0 +1,34 @@
+#pragma once
+// INI-style settings file with the semantics of the classic profile-string
+// calls: [section] and key=value lines, section and key names compared without
+// regard to letter case, a read value at most 2047 bytes, other keys and lines
+// kept on write, a new key appended at the end of its section, the file
+// created on the first write. Text is UTF-8.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace brisvane {
+
+class ProfileFile {
+ public:
+  static constexpr std::size_t kMaxValueBytes = 2047;
+
+  explicit ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+  const std::filesystem::path& Path() const { return m_path; }
+
+  // The value, or fallback when the file, section or key is missing.
+  std::string Read(std::string_view section, std::string_view key,
+                   std::string_view fallback = {}) const;
+  // Reads a decimal integer; fallback when missing or not a number.
+  int ReadInt(std::string_view section, std::string_view key, int fallback) const;
+
+  // Returns false when the file could not be written.
+  bool Write(std::string_view section, std::string_view key, std::string_view value) const;
+
+ private:
+  std::filesystem::path m_path;
+};
+
+}  // namespace brisvane
