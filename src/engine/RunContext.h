@@ -31,6 +31,12 @@ struct RequestStats {
 };
 
 struct RunContext {
+  RunContext(const ServiceConfig& config_, const SearchConditions& conditions_, HttpFetch& http_,
+             ScratchFile& scratch_, Pacer& pacer_, TokenSource& tokens_, RunHost& host_,
+             const std::atomic<bool>& terminate_)
+      : config(config_), conditions(conditions_), http(http_), scratch(scratch_), pacer(pacer_),
+        tokens(tokens_), host(host_), terminate(terminate_) {}
+
   const ServiceConfig& config;
   const SearchConditions& conditions;
   HttpFetch& http;

@@ -20,7 +20,7 @@ class TokenSource {
 };
 
 // No tokens at all: requests carry their fixed header blocks only.
-class NoTokens final : public TokenSource {
+class NoTokens : public TokenSource {
  public:
   std::string ExtraHeader(RequestKind, std::string_view, std::string_view) override { return {}; }
   std::string SearchSession() override { return {}; }

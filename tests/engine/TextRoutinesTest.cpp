@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/Unicommon.h"
+#include "platform/TextCodec.h"
+
+namespace brisvane {
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+Pieces Fields(std::string_view text) {
+  Pieces list{"stale"};
+  SplitFields(text, list);
+  return list;
+}
+
+struct SplitCase {
+  const char* label;
+  std::string text;
+  Pieces expected;
+};
+
+TEST(SplitFields, CasesOfTheCommaSplit) {
+  const SplitCase cases[] = {
+      {"object with text and number", R"({"id":"m1","n":2})", {R"({"id":"m1")", "n", ":2}"}},
+      {"doubled quote then final comma", R"("a""b",)", {"a\"b", ""}},
+      {"cut off inside a quoted token", R"(x,"abcdef)", {"x", "abcde"}},
+      {"cut off right after the quote", R"(x,"a)", {"x", ""}},
+      {"blanks are ordinary characters", " a , b ", {" a ", " b "}},
+      {"leading comma gives an empty piece", ",a", {"", "a"}},
+      {"doubled commas", "a,,b", {"a", "", "b"}},
+      {"empty text", "", {}},
+      {"comma inside a text value cuts it", R"("name":"a, b")", {"name", R"(:"a)", R"( b")"}},
+      {"array of texts",
+       R"("photos":["u1","u2"],"k":1)",
+       {"photos", R"(:["u1")", "u2", "]", "k", ":1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fields(c.text), c.expected) << c.label;
+  }
+}
+
+TEST(SplitFields, RealSearchLineGivesCountAndItemPieces) {
+  const std::string line =
+      R"({"meta":{"nextPageToken":"v1:1","previousPageToken":"","numFound":"3145","properties":[]},)"
+      R"("items":[{"id":"m12345678901","sellerId":"1","status":"ITEM_STATUS_ON_SALE","name":"a, b"},)"
+      R"({"id":"m10987654321","sellerId":"2"}]})";
+  Pieces p = Fields(line);
+  auto count = std::find(p.begin(), p.end(), "numFound");
+  ASSERT_NE(count, p.end());
+  EXPECT_EQ(*(count + 1), R"(:"3145")");
+  EXPECT_NE(std::find(p.begin(), p.end(), R"(:[{"id":"m12345678901")"), p.end());
+  EXPECT_NE(std::find(p.begin(), p.end(), R"({"id":"m10987654321")"), p.end());
+}
+
+TEST(SplitByText, DropsEmptyPiecesAndAppends) {
+  struct Case {
+    const char* text;
+    const char* sep;
+    Pieces expected;
+  } cases[] = {
+      {"3,5,", ",", {"3", "5"}},
+      {",,7", ",", {"7"}},
+      {"", ",", {}},
+      {"a<>b<><>c", "<>", {"a", "b", "c"}},
+      {"abc", ",", {"abc"}},
+  };
+  for (const auto& c : cases) {
+    Pieces list;
+    SplitByText(c.text, c.sep, list);
+    EXPECT_EQ(list, c.expected) << c.text;
+  }
+  Pieces list{"kept"};
+  SplitByText("x,y", ",", list);
+  EXPECT_EQ(list, (Pieces{"kept", "x", "y"}));
+}
+
+TEST(StripTags, CutsTagsAndKeepsAnUnclosedRest) {
+  EXPECT_EQ(StripTags("a<b>c</b>d"), "acd");
+  EXPECT_EQ(StripTags("a<b"), "a<b");
+  EXPECT_EQ(StripTags("<a href=\"x\">name</a> tail<"), "name tail<");
+  EXPECT_EQ(StripTags("x<<y>z"), "xz");
+}
+
+TEST(TextHelpers, TrimReplaceAndParse) {
+  EXPECT_EQ(Trim("\t\r\n a b \x01"), "a b");
+  EXPECT_EQ(Trim("   "), "");
+  std::string s = "A\\U0026b\\u0026";
+  ReplaceAll(s, "\\u0026", "&");
+  EXPECT_EQ(s, "A&b&");
+  std::string t = "a:b::c";
+  RemoveAll(t, ":");
+  EXPECT_EQ(t, "abc");
+  EXPECT_EQ(ParseInteger("123"), 123);
+  EXPECT_EQ(ParseInteger("-4"), -4);
+  EXPECT_FALSE(ParseInteger("12a"));
+  EXPECT_FALSE(ParseInteger(""));
+  EXPECT_EQ(PercentEncode("m1/../x?y=1&z"), "m1%2F..%2Fx%3Fy%3D1%26z");
+  EXPECT_EQ(JsonEscape("a\"b\\c\n"), "a\\\"b\\\\c\\n");
+}
+
+TEST(SplitLines, LineEndsOfEveryKind) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (Pieces{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\n"), (Pieces{"a"}));
+  EXPECT_EQ(SplitLines("\n\n"), (Pieces{"", ""}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(TextCodec, Cp932BytesAndSubstitutes) {
+  // 商 = 8F A4, wave dash and full-width tilde both become 81 60.
+  EXPECT_EQ(Utf8ToCp932("A商"), "A\x8F\xA4");
+  EXPECT_EQ(Utf8ToCp932("\xEF\xBD\x9E"), "\x81\x60");
+  EXPECT_EQ(Utf8ToCp932("\xE3\x80\x9C"), "\x81\x60");
+  // An emoji and the en dash cannot be held; an invalid byte neither.
+  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_EQ(Utf8ToCp932("\xE2\x80\x93"), "?");
+  EXPECT_EQ(Utf8ToCp932("x\xFFy"), "x?y");
+  EXPECT_EQ(Cp932ToUtf8("A\x8F\xA4"), "A商");
+}
+
+}  // namespace
+}  // namespace brisvane
