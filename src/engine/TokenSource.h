@@ -6,6 +6,10 @@
 
 namespace brisvane {
 
+class HttpFetch;
+class Pacer;
+class ScratchFile;
+
 enum class RequestKind { Search, ItemDetail, SellerProfile, SellerItems };
 
 class TokenSource {
@@ -17,6 +21,8 @@ class TokenSource {
                                   std::string_view url) = 0;
   // The value of "searchSessionId" (inserted JSON-escaped).
   virtual std::string SearchSession() = 0;
+  // Called by the worker at the start of every run, before its first request.
+  virtual void PrepareRun(HttpFetch& /*http*/, ScratchFile& /*scratch*/, Pacer& /*pacer*/) {}
 };
 
 // No tokens at all: requests carry their fixed header blocks only.

@@ -1,0 +1,24 @@
+#pragma once
+// The category tree as the window shows it and the worker reads it: built
+// from the rows of the tree query, addressed by 0-based position in display
+// order (a second-level node, then its third-level children, then the next).
+#include <string>
+#include <vector>
+
+#include "engine/SearchConditions.h"
+#include "refdata/ReferenceDatabase.h"
+
+namespace brisvane {
+
+// Consecutive rows with the same second-level name form one top node; a row
+// with a third-level name adds a child under the last top node.
+std::vector<TreeNodeInfo> BuildCategoryTree(const std::vector<CategoryTreeRow>& rows);
+
+// Positions of the nodes that count for a run, given the checked positions:
+// a checked node without children stands for itself, a checked node with
+// children for its children. In tree order, without repeats; positions
+// outside the tree are ignored.
+std::vector<int> CheckedLeafPositions(const std::vector<TreeNodeInfo>& tree,
+                                      const std::vector<int>& checked);
+
+}  // namespace brisvane

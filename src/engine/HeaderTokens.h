@@ -1,0 +1,29 @@
+#pragma once
+// The five-line header-token file: four extra header lines and the search
+// session value, fetched once and kept for the program run.
+#include <array>
+#include <string>
+
+#include "engine/TokenSource.h"
+
+namespace brisvane {
+
+class HeaderTokenFile : public TokenSource {
+ public:
+  explicit HeaderTokenFile(std::string tokenUrl) : m_url(std::move(tokenUrl)) {}
+
+  std::string ExtraHeader(RequestKind kind, std::string_view method, std::string_view url) override;
+  std::string SearchSession() override { return m_tokens[4]; }
+  // Fetches the file while the first line is still empty.
+  void PrepareRun(HttpFetch& http, ScratchFile& scratch, Pacer& pacer) override;
+
+  void LoadHeaderTokens(HttpFetch& http, ScratchFile& scratch, Pacer& pacer);
+  const std::array<std::string, 5>& Tokens() const { return m_tokens; }
+
+ private:
+  std::string m_url;
+  // HeaderToken1..4, SearchSessionToken
+  std::array<std::string, 5> m_tokens;
+};
+
+}  // namespace brisvane

@@ -1,0 +1,71 @@
+#include "engine/SellerMode.h"
+
+#include <climits>
+
+#include "engine/SearchRequest.h"
+
+namespace brisvane {
+namespace {
+
+constexpr int kListLimit = 30;
+
+// Downloads url into the scratch file and splits its first line.
+std::vector<std::string> FetchPieces(RunContext& ctx, RequestKind kind, const std::string& url) {
+  ctx.scratch.Clear();
+  FetchResult r = ctx.http.GetToFileWithHeader(url, ctx.scratch.Path(),
+                                               ctx.tokens.ExtraHeader(kind, "GET", url));
+  ctx.marketStats.Record(r);
+  ctx.pacer.Pause(std::chrono::milliseconds(800));
+  std::vector<std::string> pieces;
+  if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  return pieces;
+}
+
+}  // namespace
+
+void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
+  ctx.itemLimit = 0;
+  ctx.itemsDone = 0;
+  const std::string sellerId = TrimCopy(ctx.conditions.sellerId);
+
+  std::vector<std::string> pieces =
+      FetchPieces(ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (Trim(pieces[i]) == "num_sell_items" && i + 1 < pieces.size()) {
+      std::string value = TrimCopy(pieces[i + 1]);
+      RemoveAll(value, ":");
+      auto n = ParseInteger(Trim(value));
+      ctx.itemLimit = (n && *n >= INT_MIN && *n <= INT_MAX) ? static_cast<int>(*n) : 0;
+      int count = CountFromText(ctx.conditions.count);
+      if (count < ctx.itemLimit) ctx.itemLimit = count;
+      break;
+    }
+    if (ctx.Terminated()) break;
+  }
+  if (ctx.itemLimit <= 0 || ctx.Terminated()) return;
+
+  ctx.progressMax = ctx.itemLimit;
+  ctx.host.ResetProgress(ctx.progressMax);
+
+  pieces = FetchPieces(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
+  int pageCount = 0;
+  for (const auto& piece : pieces) {
+    if (piece.find(R"(id":"m)") != std::string::npos) {
+      std::string_view t = Trim(piece);
+      std::size_t at = t.find('m');
+      if (at != std::string_view::npos) {
+        std::string itemId(t.substr(at));
+        RemoveAll(itemId, "\"");
+        ++ctx.itemsDone;
+        ++pageCount;
+        ShowRunStatus(ctx);
+        // The bar follows the items here, as it follows the categories of a search.
+        ctx.host.StepProgress();
+        onItem(ctx, itemId);
+      }
+    }
+    if (pageCount >= kListLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
+  }
+}
+
+}  // namespace brisvane

@@ -1,0 +1,66 @@
+#pragma once
+// The checks and normalisations a run must pass before it starts, shared by
+// the window and the command line. Each refusal carries the message the user
+// sees; normalised values are written back so the caller can show them.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisvane {
+
+class ReferenceDatabase;
+
+namespace messages {
+inline constexpr const char* kBrandUnknown =
+    "入力されたブランド名では絞り込みができません。\r\n他のブランド名を入力してください。";
+inline constexpr const char* kSellerEmpty = "出品者ID項目の入力されていません。";
+inline constexpr const char* kSellerMalformed = "出品者ID項目の入力が正しくありません。";
+inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指定されていません。";
+inline constexpr const char* kPhotoFolderMissing = "指定された商品画像保存フォルダが見つかりません。";
+inline constexpr const char* kOutputInUse =
+    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+inline constexpr const char* kNothingFound = "該当する商品情報は見つかりませんでした。";
+inline constexpr const char* kSiteUnreachable =
+    "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+}  // namespace messages
+
+// The form values the checks read and normalise (texts as the boxes hold them).
+struct StartForm {
+  std::string brandText;
+  bool sellerMode = false;
+  std::string sellerText;
+  std::string priceMin;
+  std::string priceMax;
+  std::vector<int> checkedLeafPositions;  // tree positions of checked nodes without children
+  bool saveImages = false;
+  std::string imageDir;
+  int topCategory = 0;
+  std::string topCategoryText;
+};
+
+// What the checks produce besides the normalised form.
+struct StartValues {
+  std::string brandCode;
+  std::string categoryNodeList;  // each position followed by ","
+};
+
+// Steps up to the photo folder, in order; the first refusal's message, or
+// nothing when the run may go on. Normalisations of earlier steps stay in form
+// even when a later step refuses.
+std::optional<std::string> RunStartChecks(StartForm& form, ReferenceDatabase& db, StartValues& out);
+
+// A seller text (ID or profile address) to the bare ID, or nothing when it is
+// malformed.
+std::optional<std::string> NormaliseSellerId(const std::string& text);
+
+// The file name the save dialog proposes.
+std::string ProposedFileName(const StartForm& form);
+
+// Appends ".csv" unless the name already ends in ".csv" in any letter case.
+std::string WithCsvExtension(const std::string& path);
+
+// Deletes an existing output file; the in-use message when it cannot.
+std::optional<std::string> ClearOutputFile(const std::filesystem::path& path);
+
+}  // namespace brisvane

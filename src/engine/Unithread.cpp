@@ -1,0 +1,95 @@
+#include "engine/Unithread.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/SearchRequest.h"
+#include "engine/SellerMode.h"
+#include "export/CsvWriter.h"
+#include "export/ProcessItem.h"
+
+namespace brisvane {
+
+TMyThread::TMyThread(WorkerSetup setup) : m_setup(std::move(setup)) {}
+
+TMyThread::~TMyThread() {
+  Terminate();
+  Join();
+}
+
+void TMyThread::Start() { m_thread = std::thread([this] { Execute(); }); }
+
+void TMyThread::Join() {
+  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+void TMyThread::Execute() {
+  m_workerRunning.store(true);
+  m_resultCode.store(kResultNothing);
+  try {
+    RunCollection();
+  } catch (const std::exception& e) {
+    // Nothing is thrown across threads: the run ends with what it wrote.
+    std::fprintf(stderr, "brisvane: run ended by an error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
+  }
+  ScratchFile(m_setup.scratchFile).Clear();
+  if (m_resultCode.load() == kResultNothing && m_summary.requests.AllFailed()) {
+    m_resultCode.store(kResultUnreachable);
+  }
+  m_workerRunning.store(false);
+  m_terminate.store(true);
+  m_setup.host.NotifyRunEnd();
+}
+
+void TMyThread::RunCollection() {
+  const SearchConditions& c = m_setup.conditions;
+  auto csv = CsvWriter::Open(c.outputPath);
+  if (!csv) {
+    m_resultCode.store(kResultOutputFailed);
+    return;
+  }
+  csv->WriteHeader();
+
+  HttpFetch http(m_setup.config);
+  ScratchFile scratch(m_setup.scratchFile);
+  m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer);
+
+  RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
+                 m_terminate);
+  ItemHandler onItem = [this, &csv](RunContext& run, const std::string& itemId) {
+    if (ProcessItem(run, *csv, itemId)) {
+      ++m_summary.rows;
+      m_resultCode.store(kResultRows);
+    }
+  };
+
+  if (c.sellerMode) {
+    CollectSeller(ctx, onItem);
+  } else if (c.categoryNodeList.empty()) {
+    ctx.progressMax = 1;
+    ctx.host.ResetProgress(ctx.progressMax);
+    ctx.host.StepProgress();
+    std::string body = BuildSearchBody(ctx, -1);
+    if (!ctx.Terminated()) SearchCategory(ctx, body, onItem);
+  } else {
+    std::vector<std::string> positions;
+    SplitByText(c.categoryNodeList, ",", positions);
+    ctx.progressMax = static_cast<int>(positions.size());
+    ctx.host.ResetProgress(ctx.progressMax);
+    for (const auto& piece : positions) {
+      ctx.host.StepProgress();
+      auto value = ParseInteger(Trim(piece));
+      int position = (value && *value >= 0 && *value <= INT32_MAX) ? static_cast<int>(*value) : -1;
+      if (position >= 0) {
+        std::string body = BuildSearchBody(ctx, position);
+        SearchCategory(ctx, body, onItem);
+      }
+      if (ctx.Terminated()) break;
+    }
+  }
+  m_summary.requests = ctx.marketStats;
+}
+
+}  // namespace brisvane

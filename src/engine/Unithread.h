@@ -1,0 +1,67 @@
+#pragma once
+// TMyThread: the worker that performs one collection run on its own thread.
+// It works from an immutable snapshot of the conditions and reports only
+// through RunHost; NotifyRunEnd is always its last call.
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "engine/RunContext.h"
+
+namespace brisvane {
+
+// ResultCode values the host reads at the end of a run.
+enum RunResult : int {
+  kResultNothing = 0,        // no row written
+  kResultRows = 1,           // at least one row written
+  kResultOutputFailed = 8,   // the CSV file could not be opened; nothing was requested
+  kResultUnreachable = 9,    // no row, and every marketplace request failed
+};
+
+struct WorkerSetup {
+  ServiceConfig config;
+  SearchConditions conditions;
+  std::filesystem::path scratchFile;
+  TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
+  RunHost& host;
+  Pacer& pacer;
+};
+
+// Counts of a finished run, for the command line's summary.
+struct RunSummary {
+  int rows = 0;
+  RequestStats requests;
+};
+
+class TMyThread {
+ public:
+  explicit TMyThread(WorkerSetup setup);
+  // Asks the run to stop and waits for the thread. Never call it from inside a
+  // RunHost callback of this worker: the worker waits there for the host.
+  ~TMyThread();
+  TMyThread(const TMyThread&) = delete;
+  TMyThread& operator=(const TMyThread&) = delete;
+
+  void Start();
+  void Terminate() { m_terminate.store(true); }
+  bool Terminated() const { return m_terminate.load(); }
+  bool WorkerRunning() const { return m_workerRunning.load(); }
+  int ResultCode() const { return m_resultCode.load(); }
+  // Waits for the thread to end (after NotifyRunEnd has returned).
+  void Join();
+  // Valid once Join() has returned.
+  const RunSummary& Summary() const { return m_summary; }
+
+ private:
+  void Execute();
+  void RunCollection();
+
+  WorkerSetup m_setup;
+  std::atomic<bool> m_terminate{false};
+  std::atomic<bool> m_workerRunning{false};
+  std::atomic<int> m_resultCode{kResultNothing};
+  RunSummary m_summary;
+  std::thread m_thread;
+};
+
+}  // namespace brisvane

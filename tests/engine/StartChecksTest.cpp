@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/CategoryTree.h"
+#include "engine/StartChecks.h"
+
+namespace brisvane {
+namespace {
+
+// Brand lookups are covered with a real database elsewhere; these checks run
+// with an empty brand box and never reach the database.
+class UnusedDatabase : public ReferenceDatabase {
+ public:
+  std::vector<std::string> TopCategoryNames() override { return {}; }
+  std::vector<CategoryTreeRow> CategoryTreeRows(int) override { return {}; }
+  std::optional<std::string> ReadTopCategoryCode(int) override { return std::nullopt; }
+  std::string LookupBrandCode(std::string_view) override {
+    ADD_FAILURE() << "no lookup expected";
+    return {};
+  }
+};
+
+TEST(SellerId, NormalisationByTable) {
+  struct Case {
+    const char* text;
+    const char* expected;  // nullptr: refused
+  } cases[] = {
+      {"123456789", "123456789"},
+      {" 1234567890 ", "1234567890"},
+      {"https://jp.mercari.com/user/profile/123456789", "123456789"},
+      {"https://jp.mercari.com/user/profile/1234567890", "1234567890"},
+      {"12345678", nullptr},
+      {"12345678901", nullptr},
+      {"0000000000", nullptr},
+      {"HTTPS://jp.mercari.com/user/profile/123456789", nullptr},
+      {"12345678a", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto id = NormaliseSellerId(c.text);
+    if (c.expected) {
+      ASSERT_TRUE(id) << c.text;
+      EXPECT_EQ(*id, c.expected) << c.text;
+    } else {
+      EXPECT_FALSE(id) << c.text << " gave " << id.value_or("");
+    }
+  }
+}
+
+TEST(StartChecks, SellerModeMessagesAndWriteBack) {
+  UnusedDatabase db;
+  StartValues out;
+  StartForm form;
+  form.sellerMode = true;
+  form.sellerText = "   ";
+  EXPECT_EQ(RunStartChecks(form, db, out), messages::kSellerEmpty);
+  form.sellerText = "12345678";
+  EXPECT_EQ(RunStartChecks(form, db, out), messages::kSellerMalformed);
+  form.sellerText = "https://jp.mercari.com/user/profile/987654321";
+  form.checkedLeafPositions = {3};
+  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_EQ(form.sellerText, "987654321");
+  EXPECT_EQ(out.categoryNodeList, "") << "seller mode does not build the category list";
+}
+
+TEST(StartChecks, PricesSwapOnlyWhenBothGiven) {
+  UnusedDatabase db;
+  StartValues out;
+  StartForm form;
+  form.priceMin = "5000";
+  form.priceMax = "300";
+  form.checkedLeafPositions = {4, 9};
+  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_EQ(form.priceMin, "300");
+  EXPECT_EQ(form.priceMax, "5000");
+  EXPECT_EQ(out.categoryNodeList, "4,9,");
+
+  form.priceMin = "5000";
+  form.priceMax = "";
+  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_EQ(form.priceMin, "5000");
+  EXPECT_EQ(form.priceMax, "");
+}
+
+TEST(StartChecks, PhotoFolder) {
+  UnusedDatabase db;
+  StartValues out;
+  StartForm form;
+  form.saveImages = true;
+  form.imageDir = "  ";
+  EXPECT_EQ(RunStartChecks(form, db, out), messages::kPhotoFolderEmpty);
+  form.imageDir = "/no/such/folder/anywhere";
+  EXPECT_EQ(RunStartChecks(form, db, out), messages::kPhotoFolderMissing);
+  auto dir = std::filesystem::temp_directory_path();
+  form.imageDir = " " + dir.string() + " ";
+  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_EQ(form.imageDir, dir.string() + "/");
+}
+
+TEST(OutputFile, NameExtensionAndDeletion) {
+  StartForm form;
+  EXPECT_EQ(ProposedFileName(form), "メルカリ商品一覧.csv");
+  form.topCategory = 3;
+  form.topCategoryText = "A/B";
+  EXPECT_EQ(ProposedFileName(form), "メルカリ商品一覧_AB.csv");
+  form.sellerMode = true;
+  EXPECT_EQ(ProposedFileName(form), "メルカリ商品一覧.csv");
+
+  EXPECT_EQ(WithCsvExtension("/tmp/list"), "/tmp/list.csv");
+  EXPECT_EQ(WithCsvExtension("/tmp/list.CSV"), "/tmp/list.CSV");
+  EXPECT_EQ(WithCsvExtension("/tmp/list.txt"), "/tmp/list.txt.csv");
+  EXPECT_EQ(WithCsvExtension("/tmp/a.csv/list"), "/tmp/a.csv/list.csv");
+
+  auto dir = std::filesystem::temp_directory_path() / ("brisvane-out-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / "list.csv";
+  std::ofstream(file) << "old";
+  EXPECT_FALSE(ClearOutputFile(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(ClearOutputFile(file)) << "a missing file is fine";
+  // A path that cannot be removed (a folder with content) is refused.
+  std::filesystem::create_directories(file / "inner");
+  EXPECT_EQ(ClearOutputFile(file), messages::kOutputInUse);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CategoryTree, BuildAndLeafPositions) {
+  std::vector<CategoryTreeRow> rows = {
+      {"トップス", "Tシャツ", "11", "119"}, {"トップス", "シャツ", "11", "120"},
+      {"靴", "", "20", ""},                 {"バッグ", "トート", "30", "300"},
+  };
+  auto tree = BuildCategoryTree(rows);
+  ASSERT_EQ(tree.size(), 6u);
+  EXPECT_EQ(tree[0].caption, " トップス");
+  EXPECT_EQ(tree[2].parent, 0);
+  EXPECT_EQ(tree[2].code, "120");
+  EXPECT_EQ(tree[3].level, 0);
+  EXPECT_EQ(tree[5].parent, 4);
+  // A parent stands for its children; a childless top node for itself.
+  EXPECT_EQ(CheckedLeafPositions(tree, {0, 3, 4, 99}), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(CheckedLeafPositions(tree, {}), std::vector<int>{});
+}
+
+}  // namespace
+}  // namespace brisvane
