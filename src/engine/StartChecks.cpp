@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "engine/Unicommon.h"
-#include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {
 namespace {
@@ -39,10 +38,11 @@ std::optional<std::string> NormaliseSellerId(const std::string& text) {
   return s;
 }
 
-std::optional<std::string> RunStartChecks(StartForm& form, ReferenceDatabase& db, StartValues& out) {
+std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
+                                          StartValues& out) {
   out.brandCode.clear();
   if (!Trim(form.brandText).empty()) {
-    out.brandCode = db.LookupBrandCode(form.brandText);
+    out.brandCode = lookupBrand ? lookupBrand(form.brandText) : std::string();
     if (out.brandCode.empty()) return std::string(messages::kBrandUnknown);
   }
 

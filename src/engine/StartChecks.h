@@ -3,13 +3,12 @@
 // the window and the command line. Each refusal carries the message the user
 // sees; normalised values are written back so the caller can show them.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace brisvane {
-
-class ReferenceDatabase;
 
 namespace messages {
 inline constexpr const char* kBrandUnknown =
@@ -45,10 +44,15 @@ struct StartValues {
   std::string categoryNodeList;  // each position followed by ","
 };
 
+// The brand box's text to a brand code, empty when unknown (the reference
+// database's LookupBrandCode); called only for a non-blank brand text.
+using BrandLookup = std::function<std::string(const std::string& brandText)>;
+
 // Steps up to the photo folder, in order; the first refusal's message, or
 // nothing when the run may go on. Normalisations of earlier steps stay in form
 // even when a later step refuses.
-std::optional<std::string> RunStartChecks(StartForm& form, ReferenceDatabase& db, StartValues& out);
+std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
+                                          StartValues& out);
 
 // A seller text (ID or profile address) to the bare ID, or nothing when it is
 // malformed.

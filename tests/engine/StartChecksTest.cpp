@@ -9,17 +9,11 @@ namespace brisvane {
 namespace {
 
 // Brand lookups are covered with a real database elsewhere; these checks run
-// with an empty brand box and never reach the database.
-class UnusedDatabase : public ReferenceDatabase {
- public:
-  std::vector<std::string> TopCategoryNames() override { return {}; }
-  std::vector<CategoryTreeRow> CategoryTreeRows(int) override { return {}; }
-  std::optional<std::string> ReadTopCategoryCode(int) override { return std::nullopt; }
-  std::string LookupBrandCode(std::string_view) override {
-    ADD_FAILURE() << "no lookup expected";
-    return {};
-  }
-};
+// with an empty brand box and never reach the lookup.
+std::string UnusedLookup(const std::string&) {
+  ADD_FAILURE() << "no lookup expected";
+  return {};
+}
 
 TEST(SellerId, NormalisationByTable) {
   struct Case {
@@ -48,52 +42,49 @@ TEST(SellerId, NormalisationByTable) {
 }
 
 TEST(StartChecks, SellerModeMessagesAndWriteBack) {
-  UnusedDatabase db;
   StartValues out;
   StartForm form;
   form.sellerMode = true;
   form.sellerText = "   ";
-  EXPECT_EQ(RunStartChecks(form, db, out), messages::kSellerEmpty);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kSellerEmpty);
   form.sellerText = "12345678";
-  EXPECT_EQ(RunStartChecks(form, db, out), messages::kSellerMalformed);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kSellerMalformed);
   form.sellerText = "https://jp.mercari.com/user/profile/987654321";
   form.checkedLeafPositions = {3};
-  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.sellerText, "987654321");
   EXPECT_EQ(out.categoryNodeList, "") << "seller mode does not build the category list";
 }
 
 TEST(StartChecks, PricesSwapOnlyWhenBothGiven) {
-  UnusedDatabase db;
   StartValues out;
   StartForm form;
   form.priceMin = "5000";
   form.priceMax = "300";
   form.checkedLeafPositions = {4, 9};
-  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.priceMin, "300");
   EXPECT_EQ(form.priceMax, "5000");
   EXPECT_EQ(out.categoryNodeList, "4,9,");
 
   form.priceMin = "5000";
   form.priceMax = "";
-  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.priceMin, "5000");
   EXPECT_EQ(form.priceMax, "");
 }
 
 TEST(StartChecks, PhotoFolder) {
-  UnusedDatabase db;
   StartValues out;
   StartForm form;
   form.saveImages = true;
   form.imageDir = "  ";
-  EXPECT_EQ(RunStartChecks(form, db, out), messages::kPhotoFolderEmpty);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderEmpty);
   form.imageDir = "/no/such/folder/anywhere";
-  EXPECT_EQ(RunStartChecks(form, db, out), messages::kPhotoFolderMissing);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderMissing);
   auto dir = std::filesystem::temp_directory_path();
   form.imageDir = " " + dir.string() + " ";
-  EXPECT_FALSE(RunStartChecks(form, db, out));
+  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.imageDir, dir.string() + "/");
 }
 
@@ -139,6 +130,28 @@ TEST(CategoryTree, BuildAndLeafPositions) {
   // A parent stands for its children; a childless top node for itself.
   EXPECT_EQ(CheckedLeafPositions(tree, {0, 3, 4, 99}), (std::vector<int>{1, 2, 3, 5}));
   EXPECT_EQ(CheckedLeafPositions(tree, {}), std::vector<int>{});
+}
+
+}  // namespace
+}  // namespace brisvane
+
+namespace brisvane {
+namespace {
+
+TEST(StartChecks, BrandRefusedEvenInSellerMode) {
+  StartValues out;
+  StartForm form;
+  form.brandText = " ナイキ ";
+  form.sellerMode = true;
+  form.sellerText = "123456789";
+  auto unknown = [](const std::string&) { return std::string(); };
+  EXPECT_EQ(RunStartChecks(form, unknown, out), messages::kBrandUnknown);
+  auto known = [](const std::string& text) { return text == " ナイキ " ? std::string("2156") : std::string(); };
+  EXPECT_FALSE(RunStartChecks(form, known, out));
+  EXPECT_EQ(out.brandCode, "2156");
+  form.brandText = "   ";
+  EXPECT_FALSE(RunStartChecks(form, unknown, out));
+  EXPECT_EQ(out.brandCode, "");
 }
 
 }  // namespace
