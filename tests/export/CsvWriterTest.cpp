@@ -1,0 +1,141 @@
+// The CSV file's bytes: header line, rows, encoding, line ends, flushing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Cp932Bytes.h"
+#include "export/CsvWriter.h"
+
+namespace brisvane {
+namespace {
+
+using test::IconvCp932;
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "bv-csv-XXXXXX").string();
+    m_path = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  const fs::path& Path() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
+const std::string kHeaderUtf8 =
+    "\"商品ID\",\"商品名\",\"商品説明\",\"販売状況\",\"価格\",\"商品出品日時\",\"カテゴリー1\","
+    "\"カテゴリー2\",\"カテゴリー3\",\"ブランド\",\"商品のサイズ\",\"商品の状態\",\"配送料の負担\","
+    "\"配送の方法\",\"配送元地域\",\"発送日の目安\",\"発送のサイズ\",\"いいね数\",\"コメント数\","
+    "\"出品者ID\",\"出品者名\",\"出品者評価良い\",\"出品者評価悪い\",\"出品者ページURL\","
+    "\"商品画像パス1\",\"商品画像パス2\",\"商品画像パス3\",\"商品画像パス4\",\"商品画像パス5\","
+    "\"商品画像パス6\",\"商品画像パス7\",\"商品画像パス8\",\"商品画像パス9\",\"商品画像パス10\","
+    "\"商品画像パス11\",\"商品画像パス12\",\"商品画像パス13\",\"商品画像パス14\",\"商品画像パス15\","
+    "\"商品画像パス16\",\"商品画像パス17\",\"商品画像パス18\",\"商品画像パス19\",\"商品画像パス20\","
+    "\"商品ページURL\"\r\n";
+
+std::string OnlyIdRow(const std::string& id) {
+  std::string row = "\"" + id + "\"";
+  for (int k = 0; k < 44; ++k) row += ",\"\"";
+  return row + "\r\n";
+}
+
+TEST(CsvWriter, HeaderLineBytes) {
+  std::ostringstream out;
+  CsvWriter writer(out);
+  ASSERT_TRUE(writer.WriteHeader());
+  const std::string bytes = out.str();
+  EXPECT_EQ(bytes, IconvCp932(kHeaderUtf8));
+  // No byte-order mark: the file starts with the first quote. "商品ID" in code page 932.
+  EXPECT_EQ(bytes.substr(0, 8), "\"\x8F\xA4\x95\x69ID\"");
+}
+
+TEST(CsvWriter, RowWithOnlyTheIdHasFortyFourEmptyFields) {
+  ItemRecord record;
+  record[col::ItemId] = "m123";
+  std::ostringstream out;
+  CsvWriter writer(out);
+  ASSERT_TRUE(writer.WriteRow(record));
+  const std::string bytes = out.str();
+  EXPECT_EQ(bytes, OnlyIdRow("m123"));
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), ','), 44);
+}
+
+TEST(CsvWriter, RecordWithoutIdIsNotWritten) {
+  ItemRecord record;
+  record[col::Name] = "x";
+  std::ostringstream out;
+  CsvWriter writer(out);
+  EXPECT_FALSE(writer.WriteRow(record));
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(CsvWriter, FieldsAreWrittenUnescapedInCodePage932) {
+  ItemRecord record;
+  record[col::ItemId] = "m1";
+  record[col::Name] = "a,b ～ 〜 😀 – ①";
+  std::ostringstream out;
+  CsvWriter writer(out);
+  ASSERT_TRUE(writer.WriteRow(record));
+  // U+FF5E and U+301C both become 81 60; emoji and en dash become "?".
+  const std::string want = "\"m1\",\"a,b \x81\x60 \x81\x60 ? ? \x87\x40\"";
+  EXPECT_EQ(out.str().substr(0, want.size()), want);
+}
+
+TEST(CsvWriter, StreamThatFailedWritesNothing) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  CsvWriter writer(out);
+  ItemRecord record;
+  record[col::ItemId] = "m1";
+  EXPECT_FALSE(writer.WriteHeader());
+  EXPECT_FALSE(writer.WriteRow(record));
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(CsvFile, EachRowIsOnDiskOnceWritten) {
+  TempFolder dir;
+  const fs::path path = dir.Path() / "out.csv";
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "an older file that must be cut to length 0";
+  }
+  std::unique_ptr<CsvFile> file = CsvFile::Create(path);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->Writer().WriteHeader());
+  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8));
+
+  ItemRecord record;
+  record[col::ItemId] = "m7";
+  ASSERT_TRUE(file->Writer().WriteRow(record));
+  // Still open: the row must already be in the file.
+  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
+}
+
+TEST(CsvFile, FileThatCannotBeOpenedGivesNothing) {
+  TempFolder dir;
+  EXPECT_FALSE(CsvFile::Create(dir.Path() / "missing-folder" / "out.csv"));
+  EXPECT_FALSE(CsvFile::Create(dir.Path()));
+  EXPECT_FALSE(fs::exists(dir.Path() / "missing-folder"));
+}
+
+}  // namespace
+}  // namespace brisvane
