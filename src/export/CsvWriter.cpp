@@ -30,20 +30,18 @@ bool CsvWriter::WriteRow(const ItemRecord& record) {
   return WriteLine(record.fields);
 }
 
-std::unique_ptr<CsvFile> CsvFile::Create(const std::filesystem::path& path) {
-  auto file = std::make_unique<CsvFile>(Key{}, path);
-  if (!file->m_stream.is_open()) return nullptr;
-  return file;
+// Binary mode: the writer puts CR LF itself, on every platform.
+std::unique_ptr<CsvWriter> CsvWriter::Open(const std::filesystem::path& path) {
+  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file->is_open()) return nullptr;
+  return std::make_unique<CsvWriter>(OwnFile{}, std::move(file));
 }
 
-// Binary mode: the writer puts CR LF itself, on every platform.
-CsvFile::CsvFile(Key, const std::filesystem::path& path)
-    : m_stream(path, std::ios::out | std::ios::trunc | std::ios::binary), m_writer(m_stream) {}
-
-bool CsvFile::Close() {
-  if (!m_stream.is_open()) return false;
-  m_stream.close();
-  return !m_stream.fail();
+bool CsvWriter::Close() {
+  if (!m_file) return static_cast<bool>(m_out.flush());
+  if (!m_file->is_open()) return false;
+  m_file->close();
+  return !m_file->fail();
 }
 
 }  // namespace brisvane

@@ -109,31 +109,32 @@ TEST(CsvWriter, StreamThatFailedWritesNothing) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST(CsvFile, EachRowIsOnDiskOnceWritten) {
+TEST(CsvWriterFile, EachRowIsOnDiskOnceWritten) {
   TempFolder dir;
   const fs::path path = dir.Path() / "out.csv";
   {
     std::ofstream old(path, std::ios::binary);
     old << "an older file that must be cut to length 0";
   }
-  std::unique_ptr<CsvFile> file = CsvFile::Create(path);
+  std::unique_ptr<CsvWriter> file = CsvWriter::Open(path);
   ASSERT_TRUE(file);
-  ASSERT_TRUE(file->Writer().WriteHeader());
+  ASSERT_TRUE(file->WriteHeader());
   EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8));
 
   ItemRecord record;
   record[col::ItemId] = "m7";
-  ASSERT_TRUE(file->Writer().WriteRow(record));
+  ASSERT_TRUE(file->WriteRow(record));
   // Still open: the row must already be in the file.
   EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
   EXPECT_TRUE(file->Close());
+  EXPECT_FALSE(file->WriteRow(record));
   EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
 }
 
-TEST(CsvFile, FileThatCannotBeOpenedGivesNothing) {
+TEST(CsvWriterFile, FileThatCannotBeOpenedGivesNothing) {
   TempFolder dir;
-  EXPECT_FALSE(CsvFile::Create(dir.Path() / "missing-folder" / "out.csv"));
-  EXPECT_FALSE(CsvFile::Create(dir.Path()));
+  EXPECT_FALSE(CsvWriter::Open(dir.Path() / "missing-folder" / "out.csv"));
+  EXPECT_FALSE(CsvWriter::Open(dir.Path()));
   EXPECT_FALSE(fs::exists(dir.Path() / "missing-folder"));
 }
 
