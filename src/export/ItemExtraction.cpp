@@ -322,10 +322,10 @@ std::string JapanListingTime(std::string_view updated) {
   unsigned month = 0;
   unsigned day = 0;
   CivilFromDays(days, year, month, day);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04lld/%02u/%02u %02lld:%02lld", static_cast<long long>(year),
-                month, day, static_cast<long long>(inDay / 3600),
-                static_cast<long long>(inDay % 3600 / 60));
+  // Bounded above: the year has four digits, hours and minutes two.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d/%02u/%02u %02d:%02d", static_cast<int>(year), month, day,
+                static_cast<int>(inDay / 3600), static_cast<int>(inDay % 3600 / 60));
   return buf;
 }
 
