@@ -2,6 +2,7 @@
 // The reference database db/bv_data.db: the category tree and the brand list.
 // Used only on the thread that opened it (the window thread, or the CLI).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +24,49 @@ struct CategoryTreeRow {
   std::string ct3Name;
   std::string ct2Code;
   std::string ct3Code;
+
+  bool operator==(const CategoryTreeRow&) const = default;
+};
+
+// A T01_Category1 row (written only when the default database is made).
+struct TopCategoryRow {
+  int id = 0;
+  std::string name;
+  long long code = 0;
+};
+
+// A T03_Category3 row under its parent.
+struct Category3Row {
+  int ct3Id = 0;
+  std::string name;
+  long long code = 0;
+
+  bool operator==(const Category3Row&) const = default;
+};
+
+// A T02_Category2 row and its T03_Category3 rows.
+struct Category2Row {
+  int ct1Id = 0;
+  int ct2Id = 0;
+  std::string name;
+  long long code = 0;
+  std::vector<Category3Row> children;
+
+  bool operator==(const Category2Row&) const = default;
+};
+
+// One brand as the brand list gave it. An empty code: counted, not written.
+struct BrandRow {
+  std::string name;
+  std::string subName;
+  std::string code;
+
+  bool operator==(const BrandRow&) const = default;
+};
+
+struct BrandWriteCount {
+  int written = 0;
+  int rejected = 0;
 };
 
 class ReferenceDatabase {
@@ -30,6 +74,9 @@ class ReferenceDatabase {
   // Opens an existing file (WAL journal, synchronous=NORMAL). Throws
   // DatabaseError when it cannot be opened.
   static std::unique_ptr<ReferenceDatabase> Open(const std::filesystem::path& file);
+  // Makes a new file holding the four empty tables; an existing file of that
+  // name is replaced. Throws DatabaseError.
+  static std::unique_ptr<ReferenceDatabase> Create(const std::filesystem::path& file);
   virtual ~ReferenceDatabase() = default;
 
   // CT1_Name of every T01_Category1 row, ordered by ID (row 0 first).
@@ -40,6 +87,22 @@ class ReferenceDatabase {
   virtual std::optional<std::string> ReadTopCategoryCode(int topPosition) = 0;
   // The brand box's text to a brand code; empty when no row matches.
   virtual std::string LookupBrandCode(std::string_view brandText) = 0;
+
+  // Replaces T01_Category1 (the default content only; no command writes it).
+  virtual void ReplaceTopCategories(const std::vector<TopCategoryRow>& rows) = 0;
+  // Empties T02_Category2 and T03_Category3 and writes the rows, all in one
+  // transaction. `written` runs after each second-level row and its children.
+  virtual void ReplaceCategoryTables(
+      const std::vector<Category2Row>& rows,
+      const std::function<void(const Category2Row&)>& written = {}) = 0;
+  // Empties T04_Brand and writes every brand that has a code, in one
+  // transaction. A row the database rejects goes, with its values, to
+  // `rejected` (default: one line on standard error) and is skipped.
+  // `counted` runs after each brand, written or not, with the running count.
+  // When no row could be written the old rows stay.
+  virtual BrandWriteCount ReplaceBrandTable(
+      const std::vector<BrandRow>& brands, const std::function<void(int)>& counted = {},
+      const std::function<void(const std::string&)>& rejected = {}) = 0;
 };
 
 }  // namespace brisvane

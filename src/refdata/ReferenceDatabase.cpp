@@ -1,0 +1,200 @@
+#include "refdata/ReferenceDatabase.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "engine/Unicommon.h"
+#include "refdata/Sqlite.h"
+
+namespace brisvane {
+namespace {
+
+// STRICT tables reject a value that is not of the column's type, as a typed
+// engine would; names compare without regard to ASCII letter case, like the
+// Jet engine the statements were written for.
+constexpr const char* kSchema =
+    "CREATE TABLE T01_Category1 (ID INTEGER NOT NULL PRIMARY KEY, CT1_Name TEXT, "
+    "CT1_Code INTEGER) STRICT;"
+    "CREATE TABLE T02_Category2 (CT1_ID INTEGER, CT2_ID INTEGER, CT2_Name TEXT, "
+    "CT2_Code INTEGER) STRICT;"
+    "CREATE TABLE T03_Category3 (CT1_ID INTEGER, CT2_ID INTEGER, CT3_ID INTEGER, "
+    "CT3_Name TEXT, CT3_Code INTEGER) STRICT;"
+    "CREATE TABLE T04_Brand (Name TEXT COLLATE NOCASE, SubName TEXT COLLATE NOCASE, "
+    "Code INTEGER) STRICT;"
+    // The tree query joins on these.
+    "CREATE INDEX T03_Parent ON T03_Category3 (CT1_ID, CT2_ID);";
+
+constexpr std::string_view kTopNamesSql = "SELECT CT1_Name FROM T01_Category1 ORDER BY ID";
+constexpr std::string_view kTreeSql =
+    "SELECT T02_Category2.CT2_Name, T03_Category3.CT3_Name, T02_Category2.CT2_Code, "
+    "T03_Category3.CT3_Code FROM T02_Category2 LEFT JOIN T03_Category3 ON "
+    "(T02_Category2.CT2_ID = T03_Category3.CT2_ID) AND (T02_Category2.CT1_ID = "
+    "T03_Category3.CT1_ID) WHERE T02_Category2.CT1_ID = ? ORDER BY T02_Category2.CT1_ID, "
+    "T02_Category2.CT2_ID, T03_Category3.CT3_ID";
+constexpr std::string_view kTopCodeSql = "SELECT CT1_Code FROM T01_Category1 WHERE ID = ?";
+constexpr std::string_view kBrandSql =
+    "SELECT Code FROM T04_Brand WHERE ((Name = ?) OR (SubName = ?))";
+constexpr const char* kDeleteT02Sql = "DELETE FROM T02_Category2";
+constexpr const char* kDeleteT03Sql = "DELETE FROM T03_Category3";
+constexpr std::string_view kInsertT02Sql =
+    "INSERT INTO T02_Category2 (CT1_ID, CT2_ID, CT2_Name, CT2_Code) VALUES (?,?,?,?)";
+constexpr std::string_view kInsertT03Sql =
+    "INSERT INTO T03_Category3 (CT1_ID, CT2_ID, CT3_ID, CT3_Name, CT3_Code) VALUES (?,?,?, ?,?)";
+constexpr const char* kDeleteBrandSql = "DELETE FROM T04_Brand";
+constexpr std::string_view kInsertBrandSql =
+    "INSERT INTO T04_Brand (Name, SubName, Code) VALUES (?, ?, ?)";
+constexpr const char* kDeleteT01Sql = "DELETE FROM T01_Category1";
+constexpr std::string_view kInsertT01Sql =
+    "INSERT INTO T01_Category1 (ID, CT1_Name, CT1_Code) VALUES (?,?,?)";
+
+// One line, whatever the values hold.
+void WriteRejectedLine(const std::string& statement) {
+  std::string line = statement;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::cerr << line << '\n';
+}
+
+class SqliteReferenceDatabase final : public ReferenceDatabase {
+ public:
+  SqliteReferenceDatabase(const std::filesystem::path& file, sqlite::Connection::Mode mode)
+      : m_db(file, mode) {}
+
+  void CreateTables() { m_db.Execute(kSchema); }
+
+  std::vector<std::string> TopCategoryNames() override {
+    auto query = m_db.Prepare(kTopNamesSql);
+    std::vector<std::string> names;
+    while (query.Step()) names.push_back(query.Text(0));
+    return names;
+  }
+
+  std::vector<CategoryTreeRow> CategoryTreeRows(int topPosition) override {
+    auto query = m_db.Prepare(kTreeSql);
+    query.Bind(1, static_cast<long long>(topPosition));
+    std::vector<CategoryTreeRow> rows;
+    while (query.Step()) {
+      rows.push_back({query.Text(0), query.Text(1), query.Text(2), query.Text(3)});
+    }
+    return rows;
+  }
+
+  std::optional<std::string> ReadTopCategoryCode(int topPosition) override {
+    auto query = m_db.Prepare(kTopCodeSql);
+    query.Bind(1, static_cast<long long>(topPosition));
+    if (!query.Step()) return std::nullopt;
+    return query.Text(0);
+  }
+
+  std::string LookupBrandCode(std::string_view brandText) override {
+    std::string text = TrimCopy(brandText);
+    ReplaceAll(text, "\xE3\x80\x80", " ");  // full-width space U+3000
+    RemoveAll(text, "\"");
+    RemoveAll(text, "'");
+    text = TrimCopy(text);
+    // Nothing left to look for: an empty text would match any empty name.
+    if (text.empty()) return {};
+    auto query = m_db.Prepare(kBrandSql);
+    query.Bind(1, text);
+    query.Bind(2, text);
+    if (!query.Step()) return {};
+    return query.Text(0);
+  }
+
+  void ReplaceTopCategories(const std::vector<TopCategoryRow>& rows) override {
+    sqlite::Transaction transaction(m_db);
+    m_db.Execute(kDeleteT01Sql);
+    auto insert = m_db.Prepare(kInsertT01Sql);
+    for (const auto& row : rows) {
+      insert.Bind(1, static_cast<long long>(row.id));
+      insert.Bind(2, row.name);
+      insert.Bind(3, row.code);
+      insert.Step();
+      insert.Reset();
+    }
+    transaction.Commit();
+  }
+
+  void ReplaceCategoryTables(const std::vector<Category2Row>& rows,
+                             const std::function<void(const Category2Row&)>& written) override {
+    sqlite::Transaction transaction(m_db);
+    m_db.Execute(kDeleteT02Sql);
+    m_db.Execute(kDeleteT03Sql);
+    auto insert2 = m_db.Prepare(kInsertT02Sql);
+    auto insert3 = m_db.Prepare(kInsertT03Sql);
+    for (const auto& row : rows) {
+      insert2.Bind(1, static_cast<long long>(row.ct1Id));
+      insert2.Bind(2, static_cast<long long>(row.ct2Id));
+      insert2.Bind(3, row.name);
+      insert2.Bind(4, row.code);
+      insert2.Step();
+      insert2.Reset();
+      for (const auto& child : row.children) {
+        insert3.Bind(1, static_cast<long long>(row.ct1Id));
+        insert3.Bind(2, static_cast<long long>(row.ct2Id));
+        insert3.Bind(3, static_cast<long long>(child.ct3Id));
+        insert3.Bind(4, child.name);
+        insert3.Bind(5, child.code);
+        insert3.Step();
+        insert3.Reset();
+      }
+      if (written) written(row);
+    }
+    transaction.Commit();
+  }
+
+  BrandWriteCount ReplaceBrandTable(const std::vector<BrandRow>& brands,
+                                    const std::function<void(int)>& counted,
+                                    const std::function<void(const std::string&)>& rejected) override {
+    BrandWriteCount count;
+    sqlite::Transaction transaction(m_db);
+    m_db.Execute(kDeleteBrandSql);
+    auto insert = m_db.Prepare(kInsertBrandSql);
+    int counter = 0;
+    for (const auto& brand : brands) {
+      if (!brand.code.empty()) {
+        insert.Bind(1, brand.name);
+        insert.Bind(2, brand.subName);
+        insert.Bind(3, brand.code);
+        if (insert.TryExecute()) {
+          ++count.written;
+        } else {
+          ++count.rejected;
+          if (rejected) {
+            rejected(insert.ExpandedSql());
+          } else {
+            WriteRejectedLine(insert.ExpandedSql());
+          }
+        }
+        insert.Reset();
+      }
+      ++counter;
+      if (counted) counted(counter);
+    }
+    // A list that gave nothing to write leaves the old brands in place.
+    if (count.written > 0) transaction.Commit();
+    return count;
+  }
+
+ private:
+  sqlite::Connection m_db;
+};
+
+}  // namespace
+
+std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Open(const std::filesystem::path& file) {
+  return std::make_unique<SqliteReferenceDatabase>(file, sqlite::Connection::Mode::OpenExisting);
+}
+
+std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Create(const std::filesystem::path& file) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::remove(file.string() + suffix, ec);
+  }
+  auto db = std::make_unique<SqliteReferenceDatabase>(file, sqlite::Connection::Mode::CreateNew);
+  db->CreateTables();
+  return db;
+}
+
+}  // namespace brisvane
