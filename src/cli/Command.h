@@ -1,0 +1,20 @@
+#pragma once
+// A brisvane-cli command: its name, a one-line summary and its entry point.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brisvane::cli {
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;
+  // Gets the arguments after the command name; returns the exit code
+  // (0 done, 1 failed, 2 wrong usage).
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// categories, rebuild-categories, rebuild-brands
+std::vector<Command> ReferenceCommands();
+
+}  // namespace brisvane::cli
