@@ -1,0 +1,72 @@
+#pragma once
+// A RunHost that records every call in order; ReadTopCategoryCode answers
+// from a map the test fills.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/RunHost.h"
+
+namespace brisvane::test {
+
+class RecordingHost : public RunHost {
+ public:
+  enum class Kind { ResetProgress, StepProgress, ShowStatus, ReadTopCategoryCode, NotifyRunEnd };
+  struct Call {
+    Kind kind;
+    int number = 0;    // ResetProgress: maximum; ReadTopCategoryCode: position
+    std::string text;  // ShowStatus: the status line
+  };
+
+  // CT1_Code by list position, for ReadTopCategoryCode.
+  std::map<int, std::string> topCategoryCodes;
+  // Runs after each call is recorded (on the caller's thread), e.g. to cancel.
+  std::function<void(const Call&)> onCall;
+
+  void ResetProgress(int maximum) override { Record({Kind::ResetProgress, maximum, {}}); }
+  void StepProgress() override { Record({Kind::StepProgress, 0, {}}); }
+  void ShowStatus(const std::string& text) override { Record({Kind::ShowStatus, 0, text}); }
+  std::optional<std::string> ReadTopCategoryCode(int position) override {
+    Record({Kind::ReadTopCategoryCode, position, {}});
+    std::lock_guard lock(m_mutex);
+    auto it = topCategoryCodes.find(position);
+    if (it == topCategoryCodes.end()) return std::nullopt;
+    return it->second;
+  }
+  void NotifyRunEnd() override { Record({Kind::NotifyRunEnd, 0, {}}); }
+
+  std::vector<Call> Calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+  // The status lines shown, in order.
+  std::vector<std::string> Statuses() const {
+    std::vector<std::string> out;
+    for (const auto& c : Calls()) {
+      if (c.kind == Kind::ShowStatus) out.push_back(c.text);
+    }
+    return out;
+  }
+  int Count(Kind kind) const {
+    int n = 0;
+    for (const auto& c : Calls()) n += c.kind == kind ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Record(Call call) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_calls.push_back(call);
+    }
+    if (onCall) onCall(call);
+  }
+
+  mutable std::mutex m_mutex;
+  std::vector<Call> m_calls;
+};
+
+}  // namespace brisvane::test

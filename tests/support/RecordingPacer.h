@@ -1,0 +1,32 @@
+#pragma once
+// A Pacer that records the pauses it is asked for instead of sleeping.
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "platform/Pacer.h"
+
+namespace brisvane::test {
+
+class RecordingPacer final : public Pacer {
+ public:
+  void Pause(std::chrono::milliseconds duration) override {
+    std::lock_guard lock(m_mutex);
+    m_pauses.push_back(duration.count());
+  }
+  // The pauses so far, in milliseconds.
+  std::vector<long long> Pauses() const {
+    std::lock_guard lock(m_mutex);
+    return m_pauses;
+  }
+  void Clear() {
+    std::lock_guard lock(m_mutex);
+    m_pauses.clear();
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<long long> m_pauses;
+};
+
+}  // namespace brisvane::test

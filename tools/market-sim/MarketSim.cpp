@@ -1,0 +1,587 @@
+#include "MarketSim.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "SimCatalog.h"
+#include "SimSocket.h"
+
+namespace brisvane::sim {
+namespace {
+
+using detail::Channel;
+using detail::Clock;
+using detail::UniqueFd;
+
+constexpr std::size_t kMaxHead = 64 * 1024;
+constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+constexpr auto kIdleTimeout = std::chrono::seconds(20);
+constexpr auto kLingerTimeout = std::chrono::seconds(2);
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else if (s[i] == '+') {
+      out.push_back(' ');
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+// Parses the head (request line and header lines, up to the blank line).
+std::optional<SimRequest> ParseHead(std::string_view head) {
+  SimRequest r;
+  r.rawHead = std::string(head);
+  std::size_t eol = head.find('\n');
+  if (eol == std::string_view::npos) return std::nullopt;
+  std::string_view line = TrimBlanks(head.substr(0, eol));
+  std::size_t sp1 = line.find(' ');
+  std::size_t sp2 = line.rfind(' ');
+  if (sp1 == std::string_view::npos || sp2 == sp1) return std::nullopt;
+  r.method = std::string(line.substr(0, sp1));
+  r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  r.version = std::string(line.substr(sp2 + 1));
+  if (r.version != "HTTP/1.0" && r.version != "HTTP/1.1") return std::nullopt;
+  std::size_t q = r.target.find('?');
+  r.path = r.target.substr(0, q);
+  if (q != std::string::npos) r.query = r.target.substr(q + 1);
+
+  std::size_t pos = eol + 1;
+  while (pos < head.size()) {
+    std::size_t end = head.find('\n', pos);
+    if (end == std::string_view::npos) end = head.size();
+    std::string_view h = head.substr(pos, end - pos);
+    pos = end + 1;
+    if (!h.empty() && h.back() == '\r') h.remove_suffix(1);
+    if (h.empty()) break;
+    std::size_t colon = h.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    r.headers.emplace_back(std::string(h.substr(0, colon)), std::string(TrimBlanks(h.substr(colon + 1))));
+  }
+  return r;
+}
+
+const char* StatusText(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+std::string ResponseHead(const SimResponse& r, std::size_t contentLength) {
+  std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + StatusText(r.status) + "\r\n";
+  if (!r.contentType.empty()) head += "Content-Type: " + r.contentType + "\r\n";
+  head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  return head;
+}
+
+std::string ErrorJson(std::string_view code, std::string_view message) {
+  nlohmann::ordered_json j;
+  j["result"] = "error";
+  j["errors"] = nlohmann::ordered_json::array({{{"code", code}, {"message", message}}});
+  j["meta"] = nlohmann::ordered_json::object();
+  return WireJson(j) + "\n";
+}
+
+struct Route {
+  std::string method;
+  std::string path;
+  bool prefix = false;
+  RouteKind kind = RouteKind::Plain;
+  RouteHandler handler;
+};
+
+struct ActiveFault {
+  Fault fault;
+  int left = 0;  // requests still to affect; 0 with fault.times 0: unlimited
+};
+
+}  // namespace
+
+std::optional<std::string> SimRequest::Header(std::string_view name) const {
+  for (const auto& [n, v] : headers) {
+    if (EqualNoCase(n, name)) return v;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SimRequest::QueryParam(std::string_view name) const {
+  std::string_view q = query;
+  while (!q.empty()) {
+    std::size_t amp = q.find('&');
+    std::string_view pair = q.substr(0, amp);
+    q = amp == std::string_view::npos ? std::string_view() : q.substr(amp + 1);
+    std::size_t eq = pair.find('=');
+    if (PercentDecode(pair.substr(0, eq)) == name) {
+      return eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+SimResponse ErrorAnswer(int status, std::string_view code, std::string_view message) {
+  SimResponse r;
+  r.status = status;
+  if (status == 403 && code.empty()) {
+    // A blocked client meets the CDN, not the API.
+    r.contentType = "text/html";
+    r.body =
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+        "\"http://www.w3.org/TR/html4/loose.dtd\">\n<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" "
+        "CONTENT=\"text/html; charset=iso-8859-1\">\n<TITLE>ERROR: The request could not be "
+        "satisfied</TITLE>\n</HEAD><BODY>\n<H1>403 ERROR</H1>\n<H2>The request could not be "
+        "satisfied.</H2>\n<HR noshade size=\"1px\">\nRequest blocked.\nWe can't connect to the "
+        "server for this app or website at this time.\n<BR clear=\"all\">\n<HR noshade "
+        "size=\"1px\">\n<PRE>\nGenerated by cloudfront (CloudFront)\n</PRE>\n<ADDRESS>\n"
+        "</ADDRESS>\n</BODY></HTML>";
+    return r;
+  }
+  if (code.empty()) {
+    switch (status) {
+      case 400: code = "UnsupportedVersionException"; message = "unsupported version"; break;
+      case 401: code = "UnauthorizedException"; message = "unauthorized"; break;
+      case 404: code = "RecordNotFoundException"; message = "record not found"; break;
+      case 429: code = "TooManyRequestsException"; message = "too many requests"; break;
+      default:
+        code = status >= 500 ? "InternalServerError" : "InvalidArgumentException";
+        message = status >= 500 ? "internal server error" : "invalid request";
+    }
+  }
+  r.body = ErrorJson(code, message);
+  return r;
+}
+
+struct MarketSim::Impl {
+  MarketSimOptions options;
+  std::shared_ptr<const Catalog> catalog;
+  detail::SslCtxPtr tls;
+  UniqueFd listenFd;
+  std::unique_ptr<detail::StopSignal> stop;
+  std::thread acceptThread;
+  int port = 0;
+  bool started = false;
+
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::list<Worker> workers;  // touched by the accept thread only, then by Stop
+
+  mutable std::mutex mutex;  // guards everything below
+  std::vector<SimRequest> requests;
+  std::vector<Route> routes;  // searched from the back
+  std::map<std::string, RequestCheck> checks;
+  std::map<std::string, ActiveFault> faults;
+  SearchLayout layout = SearchLayout::MetaFirst;
+  SearchTweaks tweaks;
+
+  std::string BaseUrl() const {
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
+  }
+
+  void AddBuiltInRoutes();
+  void AcceptLoop();
+  void Serve(UniqueFd fd);
+  SimResponse Dispatch(const SimRequest& request);
+  std::optional<Fault> TakeFault(const std::string& path);
+};
+
+void MarketSim::Impl::AddBuiltInRoutes() {
+  auto api = [this](std::string method, std::string path, RouteHandler h) {
+    routes.push_back({std::move(method), std::move(path), false, RouteKind::Api, std::move(h)});
+  };
+  api("POST", "/v2/entities:search", [this](const SimRequest& r) {
+    SearchLayout l;
+    SearchTweaks t;
+    {
+      std::lock_guard lock(mutex);
+      l = layout;
+      t = tweaks;
+    }
+    nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+      return ErrorAnswer(400, "InvalidArgumentException", "invalid request body");
+    }
+    SimResponse out;
+    out.body = catalog->Search(body, l, t, BaseUrl());
+    return out;
+  });
+  api("GET", "/items/get", [this](const SimRequest& r) {
+    std::string id = r.QueryParam("id").value_or("");
+    if (auto text = catalog->ItemDetail(id, BaseUrl())) {
+      SimResponse out;
+      out.body = std::move(*text);
+      return out;
+    }
+    return ErrorAnswer(404, "RecordNotFoundException", "item not found");
+  });
+  api("GET", "/users/get_profile", [this](const SimRequest& r) {
+    std::string id = r.QueryParam("user_id").value_or("");
+    if (auto text = catalog->SellerProfile(id, BaseUrl())) {
+      SimResponse out;
+      out.body = std::move(*text);
+      return out;
+    }
+    return ErrorAnswer(404, "RecordNotFoundException", "user not found");
+  });
+  api("GET", "/items/get_items", [this](const SimRequest& r) {
+    std::string id = r.QueryParam("seller_id").value_or("");
+    long limit = 30;
+    if (auto l = r.QueryParam("limit")) limit = std::strtol(l->c_str(), nullptr, 10);
+    if (limit <= 0 || limit > 150) limit = 30;
+    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), BaseUrl())) {
+      SimResponse out;
+      out.body = std::move(*text);
+      return out;
+    }
+    return ErrorAnswer(404, "RecordNotFoundException", "user not found");
+  });
+  routes.push_back({"GET", "/zzbvkey.txt", false, RouteKind::Plain, [this](const SimRequest&) {
+                      if (auto text = catalog->TokenFile()) {
+                        SimResponse out;
+                        out.contentType = "text/plain";
+                        out.body = std::move(*text);
+                        return out;
+                      }
+                      SimResponse missing;
+                      missing.status = 404;
+                      missing.contentType = "text/html";
+                      missing.body = "<html><body><h1>404 Not Found</h1></body></html>\n";
+                      return missing;
+                    }});
+}
+
+std::optional<Fault> MarketSim::Impl::TakeFault(const std::string& path) {
+  std::lock_guard lock(mutex);
+  auto it = faults.find(path);
+  if (it == faults.end()) return std::nullopt;
+  Fault f = it->second.fault;
+  if (f.times > 0 && --it->second.left <= 0) faults.erase(it);
+  return f;
+}
+
+SimResponse MarketSim::Impl::Dispatch(const SimRequest& request) {
+  RequestCheck check;
+  std::optional<Route> route;
+  bool pathKnown = false;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = checks.find(request.path); it != checks.end()) check = it->second;
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+      bool match = it->prefix ? request.path.compare(0, it->path.size(), it->path) == 0
+                              : request.path == it->path;
+      if (!match) continue;
+      pathKnown = true;
+      if (it->method == request.method) {
+        route = *it;
+        break;
+      }
+    }
+  }
+  if (check) {
+    if (auto answer = check(request)) return *answer;
+  }
+  if (!route) {
+    // Photos live under any path that has a "/photos/" folder.
+    std::size_t at = request.path.rfind("/photos/");
+    if (request.method == "GET" && catalog && at != std::string::npos) {
+      SimResponse out;
+      out.contentType = "image/jpeg";
+      out.body = catalog->Photo(request.path.substr(at + 8));
+      return out;
+    }
+    if (pathKnown) return ErrorAnswer(405, "MethodNotAllowed", "method not allowed");
+    SimResponse missing;
+    missing.status = 404;
+    missing.contentType = "text/html";
+    missing.body = "<html><body><h1>404 Not Found</h1></body></html>\n";
+    return missing;
+  }
+  if (route->kind == RouteKind::Api) {
+    auto platform = request.Header("X-Platform");
+    if (!platform || *platform != "web") return ErrorAnswer(400);
+  }
+  try {
+    return route->handler(request);
+  } catch (const std::exception& e) {
+    return ErrorAnswer(500, "InternalServerError", e.what());
+  }
+}
+
+void MarketSim::Impl::Serve(UniqueFd fd) {
+  // Writing to a peer that went away must not kill the process.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+  Channel channel(std::move(fd), tls.get(), stop->Fd());
+  auto deadline = Clock::now() + kIdleTimeout;
+  if (!channel.Handshake(deadline)) return;
+
+  std::string data;
+  std::size_t headEnd = std::string::npos;
+  std::size_t bodyStart = 0;
+  char buffer[16384];
+  while (headEnd == std::string::npos) {
+    long n = channel.Read(buffer, sizeof buffer, deadline);
+    if (n <= 0) return;
+    data.append(buffer, static_cast<std::size_t>(n));
+    if (std::size_t p = data.find("\r\n\r\n"); p != std::string::npos) {
+      headEnd = p + 4;
+    } else if (std::size_t q = data.find("\n\n"); q != std::string::npos) {
+      headEnd = q + 2;
+    } else if (data.size() > kMaxHead) {
+      return;
+    }
+  }
+  bodyStart = headEnd;
+  std::optional<SimRequest> parsed = ParseHead(std::string_view(data).substr(0, headEnd));
+  if (!parsed) {
+    SimResponse bad = ErrorAnswer(400, "BadRequest", "malformed request");
+    channel.Write(ResponseHead(bad, bad.body.size()) + bad.body, deadline);
+    channel.Finish(Clock::now() + kLingerTimeout);
+    return;
+  }
+  SimRequest request = std::move(*parsed);
+  std::size_t length = 0;
+  if (auto cl = request.Header("Content-Length")) length = std::strtoull(cl->c_str(), nullptr, 10);
+  bool chunked = request.Header("Transfer-Encoding").has_value();
+  if (length > kMaxBody || chunked) {
+    SimResponse bad = ErrorAnswer(chunked ? 411 : 413, "BadRequest", "unsupported body");
+    channel.Write(ResponseHead(bad, bad.body.size()) + bad.body, deadline);
+    channel.Finish(Clock::now() + kLingerTimeout);
+    return;
+  }
+  while (data.size() - bodyStart < length) {
+    long n = channel.Read(buffer, sizeof buffer, deadline);
+    if (n <= 0) return;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  request.body = data.substr(bodyStart, length);
+  {
+    // Recorded before any answer, so a client that got its answer finds its
+    // request in the list.
+    std::lock_guard lock(mutex);
+    requests.push_back(request);
+  }
+
+  std::optional<Fault> fault = TakeFault(request.path);
+  if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return;
+  if (fault && fault->closeWithoutAnswer) return;
+
+  SimResponse response = Dispatch(request);
+  if (fault && fault->status != 0) response = ErrorAnswer(fault->status);
+  if (fault && fault->emptyBody) response.body.clear();
+  if (fault && fault->zeroByteAt) {
+    response.body.insert(std::min(*fault->zeroByteAt, response.body.size()), 1, '\0');
+  }
+  std::size_t announced = response.body.size();
+  std::string_view body = response.body;
+  if (fault && fault->truncateAt && *fault->truncateAt < body.size()) {
+    body = body.substr(0, *fault->truncateAt);
+  }
+  std::string head = ResponseHead(response, announced);
+  if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return;
+  channel.Finish(Clock::now() + kLingerTimeout);
+}
+
+void MarketSim::Impl::AcceptLoop() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd.Get(), POLLIN, 0}, {stop->Fd(), POLLIN, 0}};
+    int rc = ::poll(fds, 2, -1);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!client) continue;
+    for (auto it = workers.begin(); it != workers.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        it = workers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers.push_back({std::thread([this, done, fd = std::move(client)]() mutable {
+                         Serve(std::move(fd));
+                         done->store(true);
+                       }),
+                       done});
+  }
+}
+
+MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()) {
+  m_impl->options = std::move(options);
+  m_impl->layout = m_impl->options.layout;
+  m_impl->tweaks = m_impl->options.search;
+  m_impl->AddBuiltInRoutes();
+}
+
+MarketSim::~MarketSim() { Stop(); }
+
+int MarketSim::Start() {
+  Impl& s = *m_impl;
+  if (s.started) return s.port;
+  s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures);
+  if (!s.options.certFile.empty() || !s.options.keyFile.empty()) {
+    s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
+  }
+  s.stop = std::make_unique<detail::StopSignal>();
+  s.listenFd = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!s.listenFd) throw std::runtime_error("socket failed");
+  int yes = 1;
+  ::setsockopt(s.listenFd.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(s.options.port));
+  if (::bind(s.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(s.listenFd.Get(), 64) != 0) {
+    throw std::runtime_error(std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno));
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(s.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
+  s.port = ntohs(addr.sin_port);
+  s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
+  s.started = true;
+  return s.port;
+}
+
+void MarketSim::Stop() {
+  Impl& s = *m_impl;
+  if (!s.started) return;
+  s.stop->Raise();
+  if (s.acceptThread.joinable()) s.acceptThread.join();
+  for (auto& w : s.workers) w.thread.join();
+  s.workers.clear();
+  s.listenFd.Reset();
+  s.started = false;
+}
+
+int MarketSim::Port() const { return m_impl->port; }
+std::string MarketSim::BaseUrl() const { return m_impl->BaseUrl(); }
+
+std::vector<SimRequest> MarketSim::Requests() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->requests;
+}
+
+std::vector<SimRequest> MarketSim::RequestsTo(std::string_view path) const {
+  std::lock_guard lock(m_impl->mutex);
+  std::vector<SimRequest> out;
+  for (const auto& r : m_impl->requests) {
+    if (r.path == path) out.push_back(r);
+  }
+  return out;
+}
+
+void MarketSim::ClearRequests() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->requests.clear();
+}
+
+void MarketSim::AddRoute(std::string method, std::string path, RouteHandler handler, RouteKind kind) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->routes.push_back({std::move(method), std::move(path), false, kind, std::move(handler)});
+}
+
+void MarketSim::AddPrefixRoute(std::string method, std::string prefix, RouteHandler handler,
+                               RouteKind kind) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->routes.push_back({std::move(method), std::move(prefix), true, kind, std::move(handler)});
+}
+
+void MarketSim::SetRequestCheck(std::string path, RequestCheck check) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->checks[std::move(path)] = std::move(check);
+}
+
+void MarketSim::SetFault(std::string path, Fault fault) {
+  std::lock_guard lock(m_impl->mutex);
+  int left = fault.times;
+  m_impl->faults[std::move(path)] = ActiveFault{std::move(fault), left};
+}
+
+void MarketSim::ClearFault(const std::string& path) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->faults.erase(path);
+}
+
+void MarketSim::ClearFaults() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->faults.clear();
+}
+
+void MarketSim::SetLayout(SearchLayout layout) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->layout = layout;
+}
+
+void MarketSim::SetSearchTweaks(SearchTweaks tweaks) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->tweaks = std::move(tweaks);
+}
+
+}  // namespace brisvane::sim

@@ -1,0 +1,142 @@
+#pragma once
+// A stand-in for the marketplace on loopback, over HTTP or HTTPS, for tests,
+// the demo and benchmarks. It records every request exactly as received
+// (header lines in order, raw head bytes), answers the marketplace's
+// endpoints from a catalog folder and can inject faults per path.
+//
+// Handlers and checks run on the connection threads: whatever they share with
+// the test must be synchronised by the test.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brisvane::sim {
+
+// The two top-level layouts of the search answer: items before meta (until
+// 2023), meta before items (since 2024).
+enum class SearchLayout { ItemsFirst, MetaFirst };
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct SimRequest {
+  std::string method;
+  std::string target;   // as sent: path and query
+  std::string path;     // target without the query
+  std::string query;    // after the "?", without it
+  std::string version;  // "HTTP/1.0" or "HTTP/1.1"
+  HeaderList headers;   // in received order, values without surrounding blanks
+  std::string rawHead;  // request line and header lines as received, blank line included
+  std::string body;
+
+  // The first header of that name (compared without case).
+  std::optional<std::string> Header(std::string_view name) const;
+  // A query parameter, percent-decoded.
+  std::optional<std::string> QueryParam(std::string_view name) const;
+};
+
+struct SimResponse {
+  int status = 200;
+  std::string contentType = "application/json; charset=utf-8";
+  std::string body;
+  HeaderList headers;  // further header lines
+};
+
+using RouteHandler = std::function<SimResponse(const SimRequest&)>;
+// Runs before the route; a response it returns is sent instead (a 401 for a
+// bad proof, for example).
+using RequestCheck = std::function<std::optional<SimResponse>(const SimRequest&)>;
+
+enum class RouteKind {
+  Plain,  // any client
+  Api,    // the marketplace API: without "X-Platform: web" it answers 400
+};
+
+// Faults for one path (without query). Several may combine.
+struct Fault {
+  int status = 0;                         // answer this status with a realistic body
+  std::chrono::milliseconds delay{0};     // wait before answering
+  bool closeWithoutAnswer = false;        // read the request, then close
+  std::optional<std::size_t> truncateAt;  // send this many body bytes of the announced length, then close
+  std::optional<std::size_t> zeroByteAt;  // insert a zero byte at this body offset
+  bool emptyBody = false;                 // answer with an empty body
+  int times = 0;                          // only the next N requests; 0: until cleared
+};
+
+// Adjustments of the search answer for tests.
+struct SearchTweaks {
+  std::optional<std::string> numFound;  // the text between the quotes, as is
+  std::size_t pageSize = 120;           // items per page (the service's is 120)
+  std::vector<std::string> repeatIds;   // listed once more at the end of the page
+};
+
+struct MarketSimOptions {
+  std::filesystem::path catalogDir;  // empty: no catalog (only added routes)
+  std::filesystem::path certFile;    // both empty: plain HTTP
+  std::filesystem::path keyFile;
+  SearchLayout layout = SearchLayout::MetaFirst;
+  int port = 0;  // 0: a free port
+  // Adds this many generated items (IDs m8..., seller kGeneratedSellerId)
+  // to search, item details and the seller endpoints.
+  int generatedItems = 0;
+  // Puts the item-detail fixtures (IDs m900000000NN) into search answers too.
+  bool searchFixtures = false;
+  SearchTweaks search;
+};
+
+inline constexpr std::string_view kGeneratedSellerId = "800000001";
+
+class MarketSim {
+ public:
+  explicit MarketSim(MarketSimOptions options);
+  ~MarketSim();
+  MarketSim(const MarketSim&) = delete;
+  MarketSim& operator=(const MarketSim&) = delete;
+
+  // Loads the catalog, binds 127.0.0.1 and starts serving. Returns the port.
+  // Throws std::runtime_error when it cannot.
+  int Start();
+  // Stops accepting, ends open connections and joins every thread.
+  void Stop();
+
+  int Port() const;
+  // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+  std::string BaseUrl() const;
+
+  // Every request so far, in arrival order.
+  std::vector<SimRequest> Requests() const;
+  // The requests to one path (without query).
+  std::vector<SimRequest> RequestsTo(std::string_view path) const;
+  void ClearRequests();
+
+  // Exact path; routes added later win over earlier ones and built-ins.
+  void AddRoute(std::string method, std::string path, RouteHandler handler,
+                RouteKind kind = RouteKind::Plain);
+  // Every path that begins with prefix.
+  void AddPrefixRoute(std::string method, std::string prefix, RouteHandler handler,
+                      RouteKind kind = RouteKind::Plain);
+  void SetRequestCheck(std::string path, RequestCheck check);
+
+  void SetFault(std::string path, Fault fault);
+  void ClearFault(const std::string& path);
+  void ClearFaults();
+
+  void SetLayout(SearchLayout layout);
+  void SetSearchTweaks(SearchTweaks tweaks);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The body the service sends with an error status: the API's error JSON, or
+// the CDN's HTML page for 403.
+SimResponse ErrorAnswer(int status, std::string_view code = {}, std::string_view message = {});
+
+}  // namespace brisvane::sim

@@ -1,0 +1,801 @@
+#include "SimCatalog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+
+namespace brisvane::sim {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr long long kNumFoundCap = 15000;
+constexpr std::string_view kFixturePrefix = "m900000000";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ReplaceEvery(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+// Names that may become a file name inside the catalog folder.
+bool SafeName(std::string_view name, bool allowDot) {
+  if (name.empty() || name.size() > 200 || name.front() == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || (allowDot && c == '.');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+long long AsNumber(const json& v) {
+  if (v.is_number_integer()) return v.get<long long>();
+  if (v.is_number()) return static_cast<long long>(v.get<double>());
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    char* end = nullptr;
+    long long n = std::strtoll(s.c_str(), &end, 10);
+    return (end && *end == '\0' && !s.empty()) ? n : 0;
+  }
+  return 0;
+}
+
+std::string NumberText(const OrderedJson& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  return {};
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+// ---- fixed tables ---------------------------------------------------------
+
+struct CategoryRow {
+  long long id;
+  const char* name;
+  int displayOrder;
+  long long parentId;
+  const char* parentName;
+  int parentOrder;
+  long long rootId;
+  const char* rootName;
+  int rootOrder;
+};
+
+// Leaf categories the generated items cycle through.
+constexpr CategoryRow kGeneratedCategories[] = {
+    {179, "スニーカー", 50, 16, "靴", 50, 1, "レディース", 10},
+    {308, "パーカー", 50, 30, "トップス", 50, 2, "メンズ", 20},
+    {702, "家庭用ゲームソフト", 50, 76, "テレビゲーム", 70, 5, "本・音楽・ゲーム", 50},
+    {1289, "ポケモンカードゲーム", 30, 82, "トレーディングカード", 40, 1328, "おもちゃ・ホビー・グッズ", 60},
+    {1264, "化粧水/ローション", 10, 1263, "スキンケア/基礎化粧品", 50, 6, "コスメ・香水・美容", 70},
+    {859, "スマートフォン本体", 30, 100, "スマートフォン/携帯電話", 49, 7, "家電・スマホ・カメラ", 80},
+};
+
+const char* ConditionName(long long id) {
+  switch (id) {
+    case 1: return "新品、未使用";
+    case 2: return "未使用に近い";
+    case 3: return "目立った傷や汚れなし";
+    case 4: return "やや傷や汚れあり";
+    case 5: return "傷や汚れあり";
+    default: return "全体的に状態が悪い";
+  }
+}
+
+OrderedJson PayerObject(long long id) {
+  OrderedJson p;
+  p["id"] = id;
+  p["name"] = id == 1 ? "着払い(購入者負担)" : "送料込み(出品者負担)";
+  p["code"] = id == 1 ? "buyer" : "seller";
+  return p;
+}
+
+// ---- generated items ------------------------------------------------------
+
+CatalogItem MakeGeneratedItem(int k, int total) {
+  const CategoryRow& c = kGeneratedCategories[static_cast<std::size_t>(k) % std::size(kGeneratedCategories)];
+  CatalogItem item;
+  char id[16];
+  std::snprintf(id, sizeof id, "m8%010d", k);
+  item.id = id;
+  item.generated = true;
+  item.sellerId = std::string(kGeneratedSellerId);
+  item.status = k % 5 == 0 ? "sold_out" : "on_sale";
+  if (item.status != "on_sale") item.buyerId = std::to_string(700000000 + k);
+  item.name = std::string(c.name) + " まとめ出品 No." + std::to_string(k);
+  item.description = "まとめて出品しています。\n即購入OKです, よろしくお願いします。";
+  item.price = 300 + (static_cast<long long>(k) * 737) % 9700;
+  item.created = 1767225600 + static_cast<long long>(k) * 3600;  // from 2026-01-01
+  item.updated = item.created + 600;
+  item.numLikes = (static_cast<long long>(k) * 7) % 50;
+  item.categoryId = c.id;
+  item.parentCategoryId = c.parentId;
+  item.rootCategoryId = c.rootId;
+  item.conditionId = 1 + k % 6;
+  item.shippingPayerId = k % 4 == 0 ? 1 : 2;
+  item.shippingMethodId = 14;
+  item.category = {{"id", c.id},
+                   {"name", c.name},
+                   {"display_order", c.displayOrder},
+                   {"parent_category_id", c.parentId},
+                   {"parent_category_name", c.parentName},
+                   {"root_category_id", c.rootId},
+                   {"root_category_name", c.rootName}};
+  item.brand = nullptr;
+  item.size = nullptr;
+  item.fromArea = {{"id", 13}, {"name", "東京都"}};
+  item.seller = {{"id", 800000001},
+                 {"name", "まとめ出品ストア"},
+                 {"photo_url", "{{BASE}}/members/800000001.jpg?1700000000"},
+                 {"photo_thumbnail_url", "{{BASE}}/thumb/members/800000001.jpg?1700000000"},
+                 {"register_sms_confirmation", "yes"},
+                 {"register_sms_confirmation_at", "2021-03-02 10:11:12"},
+                 {"created", 1614647472},
+                 {"num_sell_items", total},
+                 {"ratings", {{"good", 812}, {"normal", 3}, {"bad", 1}}},
+                 {"num_ratings", 816},
+                 {"score", 811},
+                 {"is_official", false},
+                 {"quick_shipper", true},
+                 {"is_followable", true},
+                 {"is_blocked", false},
+                 {"is_inactive", false},
+                 {"star_rating_score", 5}};
+  for (int n = 1; n <= 2; ++n) {
+    item.photos.push_back("{{BASE}}/item/detail/orig/photos/" + item.id + "_" + std::to_string(n) +
+                          ".jpg?" + std::to_string(item.updated));
+  }
+  item.thumbnails.push_back("{{BASE}}/c!/w=240/thumb/photos/" + item.id + "_1.jpg?" +
+                            std::to_string(item.updated));
+  return item;
+}
+
+// The items/get answer of a generated item, in the 2026 member order.
+std::string GeneratedDetail(const CatalogItem& item) {
+  OrderedJson d;
+  d["id"] = item.id;
+  d["seller"] = item.seller;
+  if (!item.buyerId.empty()) {
+    d["buyer"] = {{"id", std::stoll(item.buyerId)}, {"name", "*"}, {"register_sms_confirmation", "yes"}};
+  }
+  d["status"] = item.status;
+  d["name"] = item.name;
+  d["price"] = item.price;
+  d["description"] = item.description;
+  d["photos"] = item.photos;
+  OrderedJson paths = OrderedJson::array();
+  for (std::size_t n = 1; n <= item.photos.size(); ++n) {
+    paths.push_back("photos/" + item.id + "_" + std::to_string(n) + ".jpg");
+  }
+  d["photo_paths"] = paths;
+  d["thumbnails"] = item.thumbnails;
+  d["item_category"] = item.category;
+  d["item_category_ntiers"] = item.category;
+  const auto& c = item.category;
+  d["parent_categories_ntiers"] = OrderedJson::array(
+      {{{"id", c["root_category_id"]}, {"name", c["root_category_name"]}, {"display_order", 10}},
+       {{"id", c["parent_category_id"]}, {"name", c["parent_category_name"]}, {"display_order", 50}}});
+  d["item_condition"] = {{"id", item.conditionId}, {"name", ConditionName(item.conditionId)}};
+  d["colors"] = OrderedJson::array();
+  d["shipping_payer"] = PayerObject(item.shippingPayerId);
+  d["shipping_method"] = {{"id", 14}, {"name", "らくらくメルカリ便"}, {"is_deprecated", false}};
+  d["shipping_from_area"] = item.fromArea;
+  d["shipping_duration"] = {{"id", 2}, {"name", "2~3日で発送"}, {"min_days", 2}, {"max_days", 3}};
+  d["shipping_class"] = {{"id", 16},
+                         {"fee", 0},
+                         {"carrier", "yamato"},
+                         {"carrier_display_name", "ヤマト運輸"},
+                         {"request_class_display_name", "ネコポス"},
+                         {"icon_id", 1},
+                         {"pickup_fee", 0},
+                         {"shipping_fee", 0},
+                         {"total_fee", 0},
+                         {"is_pickup", false}};
+  d["num_likes"] = item.numLikes;
+  d["num_comments"] = 0;
+  d["registered_prices_count"] = 1;
+  d["comments"] = OrderedJson::array();
+  d["updated"] = item.updated;
+  d["created"] = item.created;
+  d["pager_id"] = 5000000000LL + std::stoll(item.id.substr(2));
+  d["liked"] = false;
+  d["checksum"] = "c0ffee" + item.id.substr(1);
+  d["is_dynamic_shipping_fee"] = false;
+  d["application_attributes"] = OrderedJson::object();
+  d["is_shop_item"] = "no";
+  d["hash_tags"] = OrderedJson::array();
+  if (!item.buyerId.empty()) {
+    d["transaction_evidence"] = {{"id", 9000000000LL + std::stoll(item.id.substr(2))}, {"status", "done"}};
+  }
+  d["is_anonymous_shipping"] = true;
+  d["is_web_visible"] = true;
+  d["is_offerable"] = true;
+  d["is_organizational_user"] = false;
+  d["organizational_user_status"] = "";
+  d["is_stock_item"] = false;
+  d["is_cancelable"] = true;
+  d["shipped_by_worker"] = false;
+  d["additional_services"] = OrderedJson::array();
+  d["has_additional_service"] = false;
+  d["has_like_list"] = false;
+  d["is_offerable_v2"] = true;
+  d["is_dismissed"] = false;
+  d["photo_descriptions"] = OrderedJson::array();
+  OrderedJson top;
+  top["result"] = "OK";
+  top["data"] = d;
+  top["meta"] = OrderedJson::object();
+  return WireJson(top) + "\n";
+}
+
+// ---- items from files -----------------------------------------------------
+
+std::optional<CatalogItem> ItemFromDetail(const std::string& text) {
+  OrderedJson top = OrderedJson::parse(text, nullptr, false);
+  if (top.is_discarded() || !top.is_object() || !top.contains("data")) return std::nullopt;
+  const OrderedJson& d = top["data"];
+  if (!d.is_object() || !d.contains("id") || !d["id"].is_string()) return std::nullopt;
+  CatalogItem item;
+  item.id = d["id"].get<std::string>();
+  auto member = [&](const char* key) -> const OrderedJson& {
+    static const OrderedJson null;
+    auto it = d.find(key);
+    return it == d.end() ? null : *it;
+  };
+  item.seller = member("seller");
+  if (item.seller.is_object() && item.seller.contains("id")) {
+    item.sellerId = std::to_string(AsNumber(item.seller["id"]));
+  }
+  if (const auto& b = member("buyer"); b.is_object() && b.contains("id")) {
+    item.buyerId = std::to_string(AsNumber(b["id"]));
+  }
+  if (member("status").is_string()) item.status = member("status").get<std::string>();
+  if (member("name").is_string()) item.name = member("name").get<std::string>();
+  if (member("description").is_string()) item.description = member("description").get<std::string>();
+  item.price = AsNumber(member("price"));
+  item.created = AsNumber(member("created"));
+  item.updated = AsNumber(member("updated"));
+  item.numLikes = AsNumber(member("num_likes"));
+  item.numComments = AsNumber(member("num_comments"));
+  item.category = member("item_category");
+  if (item.category.is_object()) {
+    item.categoryId = AsNumber(item.category.value("id", OrderedJson()));
+    item.parentCategoryId = AsNumber(item.category.value("parent_category_id", OrderedJson()));
+    item.rootCategoryId = AsNumber(item.category.value("root_category_id", OrderedJson()));
+  }
+  if (const auto& c = member("item_condition"); c.is_object()) item.conditionId = AsNumber(c.value("id", OrderedJson()));
+  if (const auto& p = member("shipping_payer"); p.is_object()) item.shippingPayerId = AsNumber(p.value("id", OrderedJson()));
+  if (const auto& m = member("shipping_method"); m.is_object()) item.shippingMethodId = AsNumber(m.value("id", OrderedJson()));
+  item.brand = member("item_brand");
+  item.size = member("item_size");
+  item.fromArea = member("shipping_from_area");
+  for (const char* key : {"photos", "thumbnails"}) {
+    const auto& list = member(key);
+    if (!list.is_array()) continue;
+    for (const auto& url : list) {
+      if (url.is_string()) (key[0] == 'p' ? item.photos : item.thumbnails).push_back(url.get<std::string>());
+    }
+  }
+  return item;
+}
+
+OrderedJson SearchObject(const CatalogItem& item) {
+  OrderedJson o;
+  o["id"] = item.id;
+  o["sellerId"] = item.sellerId;
+  o["buyerId"] = item.buyerId;
+  o["status"] = "ITEM_STATUS_" + Upper(item.status.empty() ? "on_sale" : item.status);
+  o["name"] = item.name;
+  o["price"] = std::to_string(item.price);
+  o["created"] = std::to_string(item.created);
+  o["updated"] = std::to_string(item.updated);
+  o["thumbnails"] = item.thumbnails;
+  o["itemType"] = "ITEM_TYPE_MERCARI";
+  o["itemConditionId"] = std::to_string(item.conditionId);
+  o["shippingPayerId"] = std::to_string(item.shippingPayerId);
+  OrderedJson sizes = OrderedJson::array();
+  OrderedJson size = nullptr;
+  if (item.size.is_object()) {
+    size = {{"id", NumberText(item.size.value("id", OrderedJson()))}, {"name", item.size.value("name", "")}};
+    sizes.push_back(size);
+  }
+  o["itemSizes"] = sizes;
+  if (item.brand.is_object()) {
+    o["itemBrand"] = {{"id", NumberText(item.brand.value("id", OrderedJson()))},
+                      {"name", item.brand.value("name", "")},
+                      {"subName", item.brand.value("sub_name", "")}};
+  } else {
+    o["itemBrand"] = nullptr;
+  }
+  o["itemPromotions"] = OrderedJson::array();
+  o["shopName"] = "";
+  o["itemSize"] = size;
+  o["shippingMethodId"] = std::to_string(item.shippingMethodId);
+  o["categoryId"] = std::to_string(item.categoryId);
+  o["isNoPrice"] = false;
+  o["title"] = "";
+  o["isLiked"] = false;
+  OrderedJson photos = OrderedJson::array();
+  for (const auto& p : item.photos) photos.push_back({{"uri", p}});
+  o["photos"] = photos;
+  o["auction"] = nullptr;
+  o["shop"] = nullptr;
+  return o;
+}
+
+// A shop product from its search object; matched on the same fields.
+std::optional<CatalogItem> ShopProduct(const OrderedJson& o) {
+  if (!o.is_object() || !o.contains("id") || !o["id"].is_string()) return std::nullopt;
+  CatalogItem item;
+  item.shopProduct = true;
+  item.id = o["id"].get<std::string>();
+  item.sellerId = NumberText(o.value("sellerId", OrderedJson()));
+  std::string status = o.value("status", "ITEM_STATUS_ON_SALE");
+  item.status = status == "ITEM_STATUS_SOLD_OUT" ? "sold_out" : status == "ITEM_STATUS_TRADING" ? "trading" : "on_sale";
+  item.name = o.value("name", "");
+  item.price = AsNumber(o.value("price", OrderedJson()));
+  item.created = AsNumber(o.value("created", OrderedJson()));
+  item.updated = AsNumber(o.value("updated", OrderedJson()));
+  item.categoryId = AsNumber(o.value("categoryId", OrderedJson()));
+  item.conditionId = AsNumber(o.value("itemConditionId", OrderedJson()));
+  item.shippingPayerId = AsNumber(o.value("shippingPayerId", OrderedJson()));
+  if (o.contains("itemBrand") && o["itemBrand"].is_object()) {
+    item.brand = {{"id", AsNumber(o["itemBrand"].value("id", OrderedJson()))}};
+  }
+  item.searchObject = o;
+  return item;
+}
+
+// Parents and roots of the categories of the catalog, so a shop product (whose
+// search object holds only its own category) matches them too.
+void FillShopParents(std::vector<CatalogItem>& items) {
+  std::map<long long, std::pair<long long, long long>> parents;
+  for (const auto& i : items) {
+    if (!i.shopProduct && i.categoryId != 0) parents[i.categoryId] = {i.parentCategoryId, i.rootCategoryId};
+  }
+  for (const auto& c : kGeneratedCategories) parents[c.id] = {c.parentId, c.rootId};
+  for (auto& i : items) {
+    if (!i.shopProduct) continue;
+    if (auto it = parents.find(i.categoryId); it != parents.end()) {
+      i.parentCategoryId = it->second.first;
+      i.rootCategoryId = it->second.second;
+    }
+  }
+}
+
+// ---- search ---------------------------------------------------------------
+
+std::set<long long> NumberSet(const json& condition, const char* key) {
+  std::set<long long> out;
+  auto it = condition.find(key);
+  if (it == condition.end() || !it->is_array()) return out;
+  for (const auto& v : *it) out.insert(AsNumber(v));
+  return out;
+}
+
+std::set<std::string> TextSet(const json& condition, const char* key) {
+  std::set<std::string> out;
+  auto it = condition.find(key);
+  if (it == condition.end() || !it->is_array()) return out;
+  for (const auto& v : *it) {
+    if (v.is_string()) out.insert(v.get<std::string>());
+  }
+  return out;
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// Words of a keyword, split at ASCII and ideographic blanks.
+std::vector<std::string> KeywordWords(std::string keyword) {
+  ReplaceEvery(keyword, "\xE3\x80\x80", " ");
+  std::vector<std::string> words;
+  std::size_t p = 0;
+  while (p < keyword.size()) {
+    std::size_t e = keyword.find(' ', p);
+    if (e == std::string::npos) e = keyword.size();
+    if (e > p) words.push_back(LowerAscii(std::string_view(keyword).substr(p, e - p)));
+    p = e + 1;
+  }
+  return words;
+}
+
+struct SearchFilter {
+  std::set<long long> categories;
+  std::vector<std::string> words;
+  std::vector<std::string> excluded;
+  std::set<long long> brands;
+  std::set<long long> sellers;
+  long long priceMin = 0;
+  long long priceMax = 0;
+  std::set<std::string> statuses;
+  std::set<long long> conditions;
+  std::set<long long> payers;
+
+  explicit SearchFilter(const json& body) {
+    static const json empty = json::object();
+    auto sc = body.find("searchCondition");
+    const json& c = (sc != body.end() && sc->is_object()) ? *sc : empty;
+    categories = NumberSet(c, "categoryId");
+    categories.erase(0);
+    if (c.contains("keyword") && c["keyword"].is_string()) words = KeywordWords(c["keyword"].get<std::string>());
+    if (c.contains("excludeKeyword") && c["excludeKeyword"].is_string()) {
+      excluded = KeywordWords(c["excludeKeyword"].get<std::string>());
+    }
+    brands = NumberSet(c, "brandId");
+    sellers = NumberSet(c, "sellerId");
+    priceMin = c.contains("priceMin") ? AsNumber(c["priceMin"]) : 0;
+    priceMax = c.contains("priceMax") ? AsNumber(c["priceMax"]) : 0;
+    statuses = TextSet(c, "status");
+    conditions = NumberSet(c, "itemConditionId");
+    payers = NumberSet(c, "shippingPayerId");
+  }
+
+  bool Matches(const CatalogItem& i) const {
+    if (!categories.empty() && !categories.count(i.categoryId) && !categories.count(i.parentCategoryId) &&
+        !categories.count(i.rootCategoryId)) {
+      return false;
+    }
+    if (!words.empty() || !excluded.empty()) {
+      std::string text = LowerAscii(i.name) + "\n" + LowerAscii(i.description);
+      for (const auto& w : words) {
+        if (text.find(w) == std::string::npos) return false;
+      }
+      for (const auto& w : excluded) {
+        if (text.find(w) != std::string::npos) return false;
+      }
+    }
+    if (!brands.empty()) {
+      if (!i.brand.is_object() || !brands.count(AsNumber(i.brand.value("id", json())))) return false;
+    }
+    if (!sellers.empty() && !sellers.count(AsNumber(json(i.sellerId)))) return false;
+    if (priceMin > 0 && i.price < priceMin) return false;
+    if (priceMax > 0 && i.price > priceMax) return false;
+    if (!statuses.empty()) {
+      bool onSale = i.status == "on_sale";
+      bool ok = (statuses.count("STATUS_ON_SALE") && onSale) ||
+                (statuses.count("STATUS_SOLD_OUT") && !onSale) ||
+                (statuses.count("STATUS_TRADING") && i.status == "trading");
+      if (!ok) return false;
+    }
+    if (!conditions.empty() && !conditions.count(i.conditionId)) return false;
+    if (!payers.empty() && !payers.count(i.shippingPayerId)) return false;
+    return true;
+  }
+};
+
+long long SortKey(const CatalogItem& i, const std::string& sort) {
+  if (sort == "SORT_PRICE") return i.price;
+  if (sort == "SORT_CREATED_TIME") return i.created;
+  if (sort == "SORT_NUM_LIKES") return i.numLikes;
+  return i.updated;  // SORT_SCORE: recently active first
+}
+
+// Members of a current search object up to the layout's last one.
+OrderedJson ForLayout(const OrderedJson& o, SearchLayout layout) {
+  if (layout == SearchLayout::MetaFirst) return o;
+  OrderedJson out = OrderedJson::object();
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    out[it.key()] = it.value();
+    if (it.key() == "itemSize") break;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string WireJson(const OrderedJson& j) {
+  std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "\\u0026"; break;
+      case '<': out += "\\u003c"; break;
+      case '>': out += "\\u003e"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string GeneratedPhoto(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  std::string out = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+  std::size_t length = 2000 + h % 3000;
+  std::uint64_t x = h | 1;
+  while (out.size() < length) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    out.push_back(static_cast<char>(x & 0xFF));
+  }
+  out[out.size() / 2] = '\0';  // a zero byte for certain
+  out += "\xFF\xD9";
+  return out;
+}
+
+std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedItems, bool searchFixtures) {
+  auto catalog = std::make_shared<Catalog>();
+  catalog->m_dir = dir;
+  std::vector<CatalogItem>& items = catalog->m_items;
+  if (!dir.empty()) {
+    if (!fs::is_directory(dir)) throw std::runtime_error("no catalog folder " + dir.string());
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "items", ec)) {
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      // A file that is no item record is still served verbatim by items/get.
+      auto item = ItemFromDetail(ReadFile(f));
+      if (!item || item->id != f.stem().string()) continue;
+      item->listed = searchFixtures || item->id.rfind(kFixturePrefix, 0) != 0;
+      items.push_back(std::move(*item));
+    }
+  }
+  for (int k = 1; k <= generatedItems; ++k) items.push_back(MakeGeneratedItem(k, generatedItems));
+  if (!dir.empty()) {
+    OrderedJson shop = OrderedJson::parse(ReadFile(dir / "shop-products.json"), nullptr, false);
+    if (shop.is_array()) {
+      for (const auto& o : shop) {
+        if (auto p = ShopProduct(o)) items.push_back(std::move(*p));
+      }
+    }
+  }
+  FillShopParents(items);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].shopProduct) items[i].searchObject = SearchObject(items[i]);
+    catalog->m_byId.emplace(items[i].id, i);
+  }
+  return catalog;
+}
+
+const CatalogItem* Catalog::Find(std::string_view id) const {
+  auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : &m_items[it->second];
+}
+
+std::optional<std::string> Catalog::ItemDetail(std::string_view id, std::string_view base) const {
+  if (!SafeName(id, false)) return std::nullopt;
+  std::string text;
+  if (!m_dir.empty()) {
+    fs::path file = m_dir / "items" / (std::string(id) + ".json");
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) text = ReadFile(file);
+  }
+  if (text.empty()) {
+    const CatalogItem* item = Find(id);
+    if (!item || !item->generated) return std::nullopt;
+    text = GeneratedDetail(*item);
+  }
+  ReplaceEvery(text, "{{BASE}}", base);
+  return text;
+}
+
+std::optional<std::string> Catalog::SellerProfile(std::string_view sellerId, std::string_view base) const {
+  if (!SafeName(sellerId, false)) return std::nullopt;
+  if (!m_dir.empty()) {
+    fs::path file = m_dir / "sellers" / (std::string(sellerId) + ".json");
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) {
+      std::string text = ReadFile(file);
+      ReplaceEvery(text, "{{BASE}}", base);
+      return text;
+    }
+  }
+  const CatalogItem* first = nullptr;
+  long long count = 0;
+  for (const auto& i : m_items) {
+    if (i.shopProduct || !i.listed || i.sellerId != sellerId) continue;
+    if (!first) first = &i;
+    ++count;
+  }
+  if (!first) return std::nullopt;
+  const OrderedJson s = first->seller.is_object() ? first->seller : OrderedJson::object();
+  OrderedJson ratings = s.value("ratings", OrderedJson{{"good", 0}, {"normal", 0}, {"bad", 0}});
+  long long good = AsNumber(ratings.value("good", OrderedJson()));
+  long long normal = AsNumber(ratings.value("normal", OrderedJson()));
+  long long bad = AsNumber(ratings.value("bad", OrderedJson()));
+  OrderedJson d;
+  d["id"] = AsNumber(s.value("id", OrderedJson()));
+  d["name"] = s.value("name", "");
+  d["photo_url"] = s.value("photo_url", "");
+  d["photo_thumbnail_url"] = s.value("photo_thumbnail_url", "");
+  d["register_sms_confirmation"] = s.value("register_sms_confirmation", "yes");
+  d["ratings"] = ratings;
+  d["polarized_ratings"] = {{"good", good + normal}, {"bad", bad}};
+  d["num_ratings"] = s.value("num_ratings", OrderedJson(good + normal + bad));
+  d["star_rating_score"] = s.value("star_rating_score", OrderedJson(5));
+  d["is_followable"] = true;
+  d["is_blocked"] = false;
+  d["following_count"] = 12;
+  d["follower_count"] = 34;
+  d["kyc_type"] = "KYC_TYPE_NONE";
+  d["score"] = s.value("score", OrderedJson(good - bad));
+  d["created"] = s.value("created", OrderedJson(0));
+  d["proper"] = true;
+  d["email"] = "";
+  d["phone_number"] = "";
+  d["introduction"] = "ご覧いただきありがとうございます。\n即購入OKです, よろしくお願いします。";
+  d["iv_code"] = "";
+  d["is_official"] = s.value("is_official", OrderedJson(false));
+  d["num_sell_items"] = count;
+  d["num_ticket"] = 0;
+  d["bounce_mail_flag"] = "";
+  d["current_point"] = 0;
+  d["current_sales"] = 0;
+  d["is_organizational_user"] = false;
+  OrderedJson top;
+  top["result"] = "OK";
+  top["data"] = d;
+  top["meta"] = OrderedJson::object();
+  std::string text = WireJson(top) + "\n";
+  ReplaceEvery(text, "{{BASE}}", base);
+  return text;
+}
+
+std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::size_t limit,
+                                                std::string_view base) const {
+  std::vector<const CatalogItem*> list;
+  for (const auto& i : m_items) {
+    if (!i.shopProduct && i.listed && i.sellerId == sellerId) list.push_back(&i);
+  }
+  if (list.empty() && !SellerProfile(sellerId, base)) return std::nullopt;
+  std::stable_sort(list.begin(), list.end(),
+                   [](const CatalogItem* a, const CatalogItem* b) { return a->created > b->created; });
+  OrderedJson data = OrderedJson::array();
+  for (std::size_t n = 0; n < list.size() && n < limit; ++n) {
+    const CatalogItem& i = *list[n];
+    OrderedJson e;
+    e["id"] = i.id;
+    std::string sellerName = i.seller.is_object() ? i.seller.value("name", "") : "";
+    e["seller"] = {{"id", AsNumber(OrderedJson(i.sellerId))}, {"name", sellerName}};
+    if (!i.buyerId.empty()) e["buyer"] = {{"id", AsNumber(OrderedJson(i.buyerId))}, {"name", "*"}};
+    e["status"] = i.status;
+    e["name"] = i.name;
+    e["price"] = i.price;
+    e["thumbnails"] = i.thumbnails;
+    e["root_category_id"] = i.rootCategoryId;
+    e["num_likes"] = i.numLikes;
+    e["num_comments"] = i.numComments;
+    e["created"] = i.created;
+    e["updated"] = i.updated;
+    e["item_category"] = nullptr;
+    e["item_category_ntiers"] = i.category;
+    OrderedJson parents = OrderedJson::array();
+    if (i.category.is_object()) {
+      parents.push_back({{"id", i.rootCategoryId},
+                         {"name", i.category.value("root_category_name", "")},
+                         {"display_order", 10}});
+      if (i.parentCategoryId != 0) {
+        parents.push_back({{"id", i.parentCategoryId},
+                           {"name", i.category.value("parent_category_name", "")},
+                           {"display_order", 50}});
+      }
+    }
+    e["parent_categories_ntiers"] = parents;
+    e["shipping_from_area"] = i.fromArea;
+    e["shipping_method_id"] = i.shippingMethodId;
+    e["pager_id"] = 4000000000LL + static_cast<long long>(n);
+    e["liked"] = false;
+    e["item_pv"] = 10 + i.numLikes * 3;
+    if (!i.buyerId.empty()) e["transaction_evidence"] = {{"status", i.status == "trading" ? "wait_shipping" : "done"}};
+    data.push_back(e);
+  }
+  OrderedJson top;
+  top["result"] = "OK";
+  top["meta"] = {{"has_next", list.size() > limit}};
+  top["data"] = data;
+  std::string text = WireJson(top) + "\n";
+  ReplaceEvery(text, "{{BASE}}", base);
+  return text;
+}
+
+std::string Catalog::Search(const json& body, SearchLayout layout, const SearchTweaks& tweaks,
+                            std::string_view base) const {
+  SearchFilter filter(body);
+  std::vector<const CatalogItem*> found;
+  for (const auto& i : m_items) {
+    if (i.listed && filter.Matches(i)) found.push_back(&i);
+  }
+  std::string sort = "SORT_SCORE";
+  bool ascending = false;
+  if (auto sc = body.find("searchCondition"); sc != body.end() && sc->is_object()) {
+    if (sc->contains("sort") && (*sc)["sort"].is_string()) sort = (*sc)["sort"].get<std::string>();
+    if (sc->contains("order") && (*sc)["order"].is_string()) ascending = (*sc)["order"] == "ORDER_ASC";
+  }
+  std::stable_sort(found.begin(), found.end(), [&](const CatalogItem* a, const CatalogItem* b) {
+    long long ka = SortKey(*a, sort);
+    long long kb = SortKey(*b, sort);
+    return ascending ? ka < kb : ka > kb;
+  });
+
+  std::size_t pageSize = std::max<std::size_t>(1, tweaks.pageSize);
+  std::size_t pageNo = 0;
+  if (auto t = body.find("pageToken"); t != body.end() && t->is_string()) {
+    const std::string& token = t->get_ref<const std::string&>();
+    if (token.rfind("v1:", 0) == 0) pageNo = static_cast<std::size_t>(std::max(0LL, AsNumber(json(token.substr(3)))));
+  }
+  std::size_t from = std::min(found.size(), pageNo * pageSize);
+  std::size_t to = std::min(found.size(), from + pageSize);
+
+  OrderedJson items = OrderedJson::array();
+  for (std::size_t n = from; n < to; ++n) items.push_back(ForLayout(found[n]->searchObject, layout));
+  for (const auto& id : tweaks.repeatIds) {
+    if (const CatalogItem* i = Find(id)) {
+      items.push_back(ForLayout(i->searchObject, layout));
+    } else {
+      items.push_back({{"id", id}, {"sellerId", "0"}, {"status", "ITEM_STATUS_ON_SALE"}});
+    }
+  }
+
+  std::string numFound = tweaks.numFound.value_or(
+      std::to_string(std::min<long long>(kNumFoundCap, static_cast<long long>(found.size()))));
+  std::string next = to < found.size() ? "v1:" + std::to_string(pageNo + 1) : "";
+  std::string previous = pageNo > 0 ? "v1:" + std::to_string(pageNo - 1) : "";
+
+  OrderedJson top;
+  if (layout == SearchLayout::MetaFirst) {
+    top["meta"] = {{"nextPageToken", next},
+                   {"previousPageToken", previous},
+                   {"numFound", numFound},
+                   {"properties", OrderedJson::array()}};
+    top["items"] = items;
+    top["components"] = OrderedJson::array();
+    top["searchCondition"] = nullptr;
+    top["searchConditionId"] = "";
+  } else {
+    top["items"] = items;
+    top["meta"] = {{"nextPageToken", next}, {"previousPageToken", previous}, {"numFound", numFound}};
+    top["components"] = OrderedJson::array();
+  }
+  std::string text = WireJson(top) + "\n";
+  ReplaceEvery(text, "{{BASE}}", base);
+  return text;
+}
+
+std::optional<std::string> Catalog::TokenFile() const {
+  if (m_dir.empty()) return std::nullopt;
+  std::error_code ec;
+  fs::path file = m_dir / "zzbvkey.txt";
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  return ReadFile(file);
+}
+
+std::string Catalog::Photo(std::string_view name) const {
+  if (!m_dir.empty() && SafeName(name, true)) {
+    fs::path file = m_dir / "photos" / std::string(name);
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return ReadFile(file);
+  }
+  return GeneratedPhoto(name);
+}
+
+}  // namespace brisvane::sim

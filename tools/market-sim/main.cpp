@@ -1,0 +1,94 @@
+// market-sim: serves a catalog folder as the marketplace on 127.0.0.1 until
+// SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "MarketSim.h"
+#include "SelfSignedCert.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
+               "                  [--layout items-first|meta-first] [--generated-items N]\n"
+               "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
+               "                 the CA file for clients)\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brisvane::sim;
+  MarketSimOptions options;
+  std::string tlsDir;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        Usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--catalog") {
+      options.catalogDir = value();
+    } else if (arg == "--port") {
+      options.port = std::atoi(value().c_str());
+    } else if (arg == "--tls-dir") {
+      tlsDir = value();
+    } else if (arg == "--generated-items") {
+      options.generatedItems = std::atoi(value().c_str());
+    } else if (arg == "--layout") {
+      std::string l = value();
+      if (l == "items-first") {
+        options.layout = SearchLayout::ItemsFirst;
+      } else if (l == "meta-first") {
+        options.layout = SearchLayout::MetaFirst;
+      } else {
+        Usage();
+        return 2;
+      }
+    } else {
+      Usage();
+      return arg == "--help" || arg == "-h" ? 0 : 2;
+    }
+  }
+  if (options.catalogDir.empty()) {
+    Usage();
+    return 2;
+  }
+
+  // The signals are taken synchronously by the main thread; every thread the
+  // simulator starts inherits the blocked mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    if (!tlsDir.empty()) {
+      TlsFiles files = MakeSelfSignedCert(tlsDir);
+      options.certFile = files.certFile;
+      options.keyFile = files.keyFile;
+    }
+    MarketSim sim(options);
+    sim.Start();
+    std::printf("listening on %s\n", sim.BaseUrl().c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    sim.Stop();
+  } catch (const std::exception& e) {
+    std::cerr << "market-sim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
