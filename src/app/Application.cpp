@@ -1,0 +1,42 @@
+#include "app/Application.h"
+
+#include <iostream>
+
+namespace brisvane {
+
+void ShowException(Prompter& prompter, std::exception_ptr error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what());
+  } catch (...) {
+    // anything else is shown with an empty message
+  }
+  try {
+    prompter.Message({text, QString::fromUtf8(kApplicationTitle), PromptIcon::Error,
+                      PromptButtons::Ok, PromptAnswer::Ok});
+  } catch (...) {
+    std::cerr << "Brisvane: " << text.toStdString() << '\n';  // the box itself failed
+  }
+}
+
+BrisvaneApplication::BrisvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromUtf8(kApplicationTitle));
+  setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+}
+
+bool BrisvaneApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    if (m_prompter) {
+      ShowException(*m_prompter, std::current_exception());
+    } else {
+      std::cerr << "Brisvane: unhandled exception in an event handler\n";
+    }
+  }
+  return false;
+}
+
+}  // namespace brisvane

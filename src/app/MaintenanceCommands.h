@@ -1,0 +1,22 @@
+#pragma once
+// The two hidden maintenance commands as the window starts them. Each runs to
+// its end on the window thread, on the window's database, and reports its
+// progress through the status callback; it returns the closing message the
+// window shows ("終了", or why the old rows were kept).
+#include <functional>
+#include <string>
+
+namespace brisvane {
+
+class ReferenceDatabase;
+
+using StatusReporter = std::function<void(const std::string& status)>;
+using MaintenanceCommand =
+    std::function<std::string(ReferenceDatabase& database, const StatusReporter& showStatus)>;
+
+struct MaintenanceCommands {
+  MaintenanceCommand rebuildCategories;  // btnGetCategory
+  MaintenanceCommand rebuildBrands;      // btnGetBrand
+};
+
+}  // namespace brisvane

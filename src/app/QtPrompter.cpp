@@ -1,0 +1,78 @@
+#include "app/QtPrompter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace brisvane {
+
+namespace {
+
+QMessageBox::Icon ToQt(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Error: return QMessageBox::Critical;
+    case PromptIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ToQt(PromptAnswer answer) {
+  switch (answer) {
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Ok: break;
+  }
+  return QMessageBox::Ok;
+}
+
+// "CSVファイル (*.csv)|*.csv" → "CSVファイル (*.csv)": Qt reads the pattern from
+// the description's parentheses.
+QString QtFilter(const QString& filter) {
+  const auto bar = filter.indexOf(QLatin1Char('|'));
+  return bar < 0 ? filter : filter.left(bar);
+}
+
+}  // namespace
+
+PromptAnswer QtPrompter::Message(const MessageRequest& request) {
+  QMessageBox box(ToQt(request.icon), request.caption, request.text, QMessageBox::NoButton,
+                  m_parent);
+  if (request.buttons == PromptButtons::YesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  box.setDefaultButton(ToQt(request.defaultAnswer));
+  if (request.topMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
+std::optional<QString> QtPrompter::SaveFile(const SaveFileRequest& request) {
+  QFileDialog dialog(m_parent, request.title, QString(), QtFilter(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  dialog.selectFile(request.proposedName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtPrompter::BrowseFolder(const QString& title) {
+  // Starts at the home folder with nothing preselected; folders only.
+  const QString dir = QFileDialog::getExistingDirectory(m_parent, title, QDir::homePath(),
+                                                        QFileDialog::ShowDirsOnly);
+  if (dir.isEmpty()) return std::nullopt;
+  return dir;
+}
+
+}  // namespace brisvane

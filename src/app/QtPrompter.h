@@ -1,0 +1,23 @@
+#pragma once
+// The Prompter on real Qt dialogs.
+#include <QPointer>
+#include <QWidget>
+
+#include "app/Prompter.h"
+
+namespace brisvane {
+
+class QtPrompter : public Prompter {
+ public:
+  // Dialogs are centred over the parent once it is set.
+  void SetParent(QWidget* parent) { m_parent = parent; }
+
+  PromptAnswer Message(const MessageRequest& request) override;
+  std::optional<QString> SaveFile(const SaveFileRequest& request) override;
+  std::optional<QString> BrowseFolder(const QString& title) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};
+
+}  // namespace brisvane

@@ -1,0 +1,33 @@
+#pragma once
+// TUpDown: a pair of up/down arrows that belongs to no box. A press (or the
+// Up/Down key while it has the focus) reports the direction; what the step
+// means is up to the window.
+#include <QWidget>
+
+class QToolButton;
+
+namespace brisvane {
+
+enum class UpDownDirection { Up, Down };
+
+class TUpDown : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TUpDown(QWidget* parent);
+
+  QToolButton* UpButton() const { return m_up; }
+  QToolButton* DownButton() const { return m_down; }
+
+ signals:
+  void ChangingEx(brisvane::UpDownDirection direction);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QToolButton* m_up;
+  QToolButton* m_down;
+};
+
+}  // namespace brisvane

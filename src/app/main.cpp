@@ -1,0 +1,54 @@
+// brisvane: the window program. One copy per user; the data folder (holding
+// db/) is the program's folder unless --data-dir names another.
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "app/Application.h"
+#include "app/QtPrompter.h"
+#include "app/Unibrisvane.h"
+#include "platform/DataPaths.h"
+#include "platform/SingleInstanceLock.h"
+
+namespace {
+
+// --data-dir DIR or --data-dir=DIR; everything else is left to Qt.
+std::optional<std::filesystem::path> DataDirArgument(int argc, char** argv) {
+  constexpr std::string_view kOption = "--data-dir";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == kOption && i + 1 < argc) return std::filesystem::path(argv[i + 1]);
+    if (arg.size() > kOption.size() && arg.substr(0, kOption.size() + 1) == "--data-dir=") {
+      return std::filesystem::path(std::string(arg.substr(kOption.size() + 1)));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brisvane;
+  // Before anything shows: a second copy leaves at once, silently.
+  const SingleInstanceLock lock("Brisvane_Search");
+  if (!lock.Held()) return 1;
+
+  const auto dataDir = DataDirArgument(argc, argv);
+  const DataPaths paths = dataDir ? DataPaths::Beside(*dataDir) : DataPaths::OfProgram();
+
+  BrisvaneApplication app(argc, argv);
+  QtPrompter prompter;
+  app.SetPrompter(&prompter);
+  try {
+    TFrmMain window(paths, prompter);
+    prompter.SetParent(&window);
+    window.show();
+    return app.exec();
+  } catch (...) {
+    // The window could not be built (an unreadable database, say).
+    ShowException(prompter, std::current_exception());
+    return 1;
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One running copy per user: an exclusive flock on a lock file in the user's
+// runtime folder, held for the life of the object. The file itself stays; the
+// lock goes with the process, so a crashed copy never blocks the next start.
+#include <filesystem>
+#include <string_view>
+
+namespace brisvane {
+
+class SingleInstanceLock {
+ public:
+  // Tries once, without waiting. Held() tells whether this process got it.
+  explicit SingleInstanceLock(std::string_view name);
+  ~SingleInstanceLock();
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+  bool Held() const { return m_fd >= 0; }
+  const std::filesystem::path& Path() const { return m_path; }
+
+  // $XDG_RUNTIME_DIR when it names a folder, otherwise the temp folder.
+  static std::filesystem::path RuntimeFolder();
+
+ private:
+  std::filesystem::path m_path;
+  int m_fd = -1;
+};
+
+}  // namespace brisvane

@@ -1,0 +1,230 @@
+// The category selector on a real database: fill order and codes, the check
+// rules between parents and children, the select-all box, pointer and Space
+// toggling, expand and collapse, and what a run reads from the tree.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+#include "app/CategorySelector.h"
+#include "app/CategoryTree.h"
+
+namespace brisvane::test {
+namespace {
+
+// Positions in "レディース" (top category 1).
+enum : int { kTops, kTShirt, kKnit, kTopsOther, kJackets, kCoat, kJacketsOther, kNodeCount };
+
+class CategorySelectorTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    OpenWindow();
+  }
+
+  CategorySelector& Selector() { return m_window->Categories(); }
+  QTreeWidgetItem* Node(int position) { return Selector().Node(position); }
+
+  // The marks of every node, "1" checked, "0" clear.
+  std::string Marks() {
+    std::string marks;
+    for (int i = 0; i < Selector().NodeCount(); ++i) marks += Selector().IsNodeChecked(i) ? '1' : '0';
+    return marks;
+  }
+
+  void PressSpaceOn(int position) {
+    m_window->TreeView->setCurrentItem(Node(position));
+    QTest::keyClick(m_window->TreeView, Qt::Key_Space);
+  }
+
+  QPoint CheckBoxOf(int position) {
+    TCategoryTree* tree = m_window->TreeView;
+    QTreeWidgetItem* node = Node(position);
+    tree->scrollToItem(node);
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(node);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = node->text(0);
+    option.font = tree->font();
+    return tree->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree)
+        .center();
+  }
+
+  void ClickCheckBoxOf(int position) {
+    QTest::mouseClick(m_window->TreeView->viewport(), Qt::LeftButton, {}, CheckBoxOf(position));
+  }
+};
+
+TEST_F(CategorySelectorTest, PickingATopCategoryFillsTheTreeInItsBindingOrder) {
+  EXPECT_EQ(m_window->cmbCtgr->currentIndex(), 0);
+  EXPECT_EQ(Selector().NodeCount(), 0);
+
+  PickTopCategory(1);
+  const std::vector<TreeNodeInfo>& tree = Selector().Snapshot();
+  const std::vector<TreeNodeInfo> expected = {
+      {0, -1, " トップス", "11"},  {1, 0, " Tシャツ", "111"}, {1, 0, " ニット", "112"},
+      {1, 0, " その他", "113"},    {0, -1, " ジャケット", "12"}, {1, 4, " コート", "121"},
+      {1, 4, " その他", "122"}};
+  ASSERT_EQ(tree.size(), expected.size());
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tree[i].level, expected[i].level);
+    EXPECT_EQ(tree[i].parent, expected[i].parent);
+    EXPECT_EQ(tree[i].caption, expected[i].caption);
+    EXPECT_EQ(tree[i].code, expected[i].code);
+    EXPECT_EQ(Node(static_cast<int>(i))->text(0).toStdString(), expected[i].caption);
+    EXPECT_EQ(Selector().PositionOf(Node(static_cast<int>(i))), static_cast<int>(i));
+  }
+  EXPECT_EQ(Node(kTShirt)->parent(), Node(kTops));
+  EXPECT_EQ(Marks(), "0000000");  // new nodes start clear
+  EXPECT_FALSE(m_window->TreeView->isExpanded(m_window->TreeView->indexFromItem(Node(kTops))));
+  EXPECT_EQ(m_window->TreeView->currentItem(), Node(0));
+  EXPECT_TRUE(m_window->TreeView->hasFocus());
+  EXPECT_TRUE(m_window->chkItem->isEnabled());
+  EXPECT_TRUE(m_window->spbExpand->isEnabled());
+
+  PickTopCategory(2);  // second-level categories without children: a flat tree
+  EXPECT_EQ(Selector().NodeCount(), 3);
+  for (const TreeNodeInfo& node : Selector().Snapshot()) EXPECT_EQ(node.level, 0);
+  EXPECT_EQ(Node(1)->text(0), " カメラ");
+}
+
+TEST_F(CategorySelectorTest, PositionZeroEmptiesTheTreeAndDisablesItsButtons) {
+  PickTopCategory(1);
+  m_window->chkItem->click();
+  PickTopCategory(0);
+  EXPECT_EQ(Selector().NodeCount(), 0);
+  EXPECT_EQ(m_window->TreeView->topLevelItemCount(), 0);
+  EXPECT_TRUE(Selector().Snapshot().empty());
+  EXPECT_EQ(Selector().CategoryNodeList(), "");
+  EXPECT_FALSE(m_window->chkItem->isChecked());
+  for (QWidget* off : std::initializer_list<QWidget*>{m_window->chkItem, m_window->spbExpand,
+                                                      m_window->spbCollapse}) {
+    EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+  }
+}
+
+TEST_F(CategorySelectorTest, SpaceTogglesWithParentAndChildRules) {
+  PickTopCategory(1);
+  const struct {
+    const char* step;
+    int position;
+    const char* marks;  // after the Space on that position
+  } steps[] = {
+      {"check a child: parent stays clear", kTShirt, "0100000"},
+      {"check another child", kKnit, "0110000"},
+      {"the last clear child checks the parent", kTopsOther, "1111000"},
+      {"clearing a child clears the parent", kKnit, "0101000"},
+      {"checking a parent checks all its children", kTops, "1111000"},
+      {"clearing a parent clears all its children", kTops, "0000000"},
+      // The same name under another parent: only its own parent moves.
+      {"other parent's child", kJacketsOther, "0000001"},
+      {"its sibling checks its own parent", kCoat, "0000111"},
+      {"clearing it clears that parent", kJacketsOther, "0000010"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    PressSpaceOn(s.position);
+    EXPECT_EQ(Marks(), s.marks);
+  }
+}
+
+TEST_F(CategorySelectorTest, PointerClickOnTheBoxTogglesAndPropagates) {
+  PickTopCategory(1);
+  m_window->spbExpand->click();
+  ClickCheckBoxOf(kTops);
+  EXPECT_EQ(Marks(), "1111000");
+  ClickCheckBoxOf(kKnit);
+  EXPECT_EQ(Marks(), "0101000");
+  // A click on the caption, away from the box, selects without toggling.
+  const QRect caption = m_window->TreeView->visualItemRect(Node(kCoat));
+  QTest::mouseClick(m_window->TreeView->viewport(), Qt::LeftButton, {},
+                    QPoint(caption.right() - 4, caption.center().y()));
+  EXPECT_EQ(m_window->TreeView->currentItem(), Node(kCoat));
+  EXPECT_EQ(Marks(), "0101000");
+}
+
+TEST_F(CategorySelectorTest, SelectAllBoxSetsEveryNodeAndFollowsUserChanges) {
+  PickTopCategory(1);
+  m_window->chkItem->click();
+  EXPECT_EQ(Marks(), "1111111");
+
+  PressSpaceOn(kCoat);  // clearing one node clears the box, not the others
+  EXPECT_FALSE(m_window->chkItem->isChecked());
+  EXPECT_EQ(Marks(), "1111001");
+
+  PressSpaceOn(kCoat);  // everything checked again: the box follows
+  EXPECT_TRUE(m_window->chkItem->isChecked());
+  EXPECT_EQ(Marks(), "1111111");
+
+  m_window->chkItem->click();
+  EXPECT_EQ(Marks(), "0000000");
+
+  // A flat tree: one checked node is not "all".
+  PickTopCategory(2);
+  PressSpaceOn(1);
+  EXPECT_EQ(Marks(), "010");
+  EXPECT_FALSE(m_window->chkItem->isChecked());
+  PressSpaceOn(0);
+  PressSpaceOn(2);
+  EXPECT_TRUE(m_window->chkItem->isChecked());
+}
+
+TEST_F(CategorySelectorTest, SetNodeCheckedTouchesOneNodeOnly) {
+  PickTopCategory(1);
+  Selector().SetNodeChecked(kTops, true);
+  Selector().SetNodeChecked(kCoat, true);
+  EXPECT_EQ(Marks(), "1000010");
+  EXPECT_FALSE(m_window->chkItem->isChecked());
+  Selector().SetNodeChecked(99, true);  // outside the tree: nothing
+  EXPECT_EQ(Marks(), "1000010");
+}
+
+TEST_F(CategorySelectorTest, RunReadsCheckedLeavesInTreeOrder) {
+  PickTopCategory(1);
+  PressSpaceOn(kJackets);  // a parent stands for its children
+  PressSpaceOn(kKnit);
+  EXPECT_EQ(Selector().CheckedLeafPositions(), (std::vector<int>{kKnit, kCoat, kJacketsOther}));
+  EXPECT_EQ(Selector().CategoryNodeList(), "2,5,6,");
+  PickTopCategory(2);
+  PressSpaceOn(2);
+  EXPECT_EQ(Selector().CategoryNodeList(), "2,");
+}
+
+TEST_F(CategorySelectorTest, ExpandAndCollapseWholeTree) {
+  PickTopCategory(1);
+  TCategoryTree* tree = m_window->TreeView;
+  tree->setCurrentItem(Node(kCoat));
+  m_window->spbExpand->click();  // "-" expands
+  EXPECT_TRUE(Node(kTops)->isExpanded());
+  EXPECT_TRUE(Node(kJackets)->isExpanded());
+  EXPECT_EQ(tree->currentItem(), Node(0));
+  EXPECT_TRUE(tree->hasFocus());
+
+  tree->setCurrentItem(Node(kJackets));
+  m_window->spbCollapse->click();  // "+" collapses
+  EXPECT_FALSE(Node(kTops)->isExpanded());
+  EXPECT_FALSE(Node(kJackets)->isExpanded());
+  EXPECT_EQ(tree->currentItem(), Node(0));
+}
+
+TEST_F(CategorySelectorTest, ExpandAndCollapseOnAnEmptyTreeDoNothing) {
+  PickTopCategory(3);  // a top category with nothing below it
+  EXPECT_EQ(Selector().NodeCount(), 0);
+  EXPECT_TRUE(m_window->spbExpand->isEnabled());
+  m_window->txtWord->setFocus();
+  m_window->spbExpand->click();
+  m_window->spbCollapse->click();
+  EXPECT_TRUE(m_window->txtWord->hasFocus());
+  EXPECT_EQ(m_window->TreeView->currentItem(), nullptr);
+  PressSpaceOn(0);  // no node: nothing to toggle
+  EXPECT_FALSE(m_window->chkItem->isChecked());
+}
+
+}  // namespace
+}  // namespace brisvane::test

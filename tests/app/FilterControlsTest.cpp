@@ -1,0 +1,177 @@
+// The filter controls: the count box and its arrows, the item-condition boxes,
+// the seller and photo options, the folder browser, select-all on double-click.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+#include "app/Myedit.h"
+
+namespace brisvane::test {
+namespace {
+
+class FilterControlsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    OpenWindow();
+  }
+
+  // Types into the count box as a user does, replacing its text.
+  void TypeCount(const QString& text) {
+    TMyEdit* box = m_window->txtCount;
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+  }
+  // Leaves the count box for another control.
+  void LeaveCount() { m_window->txtWord->setFocus(Qt::TabFocusReason); }
+  void Arrow(UpDownDirection d) {
+    QToolButton* b = d == UpDownDirection::Up ? m_window->Updown->UpButton()
+                                              : m_window->Updown->DownButton();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  std::array<bool, 6> Conditions() const {
+    TFrmMain& w = *m_window;
+    return {w.chkCondition1->isChecked(), w.chkCondition2->isChecked(),
+            w.chkCondition3->isChecked(), w.chkCondition4->isChecked(),
+            w.chkCondition5->isChecked(), w.chkCondition6->isChecked()};
+  }
+};
+
+TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
+  const struct {
+    const char* typed;
+    int count;
+  } cases[] = {{"0", 1}, {"00000", 1}, {"", CountCeiling}, {"42", 42}, {"0042", 42},
+               {"99999", 99999}, {"123456", 12345}};  // five digits at most
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypeCount(QString::fromLatin1(c.typed));
+    LeaveCount();
+    EXPECT_EQ(m_window->PerCategoryCount, c.count);
+    EXPECT_EQ(m_window->txtCount->text(), QString::number(c.count));
+  }
+}
+
+TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
+  QTest::keyClicks(m_window->txtPriceMin, "1a2-3 ４5");
+  EXPECT_EQ(m_window->txtPriceMin->text(), "1235");
+  QTest::keyClicks(m_window->txtPriceMax, "123456789");
+  EXPECT_EQ(m_window->txtPriceMax->text(), "1234567");
+}
+
+TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {
+  TypeCount("5");
+  Arrow(UpDownDirection::Up);  // the typed 5 counts, not the 99999 before it
+  EXPECT_EQ(m_window->PerCategoryCount, 6);
+  EXPECT_EQ(m_window->txtCount->text(), "6");
+
+  TypeCount("2");
+  Arrow(UpDownDirection::Down);
+  Arrow(UpDownDirection::Down);
+  Arrow(UpDownDirection::Down);
+  EXPECT_EQ(m_window->txtCount->text(), "1");  // down at 1 keeps 1
+
+  TypeCount("99998");
+  Arrow(UpDownDirection::Up);
+  Arrow(UpDownDirection::Up);
+  EXPECT_EQ(m_window->txtCount->text(), "99999");  // up at the ceiling keeps it
+  EXPECT_EQ(m_window->PerCategoryCount, CountCeiling);
+
+  // Without focus in the box the step starts from the confirmed count.
+  m_window->txtCount->setText("7");  // never confirmed
+  Arrow(UpDownDirection::Down);
+  EXPECT_EQ(m_window->txtCount->text(), "99998");
+}
+
+TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
+  TFrmMain& w = *m_window;
+  w.chkConditionAll->click();
+  EXPECT_EQ(Conditions(), (std::array<bool, 6>{true, true, true, true, true, true}));
+
+  w.chkCondition4->click();  // clearing one clears the all-box only
+  EXPECT_FALSE(w.chkConditionAll->isChecked());
+  EXPECT_EQ(Conditions(), (std::array<bool, 6>{true, true, true, false, true, true}));
+
+  w.chkCondition4->click();  // the last missing one checks it again
+  EXPECT_TRUE(w.chkConditionAll->isChecked());
+
+  w.chkConditionAll->click();
+  EXPECT_EQ(Conditions(), (std::array<bool, 6>{}));
+
+  // One by one: the all-box follows at the sixth.
+  for (QCheckBox* box : {w.chkCondition1, w.chkCondition2, w.chkCondition3, w.chkCondition4,
+                         w.chkCondition5}) {
+    box->click();
+    EXPECT_FALSE(w.chkConditionAll->isChecked());
+  }
+  w.chkCondition6->click();
+  EXPECT_TRUE(w.chkConditionAll->isChecked());
+}
+
+TEST_F(FilterControlsTest, SellerAndPhotoBoxesEnableTheirControlsAndKeepTheText) {
+  TFrmMain& w = *m_window;
+  w.chkSeller->click();
+  EXPECT_TRUE(w.txtSeller->isEnabled());
+  EXPECT_TRUE(w.lblSeller->isEnabled());
+  QTest::keyClicks(w.txtSeller, "123456789");
+  w.chkSeller->click();
+  EXPECT_FALSE(w.txtSeller->isEnabled());
+  EXPECT_FALSE(w.lblSeller->isEnabled());
+  EXPECT_EQ(w.txtSeller->text(), "123456789");
+  w.chkSeller->click();
+  EXPECT_EQ(w.txtSeller->text(), "123456789");
+
+  const QString folder = w.txtDirPath->text();
+  w.chkImgSave->click();
+  EXPECT_TRUE(w.txtDirPath->isEnabled());
+  EXPECT_TRUE(w.btnDirPath->isEnabled());
+  w.chkImgSave->click();
+  EXPECT_FALSE(w.txtDirPath->isEnabled());
+  EXPECT_FALSE(w.btnDirPath->isEnabled());
+  EXPECT_EQ(w.txtDirPath->text(), folder);
+}
+
+TEST_F(FilterControlsTest, FolderBrowserResultEndsWithOneSlash) {
+  TFrmMain& w = *m_window;
+  w.chkImgSave->click();
+  const struct {
+    std::optional<QString> chosen;
+    const char* shown;
+  } cases[] = {{QString("/srv/photos"), "/srv/photos/"},
+               {QString("/"), "/"},
+               {QString("/data/"), "/data/"},
+               {std::nullopt, "/data/"}};  // cancelled: unchanged
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    m_prompter.Forget();
+    m_prompter.AnswerFolder(c.chosen);
+    QTest::mouseClick(w.btnDirPath, Qt::LeftButton);
+    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+    EXPECT_EQ(m_prompter.AskedSoFar()[0].kind, ScriptedPrompter::Kind::BrowseFolder);
+    EXPECT_EQ(m_prompter.AskedSoFar()[0].folderTitle, "フォルダを指定して下さい。");
+    EXPECT_EQ(w.txtDirPath->text(), c.shown);
+  }
+}
+
+TEST_F(FilterControlsTest, DoubleClickSelectsTheWholeTextOfTheFourBoxes) {
+  TFrmMain& w = *m_window;
+  w.chkSeller->click();
+  w.chkImgSave->click();
+  for (QLineEdit* box : {w.txtWord, w.txtBrand, w.txtSeller, w.txtDirPath}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setText("alpha beta/gamma");
+    box->setCursorPosition(2);
+    QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(box->selectedText(), "alpha beta/gamma");
+  }
+}
+
+}  // namespace
+}  // namespace brisvane::test

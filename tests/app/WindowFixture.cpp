@@ -1,0 +1,56 @@
+#include "WindowFixture.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <filesystem>
+
+#include "app/CategorySelector.h"
+#include "refdata/ReferenceDatabase.h"
+
+namespace brisvane::test {
+
+namespace {
+ScriptedPrompter* g_appPrompter = nullptr;
+}
+
+void SetApplicationPrompter(ScriptedPrompter* prompter) { g_appPrompter = prompter; }
+ScriptedPrompter& ApplicationPrompter() { return *g_appPrompter; }
+
+void WriteTestDatabase(const std::filesystem::path& file) {
+  auto db = ReferenceDatabase::Create(file);
+  db->ReplaceTopCategories({{0, "すべて", 0}, {1, "レディース", 1}, {2, "家電", 7}, {3, "空", 9}});
+  db->ReplaceCategoryTables({
+      {1, 1, "トップス", 11, {{1, "Tシャツ", 111}, {2, "ニット", 112}, {3, "その他", 113}}},
+      {1, 2, "ジャケット", 12, {{1, "コート", 121}, {2, "その他", 122}}},
+      {2, 1, "テレビ", 71, {}},
+      {2, 2, "カメラ", 72, {}},
+      {2, 3, "オーディオ", 73, {}},
+  });
+}
+
+void WindowTest::SetUp() {
+  ASSERT_TRUE(m_dir.isValid());
+  std::filesystem::create_directories(Paths().DbFolder());
+}
+
+void WindowTest::TearDown() {
+  m_window.reset();
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::OpenWindow(bool withDatabase) {
+  if (withDatabase) WriteTestDatabase(Paths().DatabaseFile());
+  m_window = std::make_unique<TFrmMain>(Paths(), m_prompter);
+  m_window->show();
+  m_window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  QCoreApplication::processEvents();  // the queued after-show step
+}
+
+void WindowTest::PickTopCategory(int position) {
+  QComboBox* list = m_window->cmbCtgr;
+  list->setCurrentIndex(position);
+  emit list->activated(position);  // what a pick in the drop-down sends
+}
+
+}  // namespace brisvane::test

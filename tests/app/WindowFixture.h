@@ -1,0 +1,40 @@
+#pragma once
+// A main window on a real reference database in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/ScriptedPrompter.h"
+#include "app/Unibrisvane.h"
+#include "platform/DataPaths.h"
+
+namespace brisvane::test {
+
+// The prompter the application's exception box goes through.
+void SetApplicationPrompter(ScriptedPrompter* prompter);
+ScriptedPrompter& ApplicationPrompter();
+
+// Writes the test database: top categories 0 "すべて", 1 "レディース" (two
+// second-level categories with children, both holding "その他"), 2 "家電"
+// (second-level categories without children), 3 "空" (nothing below it).
+void WriteTestDatabase(const std::filesystem::path& file);
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates, shows and activates the window; the after-show step has run.
+  void OpenWindow(bool withDatabase = true);
+  // Picks a top category as the user does.
+  void PickTopCategory(int position);
+
+  DataPaths Paths() const { return DataPaths::Beside(m_dir.path().toStdString()); }
+
+  QTemporaryDir m_dir;
+  ScriptedPrompter m_prompter;
+  std::unique_ptr<TFrmMain> m_window;
+};
+
+}  // namespace brisvane::test
