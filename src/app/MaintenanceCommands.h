@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/DataPaths.h"
+
 namespace brisvane {
 
 class ReferenceDatabase;
@@ -18,5 +20,9 @@ struct MaintenanceCommands {
   MaintenanceCommand rebuildCategories;  // btnGetCategory
   MaintenanceCommand rebuildBrands;      // btnGetBrand
 };
+
+// The category and brand rebuilds of the reference data, fetching from the
+// hosts of db/service.ini under the data folder.
+MaintenanceCommands RebuildCommands(const DataPaths& paths);
 
 }  // namespace brisvane

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/Application.h"
+#include "app/MaintenanceCommands.h"
 #include "app/QtPrompter.h"
 #include "app/Unibrisvane.h"
 #include "platform/DataPaths.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   QtPrompter prompter;
   app.SetPrompter(&prompter);
   try {
-    TFrmMain window(paths, prompter);
+    TFrmMain window(paths, prompter, RebuildCommands(paths));
     prompter.SetParent(&window);
     window.show();
     return app.exec();

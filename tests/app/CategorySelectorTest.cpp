@@ -3,6 +3,7 @@
 // toggling, expand and collapse, and what a run reads from the tree.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>

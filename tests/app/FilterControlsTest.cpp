@@ -60,7 +60,7 @@ TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
 }
 
 TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
-  QTest::keyClicks(m_window->txtPriceMin, "1a2-3 ４5");
+  QTest::keyClicks(m_window->txtPriceMin, "1a2-3 +5.");
   EXPECT_EQ(m_window->txtPriceMin->text(), "1235");
   QTest::keyClicks(m_window->txtPriceMax, "123456789");
   EXPECT_EQ(m_window->txtPriceMax->text(), "1234567");

@@ -111,7 +111,9 @@ TEST_F(LayoutTest, EveryControlHasItsDesignedParentBoundsAndCaption) {
     } else {
       EXPECT_GT(widget->width(), 0);  // sized to its caption
     }
-    if (d.caption) EXPECT_EQ(CaptionOf(widget).toStdString(), d.caption);
+    if (d.caption) {
+      EXPECT_EQ(CaptionOf(widget).toStdString(), d.caption);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // the hidden maintenance buttons.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
