@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/Command.h"
+
 #include <algorithm>
 
 #include "engine/Unicommon.h"
@@ -62,6 +64,18 @@ std::optional<int> CliOptions::Int(const std::string& name, int min, int max) {
     return std::nullopt;
   }
   return static_cast<int>(*v);
+}
+
+DataPaths DataPathsOf(const CliOptions& options) {
+  if (auto dir = options.Value("--data-dir")) return DataPaths::Beside(*dir);
+  return DataPaths::OfProgram();
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 }  // namespace brisvane::cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataPaths.h"
+
 namespace brisvane::cli {
 
 class CliOptions {
@@ -28,5 +30,8 @@ class CliOptions {
   std::map<std::string, std::vector<std::string>> m_values;
   std::string m_error;
 };
+
+// The folder holding db/: --data-dir, or the program's folder.
+DataPaths DataPathsOf(const CliOptions& options);
 
 }  // namespace brisvane::cli

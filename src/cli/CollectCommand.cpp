@@ -11,6 +11,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
+#include "cli/Command.h"
 #include "engine/BuiltInTokens.h"
 #include "engine/CategoryTree.h"
 #include "engine/HeaderTokens.h"
@@ -42,10 +43,10 @@ int Refuse(const std::string& message) {
   return kExitRefused;
 }
 
-}  // namespace
-
 void PrintCollectHelp(std::ostream& out) {
-  out << "  collect --out FILE [options]   one collection run into a CSV file\n"
+  out << "Usage: brisvane-cli collect --out FILE [options]\n"
+         "  one collection run into a CSV file (progress on standard error; Ctrl-C cancels)\n"
+         "      --data-dir DIR       the folder holding db/ (default: the program's folder)\n"
          "      --keyword TEXT       keyword\n"
          "      --brand NAME         brand name (looked up in the reference database)\n"
          "      --price-min N        lowest price\n"
@@ -62,13 +63,17 @@ void PrintCollectHelp(std::ostream& out) {
          "    exit codes: 0 rows written, 1 nothing found, 2 refused, 3 site unreachable, 130 cancelled\n";
 }
 
-int RunCollectCommand(const std::vector<std::string>& args) {
+int RunCollect(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    PrintCollectHelp(std::cout);
+    return kExitRows;
+  }
   CliOptions opt(args, kValueOptions);
   if (!opt.Ok()) return Refuse("collect: " + opt.Error());
   auto out = opt.Value("--out");
   if (!out || out->empty()) return Refuse("collect: --out FILE is required");
 
-  DataPaths paths = opt.Has("--data-dir") ? DataPaths::Beside(*opt.Value("--data-dir")) : DataPaths::OfProgram();
+  DataPaths paths = DataPathsOf(opt);
   ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
 
   SearchConditions c;
@@ -188,6 +193,12 @@ int RunCollectCommand(const std::vector<std::string>& args) {
       std::cerr << messages::kNothingFound << "\n";
       return kExitNothingFound;
   }
+}
+
+}  // namespace
+
+std::vector<Command> CollectCommands() {
+  return {{"collect", "one collection run into a CSV file (see collect --help)", RunCollect}};
 }
 
 }  // namespace brisvane::cli

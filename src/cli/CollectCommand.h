@@ -1,7 +1,5 @@
 #pragma once
-#include <iosfwd>
-#include <string>
-#include <vector>
+// `brisvane-cli collect`: one collection run from options.
 
 namespace brisvane::cli {
 
@@ -13,8 +11,5 @@ enum CollectExit : int {
   kExitUnreachable = 3,
   kExitCancelled = 130,
 };
-
-int RunCollectCommand(const std::vector<std::string>& args);
-void PrintCollectHelp(std::ostream& out);
 
 }  // namespace brisvane::cli

@@ -16,5 +16,10 @@ struct Command {
 
 // categories, rebuild-categories, rebuild-brands
 std::vector<Command> ReferenceCommands();
+// collect
+std::vector<Command> CollectCommands();
+
+// True when the arguments ask for a command's help.
+bool WantsHelp(const std::vector<std::string>& args);
 
 }  // namespace brisvane::cli

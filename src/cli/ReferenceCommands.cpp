@@ -24,18 +24,6 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const auto& arg : args) {
-    if (arg == "--help" || arg == "-h") return true;
-  }
-  return false;
-}
-
-DataPaths DataPathsOf(const CliOptions& options) {
-  if (auto dir = options.Value("--data-dir")) return DataPaths::Beside(*dir);
-  return DataPaths::OfProgram();
-}
-
 std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
   if (!std::filesystem::exists(paths.DatabaseFile())) {
     std::cerr << "DBファイルの設定が正しくありません。 (" << paths.DatabaseFile().string()

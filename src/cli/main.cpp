@@ -9,6 +9,7 @@ namespace {
 std::vector<brisvane::cli::Command> AllCommands() {
   std::vector<brisvane::cli::Command> commands;
   for (auto& c : brisvane::cli::ReferenceCommands()) commands.push_back(c);
+  for (auto& c : brisvane::cli::CollectCommands()) commands.push_back(c);
   return commands;
 }
 
