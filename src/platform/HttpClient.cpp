@@ -104,7 +104,9 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
 
   HeaderList headers;
   for (const auto& line : request.headerLines) {
-    if (line.empty()) continue;
+    // A line of only blanks is no header; sent raw it would read as the
+    // continuation of the line before it.
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     curl_slist* next = curl_slist_append(headers.get(), line.c_str());
     if (!next) {
       result.error = "out of memory";

@@ -1,0 +1,64 @@
+#pragma once
+// One collection run against a simulator serving the small catalog of this
+// folder, with a recording pacer and host instead of the window.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "engine/HeaderTokens.h"
+#include "engine/Unithread.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingPacer.h"
+#include "support/SimFixture.h"
+#include "support/TempDir.h"
+
+namespace brisvane::test {
+
+inline std::filesystem::path E2eDir() { return std::filesystem::path(BRISVANE_E2E_DIR); }
+
+inline sim::MarketSimOptions E2eSimOptions() {
+  sim::MarketSimOptions options;
+  options.catalogDir = E2eDir() / "catalog";
+  return options;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RunOutcome {
+  int resultCode = -1;
+  std::string csv;  // the file's bytes
+  RunSummary summary;
+};
+
+class RunFixture {
+ public:
+  explicit RunFixture(sim::MarketSimOptions options = E2eSimOptions(), Transport transport = Transport::Http)
+      : sim(transport, std::move(options)), config(sim.Config()) {}
+
+  RunOutcome Run(SearchConditions c) {
+    if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
+    if (c.count.empty()) c.count = std::to_string(CountCeiling);
+    TMyThread worker(WorkerSetup{config, c, ScratchPath(), *tokens, host, pacer});
+    current = &worker;
+    worker.Start();
+    worker.Join();
+    current = nullptr;
+    return {worker.ResultCode(), ReadBytes(c.outputPath), worker.Summary()};
+  }
+
+  std::filesystem::path ScratchPath() const { return dir / "tmp.dat"; }
+
+  SimServer sim;
+  TempDir dir;
+  ServiceConfig config;
+  std::unique_ptr<TokenSource> tokens = std::make_unique<NoTokens>();
+  RecordingPacer pacer;
+  RecordingHost host;
+  TMyThread* current = nullptr;  // the running worker, for cancelling from the host
+};
+
+}  // namespace brisvane::test
