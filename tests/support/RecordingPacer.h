@@ -1,6 +1,7 @@
 #pragma once
 // A Pacer that records the pauses it is asked for instead of sleeping.
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -10,9 +11,15 @@ namespace brisvane::test {
 
 class RecordingPacer final : public Pacer {
  public:
+  // Runs after each pause is recorded (on the caller's thread).
+  std::function<void(long long milliseconds)> onPause;
+
   void Pause(std::chrono::milliseconds duration) override {
-    std::lock_guard lock(m_mutex);
-    m_pauses.push_back(duration.count());
+    {
+      std::lock_guard lock(m_mutex);
+      m_pauses.push_back(duration.count());
+    }
+    if (onPause) onPause(duration.count());
   }
   // The pauses so far, in milliseconds.
   std::vector<long long> Pauses() const {

@@ -111,13 +111,60 @@ OrderedJson PayerObject(long long id) {
 
 // ---- generated items ------------------------------------------------------
 
-CatalogItem MakeGeneratedItem(int k, int total) {
-  const CategoryRow& c = kGeneratedCategories[static_cast<std::size_t>(k) % std::size(kGeneratedCategories)];
+const CategoryRow& GeneratedCategory(int k) {
+  return kGeneratedCategories[static_cast<std::size_t>(k) % std::size(kGeneratedCategories)];
+}
+
+OrderedJson CategoryJson(const CategoryRow& c) {
+  return {{"id", c.id},
+          {"name", c.name},
+          {"display_order", c.displayOrder},
+          {"parent_category_id", c.parentId},
+          {"parent_category_name", c.parentName},
+          {"root_category_id", c.rootId},
+          {"root_category_name", c.rootName}};
+}
+
+OrderedJson GeneratedSeller(int total) {
+  return {{"id", 800000001},
+          {"name", "まとめ出品ストア"},
+          {"photo_url", "{{BASE}}/members/800000001.jpg?1700000000"},
+          {"photo_thumbnail_url", "{{BASE}}/thumb/members/800000001.jpg?1700000000"},
+          {"register_sms_confirmation", "yes"},
+          {"register_sms_confirmation_at", "2021-03-02 10:11:12"},
+          {"created", 1614647472},
+          {"num_sell_items", total},
+          {"ratings", {{"good", 812}, {"normal", 3}, {"bad", 1}}},
+          {"num_ratings", 816},
+          {"score", 811},
+          {"is_official", false},
+          {"quick_shipper", true},
+          {"is_followable", true},
+          {"is_blocked", false},
+          {"is_inactive", false},
+          {"star_rating_score", 5}};
+}
+
+// The objects of an item; a generated item gets them built when asked, so a
+// catalog of many thousands loads quickly.
+OrderedJson SellerOf(const CatalogItem& i, int generatedTotal) {
+  return i.generated ? GeneratedSeller(generatedTotal) : i.seller;
+}
+OrderedJson CategoryOf(const CatalogItem& i) {
+  return i.generated ? CategoryJson(GeneratedCategory(i.generatedIndex)) : i.category;
+}
+OrderedJson AreaOf(const CatalogItem& i) {
+  return i.generated ? OrderedJson{{"id", 13}, {"name", "東京都"}} : i.fromArea;
+}
+
+CatalogItem MakeGeneratedItem(int k) {
+  const CategoryRow& c = GeneratedCategory(k);
   CatalogItem item;
   char id[16];
   std::snprintf(id, sizeof id, "m8%010d", k);
   item.id = id;
   item.generated = true;
+  item.generatedIndex = k;
   item.sellerId = std::string(kGeneratedSellerId);
   item.status = k % 5 == 0 ? "sold_out" : "on_sale";
   if (item.status != "on_sale") item.buyerId = std::to_string(700000000 + k);
@@ -133,33 +180,6 @@ CatalogItem MakeGeneratedItem(int k, int total) {
   item.conditionId = 1 + k % 6;
   item.shippingPayerId = k % 4 == 0 ? 1 : 2;
   item.shippingMethodId = 14;
-  item.category = {{"id", c.id},
-                   {"name", c.name},
-                   {"display_order", c.displayOrder},
-                   {"parent_category_id", c.parentId},
-                   {"parent_category_name", c.parentName},
-                   {"root_category_id", c.rootId},
-                   {"root_category_name", c.rootName}};
-  item.brand = nullptr;
-  item.size = nullptr;
-  item.fromArea = {{"id", 13}, {"name", "東京都"}};
-  item.seller = {{"id", 800000001},
-                 {"name", "まとめ出品ストア"},
-                 {"photo_url", "{{BASE}}/members/800000001.jpg?1700000000"},
-                 {"photo_thumbnail_url", "{{BASE}}/thumb/members/800000001.jpg?1700000000"},
-                 {"register_sms_confirmation", "yes"},
-                 {"register_sms_confirmation_at", "2021-03-02 10:11:12"},
-                 {"created", 1614647472},
-                 {"num_sell_items", total},
-                 {"ratings", {{"good", 812}, {"normal", 3}, {"bad", 1}}},
-                 {"num_ratings", 816},
-                 {"score", 811},
-                 {"is_official", false},
-                 {"quick_shipper", true},
-                 {"is_followable", true},
-                 {"is_blocked", false},
-                 {"is_inactive", false},
-                 {"star_rating_score", 5}};
   for (int n = 1; n <= 2; ++n) {
     item.photos.push_back("{{BASE}}/item/detail/orig/photos/" + item.id + "_" + std::to_string(n) +
                           ".jpg?" + std::to_string(item.updated));
@@ -170,10 +190,10 @@ CatalogItem MakeGeneratedItem(int k, int total) {
 }
 
 // The items/get answer of a generated item, in the 2026 member order.
-std::string GeneratedDetail(const CatalogItem& item) {
+std::string GeneratedDetail(const CatalogItem& item, int generatedTotal) {
   OrderedJson d;
   d["id"] = item.id;
-  d["seller"] = item.seller;
+  d["seller"] = SellerOf(item, generatedTotal);
   if (!item.buyerId.empty()) {
     d["buyer"] = {{"id", std::stoll(item.buyerId)}, {"name", "*"}, {"register_sms_confirmation", "yes"}};
   }
@@ -188,9 +208,9 @@ std::string GeneratedDetail(const CatalogItem& item) {
   }
   d["photo_paths"] = paths;
   d["thumbnails"] = item.thumbnails;
-  d["item_category"] = item.category;
-  d["item_category_ntiers"] = item.category;
-  const auto& c = item.category;
+  const OrderedJson c = CategoryOf(item);
+  d["item_category"] = c;
+  d["item_category_ntiers"] = c;
   d["parent_categories_ntiers"] = OrderedJson::array(
       {{{"id", c["root_category_id"]}, {"name", c["root_category_name"]}, {"display_order", 10}},
        {{"id", c["parent_category_id"]}, {"name", c["parent_category_name"]}, {"display_order", 50}}});
@@ -198,7 +218,7 @@ std::string GeneratedDetail(const CatalogItem& item) {
   d["colors"] = OrderedJson::array();
   d["shipping_payer"] = PayerObject(item.shippingPayerId);
   d["shipping_method"] = {{"id", 14}, {"name", "らくらくメルカリ便"}, {"is_deprecated", false}};
-  d["shipping_from_area"] = item.fromArea;
+  d["shipping_from_area"] = AreaOf(item);
   d["shipping_duration"] = {{"id", 2}, {"name", "2~3日で発送"}, {"min_days", 2}, {"max_days", 3}};
   d["shipping_class"] = {{"id", 16},
                          {"fee", 0},
@@ -496,7 +516,9 @@ long long SortKey(const CatalogItem& i, const std::string& sort) {
 }
 
 // Members of a current search object up to the layout's last one.
-OrderedJson ForLayout(const OrderedJson& o, SearchLayout layout) {
+OrderedJson ForLayout(const CatalogItem& item, SearchLayout layout) {
+  // Built only for the items of the page: a catalog may hold many thousands.
+  OrderedJson o = item.shopProduct ? item.searchObject : SearchObject(item);
   if (layout == SearchLayout::MetaFirst) return o;
   OrderedJson out = OrderedJson::object();
   for (auto it = o.begin(); it != o.end(); ++it) {
@@ -560,7 +582,8 @@ std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedI
       items.push_back(std::move(*item));
     }
   }
-  for (int k = 1; k <= generatedItems; ++k) items.push_back(MakeGeneratedItem(k, generatedItems));
+  for (int k = 1; k <= generatedItems; ++k) items.push_back(MakeGeneratedItem(k));
+  catalog->m_generatedTotal = generatedItems;
   if (!dir.empty()) {
     OrderedJson shop = OrderedJson::parse(ReadFile(dir / "shop-products.json"), nullptr, false);
     if (shop.is_array()) {
@@ -570,10 +593,7 @@ std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedI
     }
   }
   FillShopParents(items);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!items[i].shopProduct) items[i].searchObject = SearchObject(items[i]);
-    catalog->m_byId.emplace(items[i].id, i);
-  }
+  for (std::size_t i = 0; i < items.size(); ++i) catalog->m_byId.emplace(items[i].id, i);
   return catalog;
 }
 
@@ -593,7 +613,7 @@ std::optional<std::string> Catalog::ItemDetail(std::string_view id, std::string_
   if (text.empty()) {
     const CatalogItem* item = Find(id);
     if (!item || !item->generated) return std::nullopt;
-    text = GeneratedDetail(*item);
+    text = GeneratedDetail(*item, m_generatedTotal);
   }
   ReplaceEvery(text, "{{BASE}}", base);
   return text;
@@ -618,7 +638,8 @@ std::optional<std::string> Catalog::SellerProfile(std::string_view sellerId, std
     ++count;
   }
   if (!first) return std::nullopt;
-  const OrderedJson s = first->seller.is_object() ? first->seller : OrderedJson::object();
+  OrderedJson s = SellerOf(*first, m_generatedTotal);
+  if (!s.is_object()) s = OrderedJson::object();
   OrderedJson ratings = s.value("ratings", OrderedJson{{"good", 0}, {"normal", 0}, {"bad", 0}});
   long long good = AsNumber(ratings.value("good", OrderedJson()));
   long long normal = AsNumber(ratings.value("normal", OrderedJson()));
@@ -675,7 +696,9 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
     const CatalogItem& i = *list[n];
     OrderedJson e;
     e["id"] = i.id;
-    std::string sellerName = i.seller.is_object() ? i.seller.value("name", "") : "";
+    const OrderedJson seller = SellerOf(i, m_generatedTotal);
+    const OrderedJson category = CategoryOf(i);
+    std::string sellerName = seller.is_object() ? seller.value("name", "") : "";
     e["seller"] = {{"id", AsNumber(OrderedJson(i.sellerId))}, {"name", sellerName}};
     if (!i.buyerId.empty()) e["buyer"] = {{"id", AsNumber(OrderedJson(i.buyerId))}, {"name", "*"}};
     e["status"] = i.status;
@@ -688,20 +711,20 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
     e["created"] = i.created;
     e["updated"] = i.updated;
     e["item_category"] = nullptr;
-    e["item_category_ntiers"] = i.category;
+    e["item_category_ntiers"] = category;
     OrderedJson parents = OrderedJson::array();
-    if (i.category.is_object()) {
+    if (category.is_object()) {
       parents.push_back({{"id", i.rootCategoryId},
-                         {"name", i.category.value("root_category_name", "")},
+                         {"name", category.value("root_category_name", "")},
                          {"display_order", 10}});
       if (i.parentCategoryId != 0) {
         parents.push_back({{"id", i.parentCategoryId},
-                           {"name", i.category.value("parent_category_name", "")},
+                           {"name", category.value("parent_category_name", "")},
                            {"display_order", 50}});
       }
     }
     e["parent_categories_ntiers"] = parents;
-    e["shipping_from_area"] = i.fromArea;
+    e["shipping_from_area"] = AreaOf(i);
     e["shipping_method_id"] = i.shippingMethodId;
     e["pager_id"] = 4000000000LL + static_cast<long long>(n);
     e["liked"] = false;
@@ -747,10 +770,10 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
   std::size_t to = std::min(found.size(), from + pageSize);
 
   OrderedJson items = OrderedJson::array();
-  for (std::size_t n = from; n < to; ++n) items.push_back(ForLayout(found[n]->searchObject, layout));
+  for (std::size_t n = from; n < to; ++n) items.push_back(ForLayout(*found[n], layout));
   for (const auto& id : tweaks.repeatIds) {
     if (const CatalogItem* i = Find(id)) {
-      items.push_back(ForLayout(i->searchObject, layout));
+      items.push_back(ForLayout(*i, layout));
     } else {
       items.push_back({{"id", id}, {"sellerId", "0"}, {"status", "ITEM_STATUS_ON_SALE"}});
     }

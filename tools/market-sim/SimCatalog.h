@@ -54,17 +54,18 @@ struct CatalogItem {
   long long conditionId = 0;
   long long shippingPayerId = 0;
   long long shippingMethodId = 0;
-  OrderedJson category;      // the item_category object
+  OrderedJson category;      // the item_category object (null for generated items)
   OrderedJson brand;         // {id, name, sub_name} or null
   OrderedJson size;          // {id, name} or null
-  OrderedJson seller;        // the seller object of the detail
+  OrderedJson seller;        // the seller object of the detail (null for generated items)
   OrderedJson fromArea;      // shipping_from_area
   std::vector<std::string> photos;  // "{{BASE}}" not yet replaced
   std::vector<std::string> thumbnails;
   bool generated = false;
+  int generatedIndex = 0;    // generated items: the k of their ID
   bool listed = true;        // appears in search answers and seller lists
   bool shopProduct = false;  // only a search object; items/get does not know it
-  OrderedJson searchObject;  // the item as a search answer lists it (current order)
+  OrderedJson searchObject;  // shop products: the search object as the file gives it
 };
 
 class Catalog {
@@ -92,6 +93,7 @@ class Catalog {
   std::filesystem::path m_dir;
   std::vector<CatalogItem> m_items;  // listed items and fixtures, then shop products
   std::map<std::string, std::size_t, std::less<>> m_byId;
+  int m_generatedTotal = 0;
 };
 
 }  // namespace brisvane::sim

@@ -49,7 +49,7 @@ Channel::Channel(UniqueFd fd, SSL_CTX* tls, int stopFd) : m_fd(std::move(fd)), m
 
 bool Channel::Wait(short events, Clock::time_point deadline) {
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd fds[2] = {{m_fd.Get(), events, 0}, {m_stopFd, POLLIN, 0}};
     int rc = ::poll(fds, 2, static_cast<int>(left.count()));
@@ -66,7 +66,7 @@ bool Channel::Sleep(std::chrono::milliseconds duration) {
   pollfd fd{m_stopFd, POLLIN, 0};
   auto deadline = Clock::now() + duration;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return true;
     int rc = ::poll(&fd, 1, static_cast<int>(left.count()));
     if (rc > 0) return false;

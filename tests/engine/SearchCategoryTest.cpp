@@ -1,0 +1,219 @@
+// SearchCategory against the simulator on both answer layouts: the count cap,
+// failed answers, cancelling, duplicates and the pause after the request.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/SearchRequest.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingPacer.h"
+#include "support/SimFixture.h"
+
+namespace brisvane {
+namespace {
+
+using sim::SearchLayout;
+using test::RecordingHost;
+using test::RecordingPacer;
+using test::SimServer;
+using test::TempDir;
+
+// Listings of the committed catalog on one search page (all categories).
+constexpr int kCatalogListings = 34;
+constexpr int kShopProducts = 2;
+
+sim::MarketSimOptions Options(SearchLayout layout, int generatedItems = 0) {
+  sim::MarketSimOptions o = test::DefaultSimOptions();
+  o.layout = layout;
+  o.generatedItems = generatedItems;
+  return o;
+}
+
+// One search as the worker runs it, with everything real but the pauses and
+// the window.
+struct SearchRun {
+  explicit SearchRun(SimServer& server) : sim(server) {}
+
+  SimServer& sim;
+  TempDir dir;
+  ServiceConfig config = sim.Config();
+  SearchConditions conditions;
+  UserAgentGenerator agents;
+  HttpFetch http{config, agents};
+  ScratchFile scratch{dir / "tmp.dat"};
+  RecordingPacer pacer;
+  NoTokens tokens;
+  RecordingHost host;
+  std::atomic<bool> terminate{false};
+  RunContext ctx{config, conditions, http, scratch, pacer, tokens, host, terminate};
+  std::vector<std::string> handed;
+  std::function<void(const std::string&)> onItem;
+
+  // Searches all categories (or the top category at list position top).
+  void Search(int top = 0) {
+    conditions.topCategory = top;
+    conditions.topCategoryText = top > 0 ? "レディース" : "";
+    std::string body = BuildSearchBody(ctx, -1);
+    SearchCategory(ctx, body, [this](RunContext&, const std::string& id) {
+      handed.push_back(id);
+      if (onItem) onItem(id);
+    });
+  }
+};
+
+class SearchCategoryTest : public ::testing::TestWithParam<SearchLayout> {};
+
+TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> numFound;
+    std::string count;
+    std::string keyword;  // "まとめ出品" picks the generated listings only
+    int generated;
+    std::size_t pageSize;
+    int expectedLimit;
+    int expectedItems;
+  };
+  const std::vector<Case> cases = {
+      {"250 found, count 10", "250", "10", "", 0, 120, 10, 10},
+      {"3 found, count 10", "3", "10", "", 0, 120, 3, 3},
+      // Shop products count in numFound but have no item ID.
+      {"count not a number: no cap", std::nullopt, "x1", "", 0, 120, kCatalogListings + kShopProducts,
+       kCatalogListings},
+      {"count above a page, 500 found", std::nullopt, "200", "まとめ出品", 500, 120, 200, 120},
+      {"a page longer than 120 still stops at 120", std::nullopt, "300", "まとめ出品", 500, 150, 300, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SimServer server(Options(GetParam(), c.generated));
+    sim::SearchTweaks tweaks;
+    tweaks.numFound = c.numFound;
+    tweaks.pageSize = c.pageSize;
+    server->SetSearchTweaks(tweaks);
+    SearchRun run(server);
+    run.conditions.count = c.count;
+    run.conditions.keyword = c.keyword;
+    run.Search();
+    EXPECT_EQ(run.ctx.itemLimit, c.expectedLimit);
+    EXPECT_EQ(run.ctx.itemsDone, c.expectedItems);
+    ASSERT_EQ(run.handed.size(), static_cast<std::size_t>(c.expectedItems));
+    EXPECT_EQ(run.handed.front().rfind("m", 0), 0u);
+    EXPECT_EQ(server->Requests().size(), 1u);
+    // One status line per item, the last one with the final counts.
+    auto statuses = run.host.Statuses();
+    ASSERT_EQ(statuses.size(), run.handed.size());
+    EXPECT_EQ(statuses.back(), "全カテゴリ : " + std::to_string(c.expectedItems) + "/" +
+                                   std::to_string(c.expectedLimit) + "件 取得中");
+  }
+}
+
+TEST_P(SearchCategoryTest, TopCategoryFindsItsOwnListingsWithStatusPerItem) {
+  SimServer server(Options(GetParam()));
+  SearchRun run(server);
+  run.host.topCategoryCodes[4] = "4";  // インテリア・住まい・小物: two listings
+  run.conditions.count = "10";
+  run.Search(4);
+  EXPECT_EQ(run.handed, (std::vector<std::string>{"m19900112234", "m21011223345"}));
+  EXPECT_EQ(run.host.Statuses(),
+            (std::vector<std::string>{"レディース : 1/2件 取得中", "レディース : 2/2件 取得中"}));
+}
+
+// No count in the answer (an error object, a broken or missing answer): one
+// status line with 0/0 and no item. The previous answer is never re-read.
+TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
+  struct Case {
+    const char* label;
+    sim::Fault fault;
+    std::optional<std::string> numFound;
+  };
+  sim::Fault error500;
+  error500.status = 500;
+  sim::Fault blocked;
+  blocked.status = 403;
+  sim::Fault closed;
+  closed.closeWithoutAnswer = true;
+  sim::Fault empty;
+  empty.emptyBody = true;
+  sim::Fault cut;
+  cut.truncateAt = 60;
+  const std::vector<Case> cases = {
+      {"error object", error500, std::nullopt},
+      {"CDN page", blocked, std::nullopt},
+      {"closed without answer", closed, std::nullopt},
+      {"empty body", empty, std::nullopt},
+      {"answer cut before the count", cut, std::nullopt},
+      {"count not a number", sim::Fault{}, "12a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SimServer server(Options(GetParam()));
+    SearchRun run(server);
+    run.conditions.count = "10";
+    run.Search();  // a good answer first, left in the scratch file
+    ASSERT_EQ(run.handed.size(), 10u);
+    run.handed.clear();
+    sim::SearchTweaks tweaks;
+    tweaks.numFound = c.numFound;
+    server->SetSearchTweaks(tweaks);
+    server->SetFault("/v2/entities:search", c.fault);
+    SearchRun again(server);
+    again.conditions.count = "10";
+    again.scratch = run.scratch;
+    again.Search();
+    EXPECT_TRUE(again.handed.empty());
+    EXPECT_EQ(again.ctx.itemLimit, 0);
+    EXPECT_EQ(again.host.Statuses(), (std::vector<std::string>{"全カテゴリ : 0/0件 取得中"}));
+  }
+}
+
+TEST_P(SearchCategoryTest, CancelFromTheItemHandlerStopsTheScan) {
+  SimServer server(Options(GetParam()));
+  SearchRun run(server);
+  run.conditions.count = "30";
+  run.onItem = [&](const std::string&) {
+    if (run.handed.size() == 3) run.terminate = true;
+  };
+  run.Search();
+  EXPECT_EQ(run.handed.size(), 3u);
+  EXPECT_EQ(run.ctx.itemsDone, 3);
+}
+
+TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
+  SimServer server(Options(GetParam()));
+  sim::SearchTweaks tweaks;
+  tweaks.repeatIds = {"m27103948571"};
+  server->SetSearchTweaks(tweaks);
+  SearchRun run(server);
+  run.conditions.count = "100";
+  run.Search();
+  EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 2);
+  EXPECT_EQ(run.handed.back(), "m27103948571");
+  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + 1));
+}
+
+// The one pause of a search: 500 ms, after the request was answered and
+// before the first item.
+TEST_P(SearchCategoryTest, PausesHalfASecondAfterTheRequest) {
+  SimServer server(Options(GetParam()));
+  SearchRun run(server);
+  run.conditions.count = "2";
+  std::vector<std::size_t> requestsAtPause;
+  run.pacer.onPause = [&](long long) { requestsAtPause.push_back(server->Requests().size()); };
+  std::vector<std::size_t> pausesAtItem;
+  run.onItem = [&](const std::string&) { pausesAtItem.push_back(run.pacer.Pauses().size()); };
+  run.Search();
+  EXPECT_EQ(run.pacer.Pauses(), (std::vector<long long>{500}));
+  EXPECT_EQ(requestsAtPause, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(pausesAtItem, (std::vector<std::size_t>{1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SearchCategoryTest,
+                         ::testing::Values(SearchLayout::ItemsFirst, SearchLayout::MetaFirst),
+                         [](const auto& info) {
+                           return info.param == SearchLayout::ItemsFirst ? "ItemsFirst" : "MetaFirst";
+                         });
+
+}  // namespace
+}  // namespace brisvane
