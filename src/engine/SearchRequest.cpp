@@ -163,21 +163,27 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
     return;
   }
 
+  ScanItemPieces(ctx, pieces, ItemScan{"\"m", kPageSize, false}, onItem);
+}
+
+void ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
+                    const ItemHandler& onItem) {
   int pageCount = 0;
   for (const auto& piece : pieces) {
     if (piece.find(R"(id":"m)") != std::string::npos) {
       std::string_view t = Trim(piece);
-      std::size_t at = t.find("\"m");
+      std::size_t at = t.find(scan.idStart);
       if (at != std::string_view::npos) {
         std::string itemId(t.substr(at));
         RemoveAll(itemId, "\"");
         ++ctx.itemsDone;
         ++pageCount;
         ShowRunStatus(ctx);
+        if (scan.stepProgress) ctx.host.StepProgress();
         onItem(ctx, itemId);
       }
     }
-    if (pageCount >= kPageSize || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
+    if (pageCount >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
   }
 }
 

@@ -14,6 +14,18 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition);
 // Posts body, reads the count, caps it and hands each item ID to onItem.
 void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem);
 
+// How a list answer's pieces name their items.
+struct ItemScan {
+  std::string_view idStart;    // where the ID begins in a trimmed item piece ("\"m" or "m")
+  int pageLimit = 0;           // items one answer holds at most
+  bool stepProgress = false;   // advance the bar per item
+};
+
+// Hands on the item IDs of pieces holding `id":"m`, counting ctx.itemsDone,
+// until the page limit, ctx.itemLimit or a cancel.
+void ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
+                    const ItemHandler& onItem);
+
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);
 

@@ -48,24 +48,8 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   ctx.host.ResetProgress(ctx.progressMax);
 
   pieces = FetchPieces(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
-  int pageCount = 0;
-  for (const auto& piece : pieces) {
-    if (piece.find(R"(id":"m)") != std::string::npos) {
-      std::string_view t = Trim(piece);
-      std::size_t at = t.find('m');
-      if (at != std::string_view::npos) {
-        std::string itemId(t.substr(at));
-        RemoveAll(itemId, "\"");
-        ++ctx.itemsDone;
-        ++pageCount;
-        ShowRunStatus(ctx);
-        // The bar follows the items here, as it follows the categories of a search.
-        ctx.host.StepProgress();
-        onItem(ctx, itemId);
-      }
-    }
-    if (pageCount >= kListLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
-  }
+  // The bar follows the items here, as it follows the categories of a search.
+  ScanItemPieces(ctx, pieces, ItemScan{"m", kListLimit, true}, onItem);
 }
 
 }  // namespace brisvane
