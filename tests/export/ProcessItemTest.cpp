@@ -1,0 +1,313 @@
+// ProcessItem and photo saving over loopback against the marketplace
+// simulator, over HTTPS so the answers' photo URLs are https like the real ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimCatalog.h"
+#include "engine/RunContext.h"
+#include "export/CsvWriter.h"
+#include "export/ProcessItem.h"
+#include "platform/TextCodec.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingPacer.h"
+#include "support/SimFixture.h"
+#include "support/TempDir.h"
+
+namespace brisvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Pauses = std::vector<long long>;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The fields of a written row, read back as UTF-8 by a reader that honours
+// the quotes.
+std::vector<std::string> RowFields(const std::string& cp932Row) {
+  const std::string line = Cp932ToUtf8(cp932Row);
+  std::vector<std::string> fields;
+  std::size_t p = 0;
+  while (p < line.size() && line[p] == '"') {
+    std::size_t close = line.find('"', p + 1);
+    if (close == std::string::npos) break;
+    fields.push_back(line.substr(p + 1, close - p - 1));
+    p = close + 1;
+    if (p < line.size() && line[p] == ',') ++p;
+  }
+  return fields;
+}
+
+// Gives the item-detail request its extra line and remembers what was asked.
+class RecordingTokens final : public TokenSource {
+ public:
+  struct Ask {
+    RequestKind kind;
+    std::string method;
+    std::string url;
+  };
+
+  std::string ExtraHeader(RequestKind kind, std::string_view method, std::string_view url) override {
+    std::lock_guard lock(m_mutex);
+    m_asked.push_back({kind, std::string(method), std::string(url)});
+    return "X-Item-Token: t-42";
+  }
+  std::string SearchSession() override { return {}; }
+  std::vector<Ask> Asked() const {
+    std::lock_guard lock(m_mutex);
+    return m_asked;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<Ask> m_asked;
+};
+
+class ProcessItemTest : public ::testing::Test {
+ protected:
+  ProcessItemTest() : server(test::Transport::Https), config(server.Config()) {
+    photoDir = dir / "photos";
+    fs::create_directory(photoDir);
+    conditions.imageDir = photoDir.string() + "/";
+  }
+
+  // A fresh run context (after the test has set its conditions).
+  RunContext& Context() {
+    http = std::make_unique<HttpFetch>(config);
+    ctx = std::make_unique<RunContext>(config, conditions, *http, scratch, pacer, tokens, host,
+                                       terminate);
+    return *ctx;
+  }
+
+  bool Process(const std::string& itemId) { return ProcessItem(Context(), csv, itemId); }
+
+  std::vector<std::string> PhotoFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(photoDir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::vector<std::string> Numbered(const std::string& itemId, int count) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= count; ++n) {
+      names.push_back(itemId + (n < 10 ? "_0" : "_") + std::to_string(n) + ".jpg");
+    }
+    return names;
+  }
+
+  std::string PhotoPath(const std::string& itemId, int n) const {
+    return "/item/detail/orig/photos/" + itemId + "_" + std::to_string(n) + ".jpg";
+  }
+
+  // items/get answers `answer` ("{{BASE}}" replaced) whatever the ID.
+  void AnswerItemsWith(std::string answer) {
+    std::string base = server.BaseUrl();
+    std::size_t at;
+    while ((at = answer.find("{{BASE}}")) != std::string::npos) answer.replace(at, 8, base);
+    server->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
+      sim::SimResponse r;
+      r.body = answer;
+      return r;
+    });
+  }
+
+  static std::string Fixture(const std::string& itemId) {
+    return ReadAll(test::SimCatalogDir() / "items" / (itemId + ".json"));
+  }
+
+  test::SimServer server;
+  test::TempDir dir;
+  ServiceConfig config;
+  SearchConditions conditions;
+  fs::path photoDir;
+  ScratchFile scratch{dir / "tmp.dat"};
+  test::RecordingPacer pacer;
+  test::RecordingHost host;
+  RecordingTokens tokens;
+  std::atomic<bool> terminate{false};
+  std::unique_ptr<HttpFetch> http;
+  std::unique_ptr<RunContext> ctx;
+  std::ostringstream out;
+  CsvWriter csv{out};
+};
+
+TEST_F(ProcessItemTest, FetchesPacesAndWritesTheRow) {
+  ASSERT_TRUE(Process("m90000000001"));
+
+  auto requests = server->RequestsTo("/items/get");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/items/get?id=m90000000001");
+  EXPECT_EQ(requests[0].Header("X-Item-Token").value_or(""), "t-42");
+  auto asked = tokens.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, RequestKind::ItemDetail);
+  EXPECT_EQ(asked[0].method, "GET");
+  EXPECT_EQ(asked[0].url, server.BaseUrl() + "/items/get?id=m90000000001");
+
+  EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
+  EXPECT_EQ(ctx->marketStats.requests, 1);
+  EXPECT_EQ(ctx->marketStats.httpErrors, 0);
+
+  const std::string row = out.str();
+  ASSERT_GE(row.size(), 2u);
+  EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
+  std::vector<std::string> fields = RowFields(row);
+  ASSERT_EQ(fields.size(), 45u);
+  EXPECT_EQ(fields[0], "m90000000001");
+  EXPECT_EQ(fields[1], "CD -Phat,Pinky,Powerful & Hard!!- 初回盤");
+  EXPECT_EQ(fields[26], server.BaseUrl() + PhotoPath("m90000000001", 3));
+  EXPECT_EQ(fields[27], "");
+  // Saving photos is off: the row keeps the URLs and no file is written.
+  EXPECT_TRUE(PhotoFiles().empty());
+  EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 1)).empty());
+}
+
+TEST_F(ProcessItemTest, ItemIdIsPercentEncodedInTheRequest) {
+  const std::string odd = "m1&id=m2/../x y";
+  ASSERT_TRUE(Process(odd));  // the error answer of an unknown item still has a first line
+  auto requests = server->RequestsTo("/items/get");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/items/get?id=m1%26id%3Dm2%2F..%2Fx%20y");
+  EXPECT_EQ(requests[0].QueryParam("id").value_or(""), odd);
+}
+
+TEST_F(ProcessItemTest, ErrorAnswerGivesIdAndItemPageOnly) {
+  ASSERT_TRUE(Process("m90000000098"));
+  std::string want = "\"m90000000098\"";
+  for (int k = 0; k < 43; ++k) want += ",\"\"";
+  want += ",\"https://jp.mercari.com/item/m90000000098\"\r\n";
+  EXPECT_EQ(out.str(), want);
+  EXPECT_EQ(ctx->marketStats.httpErrors, 1);
+}
+
+TEST_F(ProcessItemTest, NoAnswerOrEmptyAnswerWritesNoRow) {
+  sim::Fault closed;
+  closed.closeWithoutAnswer = true;
+  sim::Fault empty;
+  empty.emptyBody = true;
+  const std::pair<const char*, sim::Fault> cases[] = {{"closed without answer", closed},
+                                                       {"empty body", empty}};
+  for (const auto& [label, fault] : cases) {
+    SCOPED_TRACE(label);
+    // An older answer in the scratch file must never be read as this item's.
+    {
+      std::ofstream old(scratch.Path(), std::ios::binary);
+      old << Fixture("m90000000002");
+    }
+    server->SetFault("/items/get", fault);
+    pacer.Clear();
+    EXPECT_FALSE(Process("m90000000001"));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(pacer.Pauses(), (Pauses{800}));
+    server->ClearFaults();
+  }
+}
+
+TEST_F(ProcessItemTest, SeveralLinesGiveOnlyTheFirst) {
+  // The price on the second line must not be read.
+  AnswerItemsWith("{\"data\":{\"id\":\"m1\",\"status\":\"on_sale\",\"name\":\"A\"\n,\"price\":999}}\n");
+  ASSERT_TRUE(Process("m1"));
+  std::vector<std::string> fields = RowFields(out.str());
+  ASSERT_EQ(fields.size(), 45u);
+  EXPECT_EQ(fields[1], "A");
+  EXPECT_EQ(fields[3], "販売中");
+  EXPECT_EQ(fields[4], "");
+}
+
+TEST_F(ProcessItemTest, BlankFirstLineWritesNoRow) {
+  AnswerItemsWith("  \t \r\n{\"data\":{\"id\":\"m1\",\"price\":999}}\n");
+  EXPECT_FALSE(Process("m1"));
+  EXPECT_EQ(out.str(), "");
+  // The answer had a first line, so the pause after the split is made.
+  EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
+}
+
+TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
+  conditions.saveImages = true;
+  conditions.imageDir = "  " + photoDir.string() + "/ \t";
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(PhotoFiles(), Numbered("m90000000001", 3));
+  for (int n = 1; n <= 3; ++n) {
+    // Binary-safe: the generated photos hold zero bytes.
+    std::string want = sim::GeneratedPhoto("m90000000001_" + std::to_string(n) + ".jpg");
+    ASSERT_NE(want.find('\0'), std::string::npos);
+    EXPECT_EQ(ReadAll(photoDir / Numbered("m90000000001", 3)[static_cast<std::size_t>(n - 1)]),
+              want);
+  }
+  // No pause between photos; the row keeps the URLs.
+  EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
+  EXPECT_EQ(RowFields(out.str()).at(24), server.BaseUrl() + PhotoPath("m90000000001", 1));
+}
+
+TEST_F(ProcessItemTest, AtMostTwentyPhotos) {
+  conditions.saveImages = true;
+  ASSERT_TRUE(Process("m90000000003"));
+  EXPECT_EQ(PhotoFiles(), Numbered("m90000000003", 20));
+  EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000003", 21)).empty());
+}
+
+TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
+  conditions.saveImages = true;
+  sim::Fault missing;
+  missing.status = 404;
+  sim::Fault cut;
+  cut.truncateAt = 10;
+  server->SetFault(PhotoPath("m90000000001", 1), missing);
+  server->SetFault(PhotoPath("m90000000001", 2), cut);
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m90000000001_03.jpg"}));
+}
+
+TEST_F(ProcessItemTest, CancelBetweenPhotosWritesNoRow) {
+  conditions.saveImages = true;
+  // Cancel while photo 2 is being fetched: that download completes, photo 3
+  // is not fetched and the item gets no row.
+  server->SetRequestCheck(PhotoPath("m90000000001", 2), [this](const sim::SimRequest&) {
+    terminate.store(true);
+    return std::optional<sim::SimResponse>();
+  });
+  EXPECT_FALSE(Process("m90000000001"));
+  EXPECT_EQ(PhotoFiles(), Numbered("m90000000001", 2));
+  EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 3)).empty());
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ProcessItemTest, OnlyHttpsPhotoUrlsAreFetched) {
+  conditions.saveImages = true;
+  const std::string plain = "http://127.0.0.1:" + std::to_string(server->Port());
+  AnswerItemsWith(
+      R"({"result":"OK","data":{"id":"m5","status":"on_sale","name":"x","price":1,"description":"d",)"
+      R"("photos":["file:///etc/hostname?https://a","ftp://127.0.0.1/photos/f.jpg?https://a",)"
+      "\"" + plain + R"(/p/photos/plain.jpg?https://a","{{BASE}}/p/photos/ok.jpg?1"],)"
+      R"("photo_paths":[],"pager_id":1}})");
+  ASSERT_TRUE(Process("m5"));
+  EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m5_04.jpg"}));
+  EXPECT_TRUE(server->RequestsTo("/p/photos/plain.jpg").empty());
+  EXPECT_EQ(server->RequestsTo("/p/photos/ok.jpg").size(), 1u);
+}
+
+TEST_F(ProcessItemTest, IdNotOfLettersAndDigitsSavesNoPhotos) {
+  conditions.saveImages = true;
+  AnswerItemsWith(Fixture("m90000000001"));
+  ASSERT_TRUE(Process("../m90000000001"));
+  EXPECT_TRUE(PhotoFiles().empty());
+  EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 1)).empty());
+  EXPECT_EQ(RowFields(out.str()).at(0), "../m90000000001");
+}
+
+}  // namespace
+}  // namespace brisvane
