@@ -94,11 +94,10 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
   RebuildResult result = rebuild(*db, context);
   if (live) std::cerr << "\r\x1b[K";
   std::cout << result.message << '\n';
-  if (!result.fetch.Succeeded()) {
+  if (!IsWholeAnswer(result.fetch)) {
     std::cerr << "download: "
-              << (result.fetch.answered ? "HTTP " + std::to_string(result.fetch.status)
-                                        : result.fetch.error)
-              << '\n';
+              << (result.fetch.answered ? "HTTP " + std::to_string(result.fetch.status) + " " : "")
+              << result.fetch.error << '\n';
   }
   return result.outcome == RebuildOutcome::Replaced ? kDone : kFailed;
 }

@@ -72,7 +72,7 @@ RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& con
                                                    "DPoP: " + context.proofs.MakeProof("GET", url));
   context.pacer.Pause(std::chrono::milliseconds(500));
 
-  if (!result.fetch.Succeeded()) {
+  if (!IsWholeAnswer(result.fetch)) {
     result.outcome = RebuildOutcome::NoAnswer;
     result.message = "ブランド一覧を取得できませんでした。\n登録済みのブランドはそのままです。";
     return result;

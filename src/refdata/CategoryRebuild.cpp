@@ -93,7 +93,7 @@ RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext&
   context.scratch.Clear();
   result.fetch = context.fetch.GetToFile(endpoints::CategoryPageUrl(context.service),
                                          context.scratch.Path());
-  if (!result.fetch.Succeeded()) {
+  if (!IsWholeAnswer(result.fetch)) {
     result.outcome = RebuildOutcome::NoAnswer;
     result.message = "カテゴリページを取得できませんでした。\n登録済みのカテゴリはそのままです。";
     return result;
