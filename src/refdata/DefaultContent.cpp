@@ -98,7 +98,8 @@ std::vector<BrandRow> BrandRowsFromSeed(const std::vector<SeedBrand>& seed) {
   std::vector<BrandRow> rows;
   rows.reserve(seed.size());
   for (const auto& b : seed) {
-    BrandRow row{b.name, b.subName, std::to_string(b.id)};
+    // Trimmed as the rebuild trims them: the lookup trims what it looks for.
+    BrandRow row{TrimCopy(b.name), TrimCopy(b.subName), std::to_string(b.id)};
     ReplaceAll(row.name, "'", "\xE2\x80\x99");
     ReplaceAll(row.subName, "'", "\xE2\x80\x99");
     rows.push_back(std::move(row));

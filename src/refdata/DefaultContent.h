@@ -40,7 +40,7 @@ struct DefaultCategoryRows {
 
 // Positions are 1-based in page order; every level must follow its parent.
 DefaultCategoryRows CategoryRowsFromSeed(const std::vector<SeedCategory>& seed);
-// Apostrophes become "’", as the brand rebuild stores them.
+// Trimmed, apostrophes as "’": as the brand rebuild stores them.
 std::vector<BrandRow> BrandRowsFromSeed(const std::vector<SeedBrand>& seed);
 
 // Writes a fresh database file from the seed folder's two files.

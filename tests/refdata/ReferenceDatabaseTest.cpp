@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "refdata/DefaultContent.h"
 #include "refdata/ReferenceDatabase.h"
 #include "refdata/Sqlite.h"
@@ -14,7 +14,7 @@
 namespace brisvane {
 namespace {
 
-using testing::TempFolder;
+using test::TempDir;
 
 const std::string kApostrophe = "\xE2\x80\x99";  // ’
 
@@ -52,7 +52,7 @@ class SmallDatabase : public ::testing::Test {
     });
   }
 
-  TempFolder m_dir;
+  TempDir m_dir;
   std::filesystem::path m_file;
   std::unique_ptr<ReferenceDatabase> m_db;
 };
@@ -143,7 +143,7 @@ TEST_F(SmallDatabase, BrandReplacementSkipsRejectedRowsAndKeepsOldRowsWhenNothin
 }
 
 TEST(ReferenceDatabaseFile, OpenFailsOnMissingOrForeignFile) {
-  TempFolder dir;
+  TempDir dir;
   EXPECT_THROW(ReferenceDatabase::Open(dir.Path() / "missing.db"), DatabaseError);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing.db"));
   std::ofstream(dir.Path() / "text.db") << "not a database, but long enough to be read as a header\n";
@@ -151,7 +151,7 @@ TEST(ReferenceDatabaseFile, OpenFailsOnMissingOrForeignFile) {
 }
 
 TEST(ReferenceDatabaseFile, EveryOpenUsesWalWithNormalSync) {
-  TempFolder dir;
+  TempDir dir;
   auto file = dir.Path() / "bv_data.db";
   ReferenceDatabase::Create(file).reset();
   // The journal mode is kept in the file; synchronous belongs to a connection.
@@ -171,7 +171,7 @@ TEST(ReferenceDatabaseFile, EveryOpenUsesWalWithNormalSync) {
 }
 
 TEST(DefaultContent, SeedGivesTheTablesInPageOrder) {
-  TempFolder dir;
+  TempDir dir;
   auto file = dir.Path() / "db" / "bv_data.db";
   std::filesystem::create_directories(file.parent_path());
   BuildDefaultDatabase(file, BRISVANE_SEED_DIR);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MarketSim.h"
+#include "ReferenceRoutes.h"
 #include "SelfSignedCert.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 void Usage() {
   std::cerr << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
                "                  [--layout items-first|meta-first] [--generated-items N]\n"
+               "                  [--seed-dir DIR]\n"
+               "  --seed-dir DIR the reference data's seed files (category page, brand list)\n"
                "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
                "                 the CA file for clients)\n";
 }
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
   using namespace brisvane::sim;
   MarketSimOptions options;
   std::string tlsDir;
+  std::string seedDir = MARKET_SIM_SEED_DIR;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
       options.port = std::atoi(value().c_str());
     } else if (arg == "--tls-dir") {
       tlsDir = value();
+    } else if (arg == "--seed-dir") {
+      seedDir = value();
     } else if (arg == "--generated-items") {
       options.generatedItems = std::atoi(value().c_str());
     } else if (arg == "--layout") {
@@ -80,6 +86,7 @@ int main(int argc, char** argv) {
       options.keyFile = files.keyFile;
     }
     MarketSim sim(options);
+    AddReferenceRoutes(sim, {seedDir, true});
     sim.Start();
     std::printf("listening on %s\n", sim.BaseUrl().c_str());
     std::fflush(stdout);
