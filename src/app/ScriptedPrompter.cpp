@@ -4,11 +4,12 @@ namespace brisvane {
 
 namespace {
 
-template <typename T, typename U>
-T TakeOr(std::deque<T>& answers, U fallback) {
-  if (answers.empty()) return fallback;
-  T answer = std::move(answers.front());
+// The next scripted dialog answer; unscripted or null means cancelled.
+std::optional<QString> TakeDialogAnswer(std::deque<QString>& answers) {
+  if (answers.empty()) return std::nullopt;
+  const QString answer = answers.front();
   answers.pop_front();
+  if (answer.isNull()) return std::nullopt;
   return answer;
 }
 
@@ -19,7 +20,10 @@ PromptAnswer ScriptedPrompter::Message(const MessageRequest& request) {
   asked.kind = Kind::Message;
   asked.message = request;
   m_asked.push_back(std::move(asked));
-  return TakeOr(m_messageAnswers, request.defaultAnswer);
+  if (m_messageAnswers.empty()) return request.defaultAnswer;
+  const PromptAnswer answer = m_messageAnswers.front();
+  m_messageAnswers.pop_front();
+  return answer;
 }
 
 std::optional<QString> ScriptedPrompter::SaveFile(const SaveFileRequest& request) {
@@ -27,7 +31,7 @@ std::optional<QString> ScriptedPrompter::SaveFile(const SaveFileRequest& request
   asked.kind = Kind::SaveFile;
   asked.saveFile = request;
   m_asked.push_back(std::move(asked));
-  return TakeOr(m_fileAnswers, std::optional<QString>());
+  return TakeDialogAnswer(m_fileAnswers);
 }
 
 std::optional<QString> ScriptedPrompter::BrowseFolder(const QString& title) {
@@ -35,7 +39,7 @@ std::optional<QString> ScriptedPrompter::BrowseFolder(const QString& title) {
   asked.kind = Kind::BrowseFolder;
   asked.folderTitle = title;
   m_asked.push_back(std::move(asked));
-  return TakeOr(m_folderAnswers, std::optional<QString>());
+  return TakeDialogAnswer(m_folderAnswers);
 }
 
 }  // namespace brisvane

@@ -22,8 +22,12 @@ class ScriptedPrompter : public Prompter {
 
   void AnswerMessage(PromptAnswer answer) { m_messageAnswers.push_back(answer); }
   // nullopt scripts a cancelled dialog.
-  void AnswerSaveFile(std::optional<QString> file) { m_fileAnswers.push_back(std::move(file)); }
-  void AnswerFolder(std::optional<QString> folder) { m_folderAnswers.push_back(std::move(folder)); }
+  void AnswerSaveFile(const std::optional<QString>& file) {
+    m_fileAnswers.push_back(file.value_or(QString()));
+  }
+  void AnswerFolder(const std::optional<QString>& folder) {
+    m_folderAnswers.push_back(folder.value_or(QString()));
+  }
 
   const std::vector<Asked>& AskedSoFar() const { return m_asked; }
   void Forget() { m_asked.clear(); }
@@ -35,8 +39,8 @@ class ScriptedPrompter : public Prompter {
  private:
   std::vector<Asked> m_asked;
   std::deque<PromptAnswer> m_messageAnswers;
-  std::deque<std::optional<QString>> m_fileAnswers;
-  std::deque<std::optional<QString>> m_folderAnswers;
+  std::deque<QString> m_fileAnswers;    // a null text: cancelled
+  std::deque<QString> m_folderAnswers;  // a null text: cancelled
 };
 
 }  // namespace brisvane

@@ -46,9 +46,10 @@ void Taskbar::SetProgressValue(long long completed, long long total) {
 void Taskbar::Send() {
   if (!m_available) return;
 #if BRISVANE_HAVE_DBUS
-  auto message = QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/brisvane"),
-                                            QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                            QStringLiteral("Update"));
+  auto message =
+      QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/brisvane"),
+                                 QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                 QStringLiteral("Update"));
   QVariantMap properties;
   properties.insert(QStringLiteral("progress"), m_progress);
   properties.insert(QStringLiteral("progress-visible"), m_visible);

@@ -32,7 +32,9 @@ class CategorySelectorTest : public WindowTest {
   // The marks of every node, "1" checked, "0" clear.
   std::string Marks() {
     std::string marks;
-    for (int i = 0; i < Selector().NodeCount(); ++i) marks += Selector().IsNodeChecked(i) ? '1' : '0';
+    for (int i = 0; i < Selector().NodeCount(); ++i) {
+      marks += Selector().IsNodeChecked(i) ? '1' : '0';
+    }
     return marks;
   }
 

@@ -154,7 +154,8 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
     EXPECT_FALSE(box->testAttribute(Qt::WA_InputMethodEnabled));
   }
   for (QWidget* imeOff : std::initializer_list<QWidget*>{w.txtSeller, w.txtDirPath, w.TreeView}) {
-    EXPECT_FALSE(imeOff->testAttribute(Qt::WA_InputMethodEnabled)) << imeOff->objectName().toStdString();
+    EXPECT_FALSE(imeOff->testAttribute(Qt::WA_InputMethodEnabled))
+        << imeOff->objectName().toStdString();
   }
   EXPECT_TRUE(w.txtWord->testAttribute(Qt::WA_InputMethodEnabled));
 

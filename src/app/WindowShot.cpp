@@ -1,0 +1,50 @@
+// window-shot: saves a picture of the main window with a top category chosen
+// and a few categories checked, for the README.
+//   window-shot <data folder> <picture.png>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/CategorySelector.h"
+#include "app/CategoryTree.h"
+#include "app/Myedit.h"
+#include "app/ScriptedPrompter.h"
+#include "app/Unibrisvane.h"
+
+int main(int argc, char** argv) {
+  using namespace brisvane;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window-shot <data folder> <picture.png>\n");
+    return 2;
+  }
+  BrisvaneApplication app(argc, argv);
+  ScriptedPrompter prompter;
+  app.SetPrompter(&prompter);
+  TFrmMain window(DataPaths::Beside(argv[1]), prompter);
+  window.show();
+  int result = 1;
+  QTimer::singleShot(200, [&] {
+    window.txtWord->setText(QStringLiteral("ワンピース 花柄"));
+    window.txtPriceMin->setText(QStringLiteral("1000"));
+    window.txtPriceMax->setText(QStringLiteral("5000"));
+    window.chkCondition1->setChecked(true);
+    window.chkCondition2->setChecked(true);
+    window.cmbCtgr->setCurrentIndex(1);
+    window.Categories().cmbCtgrClick();
+    CategorySelector& tree = window.Categories();
+    tree.PropagateCheck(tree.Node(20), true);
+    tree.PropagateCheck(tree.Node(24), true);
+    tree.PropagateCheck(tree.Node(1), true);
+    window.spbExpand->click();
+    window.TreeView->setCurrentItem(tree.Node(1));
+    QTimer::singleShot(200, [&] {
+      result = window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+      QCoreApplication::exit(result);
+    });
+  });
+  return app.exec() == 0 ? result : 1;
+}
