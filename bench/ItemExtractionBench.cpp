@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/Unicommon.h"
 #include "export/CsvWriter.h"
@@ -98,6 +99,8 @@ void BM_CsvRows(benchmark::State& state) {
 // Collects the medians so the run can end with the extraction/JSON ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.aggregate_name == "median") m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
@@ -131,7 +134,11 @@ int main(int argc, char** argv) {
         ->Repetitions(9)
         ->Unit(benchmark::kNanosecond);
   }
-  benchmark::RegisterBenchmark("CsvRows", BM_CsvRows)->Repetitions(5)->Unit(benchmark::kNanosecond);
+  // Real time: the file writes are part of the cost.
+  benchmark::RegisterBenchmark("CsvRows", BM_CsvRows)
+      ->Repetitions(5)
+      ->UseRealTime()
+      ->Unit(benchmark::kNanosecond);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
