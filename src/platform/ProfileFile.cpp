@@ -123,7 +123,9 @@ bool ProfileFile::Write(std::string_view section, std::string_view key,
       while (at > *sectionStart + 1 && TrimBlanks(lines[at - 1]).empty()) --at;
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), newLine);
     } else {
-      lines.push_back("[" + std::string(section) + "]");
+      std::string header(1, '[');
+      header.append(section).push_back(']');
+      lines.push_back(std::move(header));
       lines.push_back(newLine);
     }
   }
