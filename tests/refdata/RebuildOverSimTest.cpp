@@ -2,7 +2,6 @@
 // scratch file, a real database file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "refdata/Sqlite.h"
 #include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace brisvane {
@@ -26,6 +26,7 @@ namespace {
 
 using test::RecordingPacer;
 using test::SimServer;
+using test::CliRun;
 using test::TempDir;
 
 std::vector<std::string> Dump(const std::filesystem::path& file, const std::string& table) {
@@ -248,24 +249,7 @@ TEST_F(RebuildOverSim, DpopCheckInstallsOnOtherPaths) {
             200);
 }
 
-struct CliRun {
-  int exitCode = -1;
-  std::vector<std::string> lines;
-};
-
-CliRun RunCli(const std::string& arguments) {
-  CliRun run;
-  std::string command = std::string(BRISVANE_CLI) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.lines = SplitLines(out);
-  return run;
-}
+CliRun RunCli(const std::string& arguments) { return test::RunCli(BRISVANE_CLI, arguments); }
 
 TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
   std::ofstream(m_dir / "db" / "service.ini")

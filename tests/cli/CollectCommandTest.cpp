@@ -1,0 +1,135 @@
+// brisvane-cli collect as its own process against the simulator.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "support/CliRunner.h"
+#include "support/SimFixture.h"
+#include "support/TempDir.h"
+
+namespace brisvane::test {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+sim::MarketSimOptions FrozenCatalog() {
+  sim::MarketSimOptions options;
+  options.catalogDir = std::filesystem::path(BRISVANE_E2E_DIR) / "catalog";
+  return options;
+}
+
+class CollectCommand : public ::testing::Test {
+ protected:
+  CollectCommand() : m_server(FrozenCatalog()) { WriteService(m_server.BaseUrl()); }
+
+  void WriteService(const std::string& base) {
+    std::filesystem::create_directories(m_dir / "db");
+    std::ofstream(m_dir / "db" / "service.ini")
+        << "[Service]\nApiBase=" << base << "\nCategoryPageBase=" << base << "\nAllowPlainHttp=1\n";
+  }
+
+  CliRun Collect(const std::string& options) {
+    return RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " +
+                                    (m_dir / "out").string() + " " + options,
+                  true);
+  }
+
+  SimServer m_server;
+  TempDir m_dir;
+};
+
+TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
+  CliRun run = Collect("--count 4");
+  ASSERT_EQ(run.exitCode, 0);
+  // ".csv" is added to a name without it.
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
+            ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error");
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+}
+
+TEST_F(CollectCommand, ExitCodesByOutcome) {
+  struct Case {
+    const char* label;
+    const char* options;
+    int exitCode;
+    const char* lastLine;
+  } cases[] = {
+      {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
+      {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
+      {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
+      {"bad list position", "--order 7", 2, "collect: option --order takes a whole number from 0 to 4"},
+      {"unknown option", "--colour red", 2, "collect: unknown option '--colour'"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.label;
+    ASSERT_FALSE(run.lines.empty()) << c.label;
+    EXPECT_EQ(run.lines.back(), c.lastLine) << c.label;
+  }
+}
+
+TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
+  sim::Fault down;
+  down.closeWithoutAnswer = true;
+  m_server->SetFault("/v2/entities:search", down);
+  CliRun run = Collect("");
+  EXPECT_EQ(run.exitCode, 3);
+  // The message's two lines, then nothing else.
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines.back(), "しばらく時間を置いてから再度実行してください。");
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv").find("\r\n"), ReadBytes(m_dir / "out.csv").size() - 2)
+      << "the header line only";
+}
+
+TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
+  const std::string cli = BRISVANE_CLI;
+  const std::string dataDir = m_dir.Path().string();
+  const std::string out = (m_dir / "out.csv").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The real pauses make a run of six items last about six seconds: wait for
+  // the first row, then interrupt.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto rows = [&] {
+    std::string bytes = ReadBytes(out);
+    int n = 0;
+    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
+    return n - 1;
+  };
+  while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(rows(), 1);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  int kept = rows();
+  EXPECT_GE(kept, 1);
+  EXPECT_LT(kept, 6) << "the run stopped early";
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+}
+
+}  // namespace
+}  // namespace brisvane::test
