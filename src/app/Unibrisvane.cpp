@@ -15,6 +15,8 @@
 #include "app/HintIcon.h"
 #include "app/Myedit.h"
 #include "app/Prompter.h"
+#include "app/WindowRun.h"
+#include "engine/TokenSource.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {
@@ -47,10 +49,17 @@ TFrmMain::TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands comm
       this);
   Wire(btnGetCategory, &QPushButton::clicked, [this] { btnGetCategoryClick(); });
   Wire(btnGetBrand, &QPushButton::clicked, [this] { btnGetBrandClick(); });
+  ConnectRunControl();
   FormCreate();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+  // A worker may still run (the program ends, or cancel was pressed twice):
+  // stop it without leaving it blocked on this thread.
+  m_closing = true;
+  StopWorkers();
+  RestoreCursor();
+}
 
 QString TFrmMain::DefaultPhotoFolder() {
   QString home = QDir::homePath();
@@ -83,6 +92,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
 }
 
 void TFrmMain::AfterShow() {
+  if (m_closing) return;
   if (DatabaseReady) {
     LoadSettings();
     return;
@@ -94,15 +104,18 @@ void TFrmMain::AfterShow() {
   QCoreApplication::exit(0);
 }
 
-void TFrmMain::LoadSettings() {
-  // The settings file is not read yet: the count starts at its ceiling, as it
-  // does when no settings file exists.
-  txtCount->setText(QString::number(CountCeiling));
-  PerCategoryCount = CountCeiling;
-}
-
 bool TFrmMain::FormCloseQuery() {
-  // Idle close: nothing to ask; the settings file is not written yet.
+  if (btnCancel->isEnabled()) {
+    // A run is going on: on Yes it stops, and the program ends at its end call.
+    if (m_prompter.Ask(QStringLiteral("取得処理の実行中ですが終了しますか？"),
+                       QStringLiteral("終了確認")) == PromptAnswer::Yes) {
+      EndState = EndState == RunEndState::CloseRequested ? RunEndState::CloseStopping
+                                                         : RunEndState::CloseRequested;
+      btnCancelClick();
+    }
+    return false;
+  }
+  SaveSettings();
   return true;
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 // TFrmMain: the main window. This file holds its controls and its life
-// (creation, after-show step, close); the layout, the filter controls and the
-// category selector live in files of their own.
+// (creation, after-show step, close); the layout, the filter controls, the
+// category selector, the settings file and the run control live in files of
+// their own.
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
+#include "app/DesktopActions.h"
 #include "app/MaintenanceCommands.h"
 #include "app/Taskbar.h"
 #include "app/UpDownArrows.h"
 #include "engine/SearchConditions.h"
+#include "engine/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
+#include "platform/Pacer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +36,19 @@ class ReferenceDatabase;
 class TCategoryTree;
 class THintIcon;
 class TMyEdit;
+class TokenSource;
+struct WindowRun;
+
+// How the current or last run ends.
+enum class RunEndState : int {
+  RunOk = 0,            // running; at the end: rows were written
+  RunEmpty = 1,         // the run wrote no row
+  RunCancelled = 2,     // the user stopped the run
+  CloseRequested = 5,   // the user confirmed closing the window during a run
+  CloseStopping = 6,    // the worker was told to stop because the window closes
+  OutputFailed = 8,     // the CSV file could not be opened
+  SiteUnreachable = 9,  // no row, and every marketplace request failed
+};
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -98,6 +118,10 @@ class TFrmMain : public QWidget {
   bool TaskbarProgress = false;  // the taskbar entry can show progress
   bool DatabaseReady = false;    // the database file was there at creation
   int PerCategoryCount = CountCeiling;  // the confirmed count, 1 ... CountCeiling
+  RunEndState EndState = RunEndState::RunOk;
+  std::string OutputPath;        // the CSV file of the current or last run
+  std::string BrandCode;         // of the brand box at the last start, or empty
+  std::string CategoryNodeList;  // checked leaf positions, each followed by ","
 
   CategorySelector& Categories() { return *m_categories; }
   ReferenceDatabase* Database() { return m_database.get(); }
@@ -123,6 +147,39 @@ class TFrmMain : public QWidget {
   void btnGetCategoryClick();
   void btnGetBrandClick();
 
+  // ---- run control ----
+  void btnActionClick();  // StartRun
+  void btnCancelClick();  // also the end of every run
+  void btnClearClick();
+  void FinishRun(RunEndState state);
+  void LockWindow();
+  void UnlockWindow();
+  // The run's worker has not made its end call yet (it may not even have
+  // started: it waits while the worker of a cancelled run is finishing).
+  bool WorkerRunning() const;
+  // The worker is blocked until this thread runs one of its calls.
+  bool WorkerWaitingForWindow() const;
+  // The snapshot a run works from, taken from the controls.
+  SearchConditions Conditions() const;
+
+  // ---- what a run reports, on the window thread (WindowRunHost brings it) ----
+  void ResetProgress(int maximum);
+  void StepProgress();
+  void ShowStatus(const std::string& text);
+  std::optional<std::string> ReadTopCategoryCode(int position);
+  void NotifyRunEnd(int generation);
+  // Whether `generation` is the run the window still reports.
+  bool ReportsRun(int generation) const;
+
+  // ---- seams ----
+  // The pauses between requests (the program sleeps; tests record them).
+  void SetPacer(Pacer& pacer) { m_pacer = &pacer; }
+  void SetDesktopActions(DesktopActions actions) { m_desktop = std::move(actions); }
+
+  // ---- settings file ----
+  void LoadSettings();
+  void SaveSettings();
+
   // Runs once the window is on the screen (queued after the first show).
   void AfterShow();
 
@@ -134,8 +191,16 @@ class TFrmMain : public QWidget {
   void BuildLayout();             // MainWindowLayout.cpp
   void ConnectFilterControls();   // FilterControls.cpp
   void FormCreate();
-  void LoadSettings();
   bool FormCloseQuery();
+  void ConnectRunControl();  // RunControl.cpp
+  void StartWorker(SearchConditions conditions);
+  void LaunchWhenFree();
+  void DropWorker();
+  void ReapRetired();
+  void QueueReap();
+  void StopWorkers();
+  void RestoreCursor();
+  WindowRun* FindRun(int generation) const;
   void RunMaintenance(const MaintenanceCommand& command);
   // Connects a handler so that an exception it throws lands in the standard box.
   template <typename Signal, typename Sender, typename Fn>
@@ -148,6 +213,18 @@ class TFrmMain : public QWidget {
   CategorySelector* m_categories = nullptr;  // child object
   Taskbar m_taskbar;
   bool m_afterShowQueued = false;
+
+  // Runs. One token source for the program run: tokens outlive a run.
+  std::optional<ServiceConfig> m_service;  // db/service.ini, read at the first start
+  std::unique_ptr<TokenSource> m_tokens;
+  SleepPacer m_sleepPacer;
+  Pacer* m_pacer = &m_sleepPacer;
+  DesktopActions m_desktop = DesktopActions::System();
+  int m_lastGeneration = 0;
+  std::unique_ptr<WindowRun> m_run;                 // the worker reference
+  std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
+  bool m_cursorSaved = false;
+  bool m_closing = false;  // the window is going away: run calls do nothing
 };
 
 template <typename Signal, typename Sender, typename Fn>

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/CategorySelector.h"
+#include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane::test {
@@ -28,9 +29,25 @@ void WriteTestDatabase(const std::filesystem::path& file) {
   });
 }
 
+void WriteServiceFile(const std::filesystem::path& file, const ServiceConfig& config) {
+  const ProfileFile ini(file);
+  ASSERT_TRUE(ini.Write("Service", "ApiBase", config.apiBase));
+  ASSERT_TRUE(ini.Write("Service", "ItemPageBase", config.itemPageBase));
+  ASSERT_TRUE(ini.Write("Service", "CategoryPageBase", config.categoryPageBase));
+  ASSERT_TRUE(ini.Write("Service", "TokenUrl", config.tokenUrl));
+  ASSERT_TRUE(ini.Write("Service", "CaFile", config.caFile));
+  ASSERT_TRUE(ini.Write("Service", "AllowPlainHttp", config.allowPlainHttp ? "1" : "0"));
+}
+
 void WindowTest::SetUp() {
   ASSERT_TRUE(m_dir.isValid());
   std::filesystem::create_directories(Paths().DbFolder());
+  // A run started by mistake goes nowhere: nothing reaches the marketplace.
+  ServiceConfig nowhere;
+  nowhere.apiBase = "http://127.0.0.1:9";
+  nowhere.categoryPageBase = nowhere.apiBase;
+  nowhere.allowPlainHttp = true;
+  WriteServiceFile(Paths().ServiceFile(), nowhere);
 }
 
 void WindowTest::TearDown() {

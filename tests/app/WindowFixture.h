@@ -7,6 +7,7 @@
 
 #include "app/ScriptedPrompter.h"
 #include "app/Unibrisvane.h"
+#include "engine/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
 
 namespace brisvane::test {
@@ -19,6 +20,9 @@ ScriptedPrompter& ApplicationPrompter();
 // second-level categories with children, both holding "その他"), 2 "家電"
 // (second-level categories without children), 3 "空" (nothing below it).
 void WriteTestDatabase(const std::filesystem::path& file);
+
+// Writes db/service.ini with every key of config.
+void WriteServiceFile(const std::filesystem::path& file, const ServiceConfig& config);
 
 class WindowTest : public testing::Test {
  protected:
@@ -38,3 +42,6 @@ class WindowTest : public testing::Test {
 };
 
 }  // namespace brisvane::test
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,247 @@
+// The start button's refusals and the save dialog, and the clear button. No
+// run starts here (runs are in RunWindowTest.cpp).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "WindowFixture.h"
+#include "app/CategorySelector.h"
+#include "app/Myedit.h"
+#include "engine/StartChecks.h"
+
+namespace brisvane::test {
+namespace {
+
+class RunControlTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    OpenWindow();
+  }
+
+  void ExpectIdle() {
+    TFrmMain& w = *m_window;
+    EXPECT_TRUE(w.btnAction->isEnabled());
+    EXPECT_TRUE(w.btnClear->isEnabled());
+    EXPECT_FALSE(w.btnCancel->isEnabled());
+    EXPECT_TRUE(w.txtWord->isEnabled());
+    EXPECT_FALSE(w.WorkerRunning());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+};
+
+TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
+  const std::string photos = (m_dir.path() + "/photos").toStdString();
+  std::filesystem::create_directory(photos);
+  const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
+  std::filesystem::create_directories(inUse + "/busy");  // cannot be deleted
+  const struct {
+    const char* label;
+    std::function<void(TFrmMain&)> setup;
+    const char* message;
+    std::optional<QString> saveAnswer;  // the save dialog is reached
+    std::function<void(TFrmMain&)> expect;
+  } cases[] = {
+      {"unknown brand", [](TFrmMain& w) { w.txtBrand->setText("ナイキ"); },
+       messages::kBrandUnknown, std::nullopt, nullptr},
+      {"unknown brand in seller mode",
+       [](TFrmMain& w) {
+         w.txtBrand->setText("ナイキ");
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("123456789");
+       },
+       messages::kBrandUnknown, std::nullopt, nullptr},
+      {"seller empty",
+       [](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("   ");
+       },
+       messages::kSellerEmpty, std::nullopt, nullptr},
+      {"seller of 8 digits",
+       [](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("12345678");
+       },
+       messages::kSellerMalformed, std::nullopt, nullptr},
+      {"seller of 11 digits",
+       [](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("12345678901");
+       },
+       messages::kSellerMalformed, std::nullopt, nullptr},
+      {"seller of ten zeros",
+       [](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("0000000000");
+       },
+       messages::kSellerMalformed, std::nullopt, nullptr},
+      {"seller address in capitals",
+       [](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("HTTPS://jp.mercari.com/user/profile/123456789");
+       },
+       messages::kSellerMalformed, std::nullopt, nullptr},
+      {"photo folder empty, prices swapped before",
+       [](TFrmMain& w) {
+         w.txtPriceMin->setText("5000");
+         w.txtPriceMax->setText("300");
+         w.chkImgSave->setChecked(true);
+         w.txtDirPath->setText("  ");
+       },
+       messages::kPhotoFolderEmpty, std::nullopt,
+       [](TFrmMain& w) {
+         EXPECT_EQ(w.txtPriceMin->text(), "300");
+         EXPECT_EQ(w.txtPriceMax->text(), "5000");
+       }},
+      {"photo folder missing",
+       [](TFrmMain& w) {
+         w.chkImgSave->setChecked(true);
+         w.txtDirPath->setText("/no/such/folder/");
+       },
+       messages::kPhotoFolderMissing, std::nullopt, nullptr},
+      {"output file in use",
+       [&photos](TFrmMain& w) {
+         w.chkSeller->setChecked(true);
+         w.txtSeller->setText("https://jp.mercari.com/user/profile/123456789");  // 45: the box's limit
+         w.chkImgSave->setChecked(true);
+         w.txtDirPath->setText(QString::fromStdString(photos));
+       },
+       messages::kOutputInUse, QString::fromStdString(inUse),
+       [&photos, &inUse](TFrmMain& w) {
+         EXPECT_EQ(w.txtSeller->text(), "123456789");
+         EXPECT_EQ(w.txtDirPath->text().toStdString(), photos + "/");
+         EXPECT_TRUE(std::filesystem::exists(inUse));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_window.reset();
+    OpenWindow();
+    c.setup(*m_window);
+    m_prompter.Forget();
+    if (c.saveAnswer) m_prompter.AnswerSaveFile(c.saveAnswer);
+    m_window->btnAction->click();
+
+    const auto& asked = m_prompter.AskedSoFar();
+    ASSERT_EQ(asked.size(), c.saveAnswer ? 2u : 1u) << asked.back().message.text.toStdString();
+    if (c.saveAnswer) {
+      EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+    }
+    const MessageRequest& shown = asked.back().message;
+    EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
+    EXPECT_EQ(shown.text, QString::fromUtf8(c.message));
+    EXPECT_EQ(shown.caption, "Error");
+    EXPECT_EQ(shown.icon, PromptIcon::Information);
+    EXPECT_EQ(shown.buttons, PromptButtons::Ok);
+    EXPECT_TRUE(shown.topMost);
+    if (c.expect) c.expect(*m_window);
+    ExpectIdle();
+  }
+}
+
+TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
+  const struct {
+    const char* label;
+    int topCategory;
+    bool sellerMode;
+    const char* proposed;
+  } cases[] = {
+      {"all categories", 0, false, "メルカリ商品一覧.csv"},
+      {"a top category", 1, false, "メルカリ商品一覧_レディース.csv"},
+      {"a top category in seller mode", 1, true, "メルカリ商品一覧.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PickTopCategory(c.topCategory);
+    m_window->chkSeller->setChecked(c.sellerMode);
+    m_window->txtSeller->setText("123456789");
+    m_prompter.Forget();
+    m_window->btnAction->click();  // the dialog is not answered: cancelled
+    const auto& asked = m_prompter.AskedSoFar();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+    EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
+    EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
+    EXPECT_EQ(asked[0].saveFile.proposedName, QString::fromUtf8(c.proposed));
+    EXPECT_TRUE(asked[0].saveFile.overwritePrompt);
+    ExpectIdle();
+  }
+}
+
+// What the clear button resets, as one comparable text.
+QString Conditions(TFrmMain& w) {
+  QStringList s;
+  for (QLineEdit* box : std::initializer_list<QLineEdit*>{w.txtWord, w.txtBrand, w.txtPriceMin,
+                                                          w.txtPriceMax, w.txtCount, w.txtSeller,
+                                                          w.txtDirPath}) {
+    s << box->objectName() + "=" + box->text() + (box->isEnabled() ? "" : " (off)");
+  }
+  for (QComboBox* list : {w.cmbShipping, w.cmbStatus, w.cmbOrder, w.cmbCtgr}) {
+    s << list->objectName() + "=" + QString::number(list->currentIndex());
+  }
+  for (QCheckBox* box : {w.chkConditionAll, w.chkCondition1, w.chkCondition2, w.chkCondition3,
+                         w.chkCondition4, w.chkCondition5, w.chkCondition6, w.chkItem,
+                         w.chkSeller, w.chkImgSave}) {
+    s << box->objectName() + (box->isChecked() ? "=on" : "=off");
+  }
+  s << "lblSeller" + QString(w.lblSeller->isEnabled() ? "=on" : "=off");
+  s << "btnDirPath" + QString(w.btnDirPath->isEnabled() ? "=on" : "=off");
+  s << "count=" + QString::number(w.PerCategoryCount);
+  s << "nodes=" + QString::number(w.Categories().NodeCount());
+  s << "status=" + w.lblStatus->text();
+  return s.join('\n');
+}
+
+TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) {
+  TFrmMain& w = *m_window;
+  w.txtWord->setText("バッグ");
+  w.txtBrand->setText("シャネル");
+  w.txtPriceMin->setText("300");
+  w.txtPriceMax->setText("5000");
+  w.txtCount->setText("12");
+  w.txtCountExit();
+  w.chkSeller->setChecked(true);
+  w.txtSeller->setText("123456789");
+  w.chkImgSave->setChecked(true);
+  w.txtDirPath->setText("/srv/photos/");
+  w.cmbShipping->setCurrentIndex(1);
+  w.cmbStatus->setCurrentIndex(2);
+  w.cmbOrder->setCurrentIndex(4);
+  w.chkConditionAll->setChecked(true);
+  PickTopCategory(1);
+  w.chkItem->setChecked(true);
+  w.lblStatus->setText("something");
+  const QString before = Conditions(w);
+
+  m_prompter.AnswerMessage(PromptAnswer::No);
+  w.btnClear->click();
+  EXPECT_EQ(Conditions(w), before);
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
+  EXPECT_EQ(asked.text, "設定した条件を初期化します。\nよろしいですか？");
+  EXPECT_EQ(asked.caption, "変更確認");
+  EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+  EXPECT_EQ(asked.icon, PromptIcon::Question);
+
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  w.btnClear->click();
+  const QString home = TFrmMain::DefaultPhotoFolder();
+  EXPECT_EQ(Conditions(w),
+            QStringList({"txtWord=", "txtBrand=", "txtPriceMin=", "txtPriceMax=", "txtCount=99999",
+                         "txtSeller= (off)", "txtDirPath=" + home + " (off)", "cmbShipping=0",
+                         "cmbStatus=0", "cmbOrder=0", "cmbCtgr=0", "chkConditionAll=off",
+                         "chkCondition1=off", "chkCondition2=off", "chkCondition3=off",
+                         "chkCondition4=off", "chkCondition5=off", "chkCondition6=off",
+                         "chkItem=off", "chkSeller=off", "chkImgSave=off", "lblSeller=off",
+                         "btnDirPath=off", "count=99999", "nodes=0", "status="})
+                .join('\n'));
+  EXPECT_TRUE(home.endsWith('/'));
+}
+
+}  // namespace
+}  // namespace brisvane::test

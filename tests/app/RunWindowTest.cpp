@@ -1,0 +1,520 @@
+// Whole runs driven through the window against the simulator: conditions
+// typed into the controls, the start button, the dialogs pre-answered, the
+// CSV file compared byte for byte; cancel, close and the end of a run.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "WindowFixture.h"
+#include "app/CategoryTree.h"
+#include "app/HintIcon.h"
+#include "app/Myedit.h"
+#include "e2e/RunFixture.h"
+#include "engine/StartChecks.h"
+
+namespace brisvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds the worker in its n-th pause until Release(), so a test can look at
+// the window, cancel or close while the run stands still.
+class PauseGate {
+ public:
+  void HoldAt(int pauseNumber) {
+    std::lock_guard lock(m_mutex);
+    m_count = 0;
+    m_holdAt = pauseNumber;
+    m_released = false;
+  }
+  // Worker thread.
+  void Passed() {
+    std::unique_lock lock(m_mutex);
+    if (++m_count != m_holdAt || m_released) return;
+    m_held = true;
+    m_wake.wait(lock, [this] { return m_released; });
+    m_held = false;
+  }
+  bool Held() const {
+    std::lock_guard lock(m_mutex);
+    return m_held;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_released = true;
+    }
+    m_wake.notify_all();
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;
+  int m_count = 0;
+  int m_holdAt = 0;
+  bool m_released = true;
+  bool m_held = false;
+};
+
+struct DesktopLog {
+  int beeps = 0;
+  int alerts = 0;
+  std::vector<QUrl> opened;
+  std::function<void()> onBeep;
+};
+
+// The pauses of a run over all categories with count 4: the search, then
+// each item's request and split.
+const std::vector<long long> kFourItemPauses = {500, 800, 100, 800, 100, 800, 100, 800, 100};
+
+const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
+const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
+const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
+
+int CsvLines(const std::string& csv) {
+  int n = 0;
+  for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
+class RunWindowTest : public WindowTest {
+ protected:
+  void TearDown() override {
+    m_gate.Release();  // a failed test must not leave a worker held
+    WindowTest::TearDown();
+    m_sim.reset();
+  }
+
+  // A simulator (on the frozen catalog unless told otherwise), the window's
+  // service file pointing at it, and the window with a recording pacer and
+  // desktop.
+  void OpenRunWindow(sim::MarketSimOptions options = E2eSimOptions(),
+                     Transport transport = Transport::Http) {
+    m_sim = std::make_unique<SimServer>(transport, std::move(options));
+    WriteServiceFile(Paths().ServiceFile(), m_sim->Config());
+    OpenWindow();
+    m_pacer.onPause = [this](long long) { m_gate.Passed(); };
+    m_window->SetPacer(m_pacer);
+    DesktopActions desktop;
+    desktop.beep = [this] {
+      ++m_desktop.beeps;
+      if (m_desktop.onBeep) m_desktop.onBeep();
+    };
+    desktop.alert = [this](QWidget* window) { m_desktop.alerts += window == m_window.get(); };
+    desktop.openUrl = [this](const QUrl& url) {
+      m_desktop.opened.push_back(url);
+      return true;
+    };
+    m_window->SetDesktopActions(desktop);
+  }
+
+  void TypeCount(const QString& text) {
+    TMyEdit* box = m_window->txtCount;
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    m_window->txtWord->setFocus(Qt::TabFocusReason);  // leaving the box confirms it
+    ASSERT_EQ(m_window->PerCategoryCount, text.toInt());
+  }
+
+  QString OutFile(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+  std::string Csv(const char* name) const { return ReadBytes(OutFile(name).toStdString()); }
+
+  // The start button, with the save dialog answered by `file`.
+  void Start(const QString& file) {
+    m_prompter.AnswerSaveFile(file);
+    m_window->btnAction->click();
+  }
+  void WaitUntilHeld() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_gate.Held(); }, 30000));
+  }
+  void WaitUntilRunEnds() {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_window->btnAction->isEnabled() && !m_window->WorkerRunning(); }, 30000));
+  }
+  // Waits, without serving the window's events, until the worker is blocked
+  // in a call to the window.
+  void WaitUntilWorkerWaitsForWindow() {
+    for (int i = 0; i < 10000 && !m_window->WorkerWaitingForWindow(); ++i) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(m_window->WorkerWaitingForWindow());
+  }
+  // The message boxes asked so far (dialogs left out).
+  std::vector<MessageRequest> Messages() const {
+    std::vector<MessageRequest> shown;
+    for (const auto& asked : m_prompter.AskedSoFar()) {
+      if (asked.kind == ScriptedPrompter::Kind::Message) shown.push_back(asked.message);
+    }
+    return shown;
+  }
+
+  void ExpectLocked() {
+    TFrmMain& w = *m_window;
+    for (const char* name :
+         {"btnAction", "btnClear", "btnDirPath", "lblWord", "lblBrand", "lblPrice", "lblPriceBar",
+          "lblShipping", "lblItemStatus", "lblOrder", "lblCtgr", "lblSeller", "lblCount",
+          "txtWord", "txtBrand", "txtPriceMin", "txtPriceMax", "txtCount", "txtSeller",
+          "txtDirPath", "cmbShipping", "cmbStatus", "cmbOrder", "cmbCtgr", "chkConditionAll",
+          "chkCondition1", "chkCondition2", "chkCondition3", "chkCondition4", "chkCondition5",
+          "chkCondition6", "chkSeller", "chkImgSave", "chkItem", "Updown", "TreeView",
+          "spbCollapse", "spbExpand"}) {
+      auto* control = w.findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_NE(control, nullptr) << name;
+      EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    EXPECT_TRUE(w.btnCancel->isEnabled());
+    EXPECT_FALSE(w.img01->HintEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  }
+
+  // Unlocked, with the seller and folder controls following their boxes.
+  void ExpectUnlocked() {
+    TFrmMain& w = *m_window;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.btnAction, w.btnClear, w.lblWord, w.lblBrand, w.lblPrice, w.lblPriceBar,
+             w.lblShipping, w.lblItemStatus, w.lblOrder, w.lblCtgr, w.lblCount, w.txtWord,
+             w.txtBrand, w.txtPriceMin, w.txtPriceMax, w.txtCount, w.cmbShipping, w.cmbStatus,
+             w.cmbOrder, w.cmbCtgr, w.chkConditionAll, w.chkCondition1, w.chkCondition6,
+             w.chkSeller, w.chkItem, w.chkImgSave, w.Updown, w.TreeView, w.spbCollapse,
+             w.spbExpand}) {
+      EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_FALSE(w.btnCancel->isEnabled());
+    EXPECT_EQ(w.txtSeller->isEnabled(), w.chkSeller->isChecked());
+    EXPECT_EQ(w.lblSeller->isEnabled(), w.chkSeller->isChecked());
+    EXPECT_EQ(w.txtDirPath->isEnabled(), w.chkImgSave->isChecked());
+    EXPECT_EQ(w.btnDirPath->isEnabled(), w.chkImgSave->isChecked());
+    EXPECT_TRUE(w.img01->HintEnabled());
+    EXPECT_EQ(w.lblStatus->text(), "");
+    EXPECT_EQ(w.prgBar->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+
+  std::unique_ptr<SimServer> m_sim;
+  RecordingPacer m_pacer;
+  PauseGate m_gate;
+  DesktopLog m_desktop;
+};
+
+TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
+  OpenRunWindow();
+  TypeCount("4");
+  m_gate.HoldAt(1);  // after the search request
+  Start(OutFile("run"));
+  WaitUntilHeld();
+  ExpectLocked();
+  EXPECT_EQ(m_window->lblStatus->text(), kRunningStatus);
+  EXPECT_EQ(m_window->prgBar->maximum(), 1);  // the bar is full before the one search
+  EXPECT_EQ(m_window->prgBar->value(), 1);
+
+  m_prompter.AnswerMessage(PromptAnswer::Yes);  // open the file
+  m_gate.Release();
+  WaitUntilRunEnds();
+
+  EXPECT_EQ(Csv("run.csv"), ReadBytes(E2eDir() / "expected" / "all-categories-4.csv"));
+  EXPECT_EQ(m_pacer.Pauses(), kFourItemPauses);
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kCompletedQuestion);
+  EXPECT_EQ(shown[0].caption, "処理確認");
+  EXPECT_EQ(shown[0].icon, PromptIcon::Question);
+  EXPECT_EQ(shown[0].buttons, PromptButtons::YesNo);
+  EXPECT_EQ(shown[0].defaultAnswer, PromptAnswer::No);
+  EXPECT_TRUE(shown[0].topMost);
+  EXPECT_EQ(m_desktop.beeps, 1);
+  EXPECT_EQ(m_desktop.alerts, 1);
+  EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
+  EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+  ExpectUnlocked();
+  EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+}
+
+TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
+  OpenRunWindow();
+  PickTopCategory(2);  // 家電, code 7
+  m_gate.HoldAt(2);    // in the first item
+  Start(OutFile("top.csv"));
+  WaitUntilHeld();
+  EXPECT_EQ(m_window->lblStatus->text(), "家電 : 1/3件 取得中");
+  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum());
+  m_gate.Release();
+  WaitUntilRunEnds();
+
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.proposedName, "メルカリ商品一覧_家電.csv");
+  EXPECT_EQ(CsvLines(Csv("top.csv")), 1 + 3);
+  const auto search = m_sim->Sim().RequestsTo("/v2/entities:search");
+  ASSERT_EQ(search.size(), 1u);
+  EXPECT_NE(search[0].body.find(R"("categoryId":[7])"), std::string::npos);
+}
+
+TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
+  auto options = E2eSimOptions();
+  options.generatedItems = 2;
+  OpenRunWindow(options, Transport::Https);  // only https photo addresses are taken
+  const std::string photos = (m_dir.path() + "/photos").toStdString();
+  std::filesystem::create_directory(photos);
+  TFrmMain& w = *m_window;
+  w.chkSeller->click();
+  QTest::keyClicks(w.txtSeller, "https://jp.mercari.com/user/profile/800000001");
+  w.chkImgSave->click();
+  w.txtDirPath->setText(QString::fromStdString(photos));  // no "/" at the end
+  Start(OutFile("seller.csv"));
+  WaitUntilRunEnds();
+
+  EXPECT_EQ(w.txtSeller->text(), "800000001");
+  EXPECT_EQ(w.txtDirPath->text().toStdString(), photos + "/");
+  EXPECT_EQ(CsvLines(Csv("seller.csv")), 1 + 2);
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(photos)) {
+    pictures += entry.path().extension() == ".jpg";
+  }
+  EXPECT_EQ(pictures, 2 * 2);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, kCompletedQuestion);
+  ExpectUnlocked();
+  EXPECT_TRUE(w.txtSeller->isEnabled());
+  EXPECT_TRUE(w.btnDirPath->isEnabled());
+}
+
+TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
+  OpenRunWindow();
+  TypeCount("1");
+  Start(OutFile("first.csv"));  // the question is left at its default, No
+  WaitUntilRunEnds();
+  EXPECT_TRUE(m_desktop.opened.empty());
+  ASSERT_EQ(Messages().size(), 1u);
+
+  m_prompter.Forget();
+  m_desktop.onBeep = [this] { std::filesystem::remove(OutFile("second.csv").toStdString()); };
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  Start(OutFile("second.csv"));
+  WaitUntilRunEnds();
+  EXPECT_TRUE(m_desktop.opened.empty());
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "該当するファイルが見つかりませんでした。");
+  EXPECT_EQ(shown[1].caption, "Error");
+  ExpectUnlocked();
+}
+
+TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheRows) {
+  const struct {
+    const char* label;
+    PromptAnswer answer;
+    int holdAt;  // 2: in the first item, 4: in the second
+    RunEndState whileRunning;
+    int rows;
+    std::size_t messages;  // the cancel question, and the completion question after No
+  } cases[] = {
+      {"No", PromptAnswer::No, 2, RunEndState::RunOk, 4, 2},
+      {"Yes", PromptAnswer::Yes, 4, RunEndState::RunCancelled, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_window.reset();
+    m_prompter.Forget();
+    m_desktop = {};
+    OpenRunWindow();
+    TypeCount("4");
+    m_gate.HoldAt(c.holdAt);
+    Start(OutFile("cancel.csv"));
+    WaitUntilHeld();
+    m_prompter.AnswerMessage(c.answer);
+    m_window->btnCancel->click();
+    EXPECT_EQ(m_window->EndState, c.whileRunning);
+    EXPECT_TRUE(m_window->btnCancel->isEnabled());  // locked until the worker ends
+    m_gate.Release();
+    WaitUntilRunEnds();
+
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), c.messages);
+    EXPECT_EQ(shown[0].text, kCancelQuestion);
+    EXPECT_EQ(shown[0].caption, "中断確認");
+    EXPECT_EQ(shown[0].buttons, PromptButtons::YesNo);
+    if (c.messages == 2) {
+      EXPECT_EQ(shown[1].text, kCompletedQuestion);
+    }
+    EXPECT_EQ(m_desktop.beeps, c.answer == PromptAnswer::No ? 1 : 0);
+    EXPECT_EQ(CsvLines(Csv("cancel.csv")), 1 + c.rows);
+    ExpectUnlocked();
+  }
+}
+
+// Runs the event loop until something ends it; fails after 30 s.
+int RunLoop() {
+  bool timedOut = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timedOut = true;
+    QCoreApplication::exit(99);
+  });
+  guard.start(30000);
+  const int code = QCoreApplication::exec();
+  EXPECT_FALSE(timedOut) << "the program did not end";
+  return code;
+}
+
+TEST_F(RunWindowTest, CloseDuringARun) {
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+    m_window.reset();
+    m_prompter.Forget();
+    m_desktop = {};
+    std::filesystem::remove(Paths().SettingsFile());
+    OpenRunWindow();
+    m_gate.HoldAt(2);
+    Start(OutFile("close.csv"));
+    WaitUntilHeld();
+    m_prompter.AnswerMessage(answer);
+    EXPECT_FALSE(m_window->close());  // refused either way
+    EXPECT_TRUE(m_window->isVisible());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, "取得処理の実行中ですが終了しますか？");
+    EXPECT_EQ(Messages()[0].caption, "終了確認");
+    EXPECT_EQ(Messages()[0].icon, PromptIcon::Question);
+    EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
+
+    if (answer == PromptAnswer::No) {
+      EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+      m_gate.Release();
+      WaitUntilRunEnds();
+      ASSERT_EQ(Messages().size(), 2u);
+      EXPECT_EQ(Messages()[1].text, kCompletedQuestion);
+      EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
+      ExpectUnlocked();
+    } else {
+      EXPECT_EQ(m_window->EndState, RunEndState::CloseStopping);
+      m_gate.Release();
+      EXPECT_EQ(RunLoop(), 0);  // the program ends at the worker's end call
+      EXPECT_EQ(Messages().size(), 1u);  // no completion message
+      EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
+      EXPECT_FALSE(m_window->btnCancel->isEnabled());
+      EXPECT_EQ(m_desktop.beeps, 0);
+      EXPECT_EQ(CsvLines(Csv("close.csv")), 1);  // header only: stopped in the first item
+    }
+  }
+}
+
+TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
+  const std::string existing = OutFile("list.csv").toStdString();
+  const struct {
+    const char* label;
+    std::function<void()> setup;
+    QString answer;     // the save dialog
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"nothing found; \"list\" replaces list.csv",
+       [this, &existing] {
+         std::ofstream(existing, std::ios::binary) << "old contents\r\n";
+         m_window->txtWord->setText("存在しない商品");
+       },
+       OutFile("list"), messages::kNothingFound, "検索終了"},
+      {"every search fails",
+       [this] {
+         sim::Fault fault;
+         fault.status = 503;
+         m_sim->Sim().SetFault("/v2/entities:search", fault);
+       },
+       OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
+      {"the CSV file cannot be opened", [] {},
+       OutFile("missing-folder/out.csv"), messages::kOutputInUse, "Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_window.reset();
+    m_prompter.Forget();
+    OpenRunWindow();
+    c.setup();
+    Start(c.answer);
+    WaitUntilRunEnds();
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.text));
+    EXPECT_EQ(shown[0].caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(shown[0].icon, PromptIcon::Information);
+    EXPECT_EQ(m_desktop.beeps, 0);
+    ExpectUnlocked();
+  }
+  EXPECT_EQ(m_window->OutputPath, OutFile("missing-folder/out.csv").toStdString());
+  const std::string replaced = ReadBytes(existing);
+  EXPECT_EQ(CsvLines(replaced), 1);
+  EXPECT_EQ(replaced.find("old contents"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
+}
+
+TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachRunIsReportedOnce) {
+  OpenRunWindow();
+  TypeCount("4");
+  m_gate.HoldAt(2);
+  Start(OutFile("first.csv"));
+  WaitUntilHeld();
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  m_window->btnCancel->click();  // asked, Yes
+  m_window->btnCancel->click();  // the window gives up on the worker at once
+  ExpectUnlocked();
+  EXPECT_TRUE(m_gate.Held());  // the first worker still runs
+
+  Start(OutFile("second.csv"));
+  EXPECT_TRUE(m_window->btnCancel->isEnabled());
+  EXPECT_TRUE(m_window->WorkerRunning());
+  QTest::qWait(100);
+  EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 1u);  // not started yet
+  EXPECT_FALSE(std::filesystem::exists(OutFile("second.csv").toStdString()));
+
+  m_gate.Release();
+  WaitUntilRunEnds();
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 2u);  // the cancel question and one completion question
+  EXPECT_EQ(shown[0].text, kCancelQuestion);
+  EXPECT_EQ(shown[1].text, kCompletedQuestion);
+  EXPECT_EQ(m_desktop.beeps, 1);
+  EXPECT_EQ(Csv("second.csv"), ReadBytes(E2eDir() / "expected" / "all-categories-4.csv"));
+  EXPECT_EQ(CsvLines(Csv("first.csv")), 1);
+  EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 2u);
+  ExpectUnlocked();
+}
+
+TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
+  for (const bool secondCancel : {false, true}) {
+    SCOPED_TRACE(secondCancel ? "closed after a second cancel press" : "destroyed during a run");
+    m_window.reset();
+    m_prompter.Forget();
+    std::filesystem::remove(Paths().SettingsFile());
+    OpenRunWindow();
+    m_gate.HoldAt(3);  // the first item's last pause; the next call goes to the window
+    Start(OutFile("gone.csv"));
+    WaitUntilHeld();
+    if (secondCancel) {
+      m_prompter.AnswerMessage(PromptAnswer::Yes);
+      m_window->btnCancel->click();
+      m_window->btnCancel->click();
+    }
+    m_gate.Release();
+    WaitUntilWorkerWaitsForWindow();
+    if (secondCancel) {
+      EXPECT_TRUE(m_window->close());  // idle: the settings are written, the window closes
+      EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
+    }
+    m_window.reset();  // neither hangs nor crashes
+    EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+    EXPECT_GE(CsvLines(Csv("gone.csv")), 1);
+  }
+}
+
+}  // namespace
+}  // namespace brisvane::test
