@@ -11,17 +11,13 @@
 #include <iterator>
 #include <thread>
 
+#include "support/FileBytes.h"
 #include "support/CliRunner.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
 namespace brisvane::test {
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 sim::MarketSimOptions FrozenCatalog() {
   sim::MarketSimOptions options;

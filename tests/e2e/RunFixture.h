@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/FileBytes.h"
 #include "engine/HeaderTokens.h"
 #include "engine/Unithread.h"
 #include "support/RecordingHost.h"
@@ -21,11 +22,6 @@ inline sim::MarketSimOptions E2eSimOptions() {
   sim::MarketSimOptions options;
   options.catalogDir = E2eDir() / "catalog";
   return options;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 struct RunOutcome {

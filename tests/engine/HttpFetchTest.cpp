@@ -8,22 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "engine/Unicommon.h"
 #include "support/SimFixture.h"
 
 namespace brisvane {
 namespace {
 
+using test::ReadBytes;
+
 using test::SimServer;
 using test::TempDir;
 using test::Transport;
 
 constexpr const char* kBigItem = "m60798190456";  // about 10 kB of detail
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
@@ -58,7 +56,7 @@ TEST_F(HttpFetchTest, GetToFileSendsTheHtmlBlock) {
                 "Accept-Encoding: none\r\n"
                 "Connection: Keep-Alive\r\n"
                 "\r\n");
-  EXPECT_EQ(ReadAll(file), ReadAll(test::SimCatalogDir() / "zzbvkey.txt"));
+  EXPECT_EQ(ReadBytes(file), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt"));
 }
 
 TEST_F(HttpFetchTest, GetToFileWithHeaderSendsTheJsonBlockWithRefererTwice) {
@@ -92,7 +90,7 @@ TEST_F(HttpFetchTest, GetToFileWithHeaderSendsTheJsonBlockWithRefererTwice) {
     EXPECT_EQ(rest.substr(agentLine.size()), c.expectedTail);
     EXPECT_EQ(requests[0].body, "");
   }
-  EXPECT_EQ(ReadAll(file).rfind(R"({"result":"OK","data":{"id":"m27103948571","seller":{"id":123456789,)", 0), 0u);
+  EXPECT_EQ(ReadBytes(file).rfind(R"({"result":"OK","data":{"id":"m27103948571","seller":{"id":123456789,)", 0), 0u);
 }
 
 TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
@@ -113,7 +111,7 @@ TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
                 "Content-Length: " + std::to_string(body.size()) + "\r\n"
                 "\r\n");
   EXPECT_EQ(requests[0].body, body);
-  EXPECT_EQ(ReadAll(file).rfind(R"({"meta":{"nextPageToken":"")", 0), 0u);
+  EXPECT_EQ(ReadBytes(file).rfind(R"({"meta":{"nextPageToken":"")", 0), 0u);
 }
 
 TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
@@ -135,7 +133,7 @@ TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
 // written whole.
 TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
   http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
-  const std::string clean = ReadAll(file);
+  const std::string clean = ReadBytes(file);
   ASSERT_GT(clean.size(), 3000u);
   struct Case {
     std::size_t offset;
@@ -152,7 +150,7 @@ TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
     std::string sent = clean;
     sent.insert(c.offset, 1, '\0');
     std::size_t chunkEnd = (c.offset / 1000 + 1) * 1000;
-    EXPECT_EQ(ReadAll(file), sent.substr(0, c.offset) + sent.substr(chunkEnd));
+    EXPECT_EQ(ReadBytes(file), sent.substr(0, c.offset) + sent.substr(chunkEnd));
   }
 }
 
@@ -173,19 +171,19 @@ TEST_F(HttpFetchTest, ErrorStatusBodyIsWrittenLikeAnyOther) {
   sim->SetFault("/v2/entities:search", fault);
   FetchResult r = http.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", "");
   EXPECT_EQ(r.status, 403);
-  EXPECT_NE(ReadAll(file).find("<H1>403 ERROR</H1>"), std::string::npos);
+  EXPECT_NE(ReadBytes(file).find("<H1>403 ERROR</H1>"), std::string::npos);
 }
 
 TEST_F(HttpFetchTest, TruncatedBodyKeepsTheBytesWritten) {
   http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
-  const std::string clean = ReadAll(file);
+  const std::string clean = ReadBytes(file);
   sim::Fault fault;
   fault.truncateAt = 2345;
   sim->SetFault("/items/get", fault);
   FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
   EXPECT_TRUE(r.answered);
   EXPECT_FALSE(r.error.empty());
-  EXPECT_EQ(ReadAll(file), clean.substr(0, 2345));
+  EXPECT_EQ(ReadBytes(file), clean.substr(0, 2345));
 }
 
 // No answer at all: the target keeps what it held, or stays absent.
@@ -219,7 +217,7 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
     EXPECT_FALSE(std::filesystem::exists(file));
     WriteAll(file, "previous download");
     EXPECT_FALSE(c.fetch().answered);
-    EXPECT_EQ(ReadAll(file), "previous download");
+    EXPECT_EQ(ReadBytes(file), "previous download");
   }
 }
 
@@ -247,7 +245,7 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   EXPECT_EQ(r.status, 200);
   ASSERT_EQ(sim->Requests().size(), 1u);
   EXPECT_EQ(sim->Requests()[0].version, "HTTP/1.0");
-  std::string answer = ReadAll(file);
+  std::string answer = ReadBytes(file);
   EXPECT_NE(answer.find(R"("numFound":"4")"), std::string::npos) << answer.substr(0, 200);
   // Photo URLs of the answer point back at the simulator over HTTPS.
   EXPECT_NE(answer.find("\"uri\":\"" + sim.BaseUrl() + "/item/detail/orig/photos/"), std::string::npos);

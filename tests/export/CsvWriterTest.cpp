@@ -8,20 +8,18 @@
 #include <sstream>
 #include <string>
 
+#include "support/FileBytes.h"
 #include "Cp932Bytes.h"
 #include "export/CsvWriter.h"
 
 namespace brisvane {
 namespace {
 
+using test::ReadBytes;
+
 using test::IconvCp932;
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class TempFolder {
  public:
@@ -119,16 +117,16 @@ TEST(CsvWriterFile, EachRowIsOnDiskOnceWritten) {
   std::unique_ptr<CsvWriter> file = CsvWriter::Open(path);
   ASSERT_TRUE(file);
   ASSERT_TRUE(file->WriteHeader());
-  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8));
+  EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8));
 
   ItemRecord record;
   record[col::ItemId] = "m7";
   ASSERT_TRUE(file->WriteRow(record));
   // Still open: the row must already be in the file.
-  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
+  EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
   EXPECT_TRUE(file->Close());
   EXPECT_FALSE(file->WriteRow(record));
-  EXPECT_EQ(ReadAll(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
+  EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
 }
 
 TEST(CsvWriterFile, FileThatCannotBeOpenedGivesNothing) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "SimCatalog.h"
 #include "engine/RunContext.h"
 #include "export/CsvWriter.h"
@@ -26,14 +27,11 @@
 namespace brisvane {
 namespace {
 
+using test::ReadBytes;
+
 namespace fs = std::filesystem;
 
 using Pauses = std::vector<long long>;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The fields of a written row, read back as UTF-8 by a reader that honours
 // the quotes.
@@ -126,7 +124,7 @@ class ProcessItemTest : public ::testing::Test {
   }
 
   static std::string Fixture(const std::string& itemId) {
-    return ReadAll(test::SimCatalogDir() / "items" / (itemId + ".json"));
+    return ReadBytes(test::SimCatalogDir() / "items" / (itemId + ".json"));
   }
 
   test::SimServer server;
@@ -245,7 +243,7 @@ TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
     // Binary-safe: the generated photos hold zero bytes.
     std::string want = sim::GeneratedPhoto("m90000000001_" + std::to_string(n) + ".jpg");
     ASSERT_NE(want.find('\0'), std::string::npos);
-    EXPECT_EQ(ReadAll(photoDir / Numbered("m90000000001", 3)[static_cast<std::size_t>(n - 1)]),
+    EXPECT_EQ(ReadBytes(photoDir / Numbered("m90000000001", 3)[static_cast<std::size_t>(n - 1)]),
               want);
   }
   // No pause between photos; the row keeps the URLs.

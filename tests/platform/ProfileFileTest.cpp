@@ -4,16 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/FileBytes.h"
 #include "platform/ProfileFile.h"
 #include "support/TempDir.h"
 
 namespace brisvane {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
 
 void WriteAll(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -34,7 +32,7 @@ TEST(ProfileFile, FirstWriteCreatesTheFileAndNewKeysFollowInWriteOrder) {
   ASSERT_TRUE(ini.Write("Config", "Word", "バッグ"));
   ASSERT_TRUE(ini.Write("Config", "Count", "5"));
   ASSERT_TRUE(ini.Write("Config", "Word", ""));  // replaced in place
-  EXPECT_EQ(ReadAll(dir / "bv.ini"), "[Config]\r\nBrand=シャネル\r\nWord=\r\nCount=5\r\n");
+  EXPECT_EQ(ReadBytes(dir / "bv.ini"), "[Config]\r\nBrand=シャネル\r\nWord=\r\nCount=5\r\n");
   EXPECT_EQ(ini.Read("Config", "Brand"), "シャネル");
   EXPECT_EQ(ini.Read("Config", "Word", "fallback"), "");  // present but empty
 }
@@ -48,7 +46,7 @@ TEST(ProfileFile, WritingKeepsOtherSectionsKeysAndLines) {
   ASSERT_TRUE(ini.Write("Config", "Word", "new"));    // names compare without case
   ASSERT_TRUE(ini.Write("Config", "TreeList", "01"));  // appended to its own section
   ASSERT_TRUE(ini.Write("Fresh", "A", "1"));           // a new section at the end
-  EXPECT_EQ(ReadAll(dir / "bv.ini"),
+  EXPECT_EQ(ReadBytes(dir / "bv.ini"),
             "; kept comment\r\n[Other]\r\nWord=other\r\n[config]\r\nWord=new\r\nKeep=1\r\n"
             "TreeList=01\r\n\r\n[Later]\r\nX=y\r\n[Fresh]\r\nA=1\r\n");
   EXPECT_EQ(ini.Read("CONFIG", "word"), "new");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "TableDump.h"
 #include "DpopGate.h"
 #include "ReferenceRoutes.h"
 #include "RowPrinters.h"
@@ -28,18 +29,6 @@ using test::RecordingPacer;
 using test::SimServer;
 using test::CliRun;
 using test::TempDir;
-
-std::vector<std::string> Dump(const std::filesystem::path& file, const std::string& table) {
-  sqlite::Connection db(file, sqlite::Connection::Mode::OpenExisting);
-  auto query = db.Prepare("SELECT * FROM " + table + " ORDER BY rowid");
-  std::vector<std::string> rows;
-  while (query.Step()) {
-    std::string row;
-    for (int c = 0; c < query.ColumnCount(); ++c) row += (c > 0 ? "|" : "") + query.Text(c);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // Large tables: report the first differing rows, not every row.
 void ExpectSameRows(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {

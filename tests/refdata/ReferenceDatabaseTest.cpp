@@ -2,6 +2,7 @@
 // content and the all-or-nothing replacement of the rebuilt tables.
 #include <gtest/gtest.h>
 
+#include "TableDump.h"
 #include "RowPrinters.h"
 
 #include <fstream>
@@ -17,19 +18,6 @@ namespace {
 using test::TempDir;
 
 const std::string kApostrophe = "\xE2\x80\x99";  // ’
-
-// Every row of a table, columns joined by "|", in rowid order.
-std::vector<std::string> Dump(const std::filesystem::path& file, const std::string& table) {
-  sqlite::Connection db(file, sqlite::Connection::Mode::OpenExisting);
-  auto query = db.Prepare("SELECT * FROM " + table + " ORDER BY rowid");
-  std::vector<std::string> rows;
-  while (query.Step()) {
-    std::string row;
-    for (int c = 0; c < query.ColumnCount(); ++c) row += (c > 0 ? "|" : "") + query.Text(c);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 class SmallDatabase : public ::testing::Test {
  protected:

@@ -16,11 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/FileBytes.h"
 #include "SimCatalog.h"
 #include "support/SimFixture.h"
 
 namespace brisvane::sim {
 namespace {
+
+using test::ReadBytes;
 
 using test::SimServer;
 
@@ -49,11 +52,6 @@ std::string Get(int port, const std::string& target, bool api = true) {
 std::string BodyOf(const std::string& answer) {
   std::size_t p = answer.find("\r\n\r\n");
   return p == std::string::npos ? std::string() : answer.substr(p + 4);
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& o) {
@@ -86,7 +84,7 @@ TEST(MarketSimTest, RecordsEachRequestAsReceived) {
 
 TEST(MarketSimTest, ItemDetailsAreServedVerbatimWithTheBaseFilledIn) {
   SimServer sim;
-  std::string expected = ReadFile(test::SimCatalogDir() / "items" / "m41938275016.json");
+  std::string expected = ReadBytes(test::SimCatalogDir() / "items" / "m41938275016.json");
   for (std::size_t p; (p = expected.find("{{BASE}}")) != std::string::npos;) expected.replace(p, 8, sim.BaseUrl());
   EXPECT_EQ(BodyOf(Get(sim->Port(), "/items/get?id=m41938275016")), expected);
 
@@ -133,7 +131,7 @@ TEST(MarketSimTest, GeneratedItemsServeSearchDetailsAndTheirSeller) {
 
 TEST(MarketSimTest, TokenFileAndPhotos) {
   SimServer sim;
-  EXPECT_EQ(BodyOf(Get(sim->Port(), "/zzbvkey.txt", false)), ReadFile(test::SimCatalogDir() / "zzbvkey.txt"));
+  EXPECT_EQ(BodyOf(Get(sim->Port(), "/zzbvkey.txt", false)), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt"));
   std::string photo = BodyOf(Get(sim->Port(), "/item/detail/orig/photos/m41938275016_2.jpg?1690000000", false));
   EXPECT_EQ(photo.substr(0, 3), "\xFF\xD8\xFF");
   EXPECT_EQ(photo.substr(photo.size() - 2), "\xFF\xD9");
@@ -274,8 +272,8 @@ TEST(MarketSimFaultTest, FaultsApplyPerPathAndCount) {
   auto start = std::chrono::steady_clock::now();
   std::string partial = Get(sim->Port(), "/zzbvkey.txt", false);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-  EXPECT_EQ(BodyOf(partial), ReadFile(test::SimCatalogDir() / "zzbvkey.txt").substr(0, 10));
-  EXPECT_NE(partial.find("Content-Length: " + std::to_string(ReadFile(test::SimCatalogDir() / "zzbvkey.txt").size())),
+  EXPECT_EQ(BodyOf(partial), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").substr(0, 10));
+  EXPECT_NE(partial.find("Content-Length: " + std::to_string(ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").size())),
             std::string::npos);
 
   Fault close;
