@@ -102,6 +102,7 @@ void TFrmMain::btnActionClick() {
     return;
   }
 
+  PrepareService();
   LockWindow();
   if (!m_run) StartWorker(Conditions());
 }
@@ -187,7 +188,8 @@ void TFrmMain::RestoreCursor() {
 
 // ---- the worker ----
 
-void TFrmMain::StartWorker(SearchConditions conditions) {
+// Read once, at the first start: the tokens are kept for the program run.
+void TFrmMain::PrepareService() {
   if (!m_service) m_service = ServiceConfig::Load(m_paths.ServiceFile());
   if (!m_tokens) {
     if (m_service->tokenUrl.empty()) {
@@ -196,6 +198,9 @@ void TFrmMain::StartWorker(SearchConditions conditions) {
       m_tokens = std::make_unique<HeaderTokenFile>(m_service->tokenUrl);
     }
   }
+}
+
+void TFrmMain::StartWorker(SearchConditions conditions) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
@@ -218,8 +223,17 @@ void TFrmMain::LaunchWhenFree() {
     btnCancelClick();
     return;
   }
+  try {
+    m_run->worker->Start();
+  } catch (...) {
+    // No thread: no run. The window is given back and the error shown.
+    m_run.reset();
+    RestoreCursor();
+    lblStatus->setText(QString());
+    UnlockWindow();
+    throw;
+  }
   m_run->started = true;
-  m_run->worker->Start();
 }
 
 bool TFrmMain::WorkerRunning() const { return m_run && !m_run->endArrived; }

@@ -193,6 +193,7 @@ class TFrmMain : public QWidget {
   void FormCreate();
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
+  void PrepareService();
   void StartWorker(SearchConditions conditions);
   void LaunchWhenFree();
   void DropWorker();
