@@ -14,16 +14,10 @@
 #include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 #include "app/Myedit.h"
+#include "support/FileBytes.h"
 
 namespace brisvane::test {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The key names of the file, in file order.
 std::vector<std::string> KeysInOrder(const std::string& text) {
@@ -179,7 +173,7 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   w.txtCount->setText("777");  // typed, never confirmed by leaving the box
 
   EXPECT_TRUE(w.close());
-  const std::string text = ReadAll(Paths().SettingsFile());
+  const std::string text = ReadBytes(Paths().SettingsFile());
   const std::vector<std::string> order = {
       "Brand",      "Word",       "PriceMin",   "PriceMax",   "Seller",     "ImageDir",
       "Shipping",   "Status",     "Order",      "Category",   "Count",      "Condition1",
