@@ -353,21 +353,6 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
   }
 }
 
-// Runs the event loop until something ends it; fails after 30 s.
-int RunLoop() {
-  bool timedOut = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    timedOut = true;
-    QCoreApplication::exit(99);
-  });
-  guard.start(30000);
-  const int code = QCoreApplication::exec();
-  EXPECT_FALSE(timedOut) << "the program did not end";
-  return code;
-}
-
 TEST_F(RunWindowTest, CloseDuringARun) {
   for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
     SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
@@ -399,7 +384,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     } else {
       EXPECT_EQ(m_window->EndState, RunEndState::CloseStopping);
       m_gate.Release();
-      EXPECT_EQ(RunLoop(), 0);  // the program ends at the worker's end call
+      EXPECT_EQ(RunLoop(30000), 0);  // the program ends at the worker's end call
       EXPECT_EQ(Messages().size(), 1u);  // no completion message
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
       EXPECT_FALSE(m_window->btnCancel->isEnabled());

@@ -14,17 +14,11 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "support/FileBytes.h"
 #include "app/CategoryTree.h"
 
 namespace brisvane::test {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Whether /proc/locks lists a flock held by pid on that file.
 bool HoldsFlock(qint64 pid, const std::filesystem::path& file) {
@@ -43,21 +37,6 @@ bool HoldsFlock(qint64 pid, const std::filesystem::path& file) {
   return false;
 }
 
-// Runs the event loop until something calls exit(); fails after 10 s.
-int RunLoop() {
-  bool timedOut = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    timedOut = true;
-    QCoreApplication::exit(99);
-  });
-  guard.start(10000);
-  const int code = QCoreApplication::exec();
-  EXPECT_FALSE(timedOut) << "the event loop did not end";
-  return code;
-}
-
 class StartupTest : public WindowTest {};
 
 TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings) {
@@ -67,7 +46,7 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
 
   TFrmMain window(Paths(), m_prompter);
   window.show();
-  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(RunLoop(10000), 0);
 
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
@@ -80,7 +59,7 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   EXPECT_EQ(window.cmbCtgr->count(), 0);  // the window opened with empty lists
   EXPECT_EQ(window.TreeView->topLevelItemCount(), 0);
   EXPECT_TRUE(window.isVisible());  // ended without a close (which would save)
-  EXPECT_EQ(ReadAll(Paths().SettingsFile()), settings);
+  EXPECT_EQ(ReadBytes(Paths().SettingsFile()), settings);
 }
 
 TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
@@ -156,7 +135,7 @@ TEST(ExceptionBoxTest, ExceptionEscapingAnEventHandlerIsShownAndTheLoopGoesOn) {
       loopWentOn = true;
       QCoreApplication::exit(0);
     });
-    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(RunLoop(10000), 0);
     EXPECT_TRUE(loopWentOn);
     ASSERT_EQ(prompter.AskedSoFar().size(), 1u);
     EXPECT_EQ(prompter.AskedSoFar()[0].message.text, c.text);

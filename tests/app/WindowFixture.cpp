@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/CategorySelector.h"
@@ -9,6 +11,20 @@
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane::test {
+
+int RunLoop(int timeoutMs) {
+  bool timedOut = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timedOut = true;
+    QCoreApplication::exit(99);
+  });
+  guard.start(timeoutMs);
+  const int code = QCoreApplication::exec();
+  EXPECT_FALSE(timedOut) << "the event loop did not end";
+  return code;
+}
 
 namespace {
 ScriptedPrompter* g_appPrompter = nullptr;

@@ -12,6 +12,10 @@
 
 namespace brisvane::test {
 
+// Runs the event loop until something calls exit(); fails, and ends the loop
+// with 99, after timeoutMs.
+int RunLoop(int timeoutMs);
+
 // The prompter the application's exception box goes through.
 void SetApplicationPrompter(ScriptedPrompter* prompter);
 ScriptedPrompter& ApplicationPrompter();
