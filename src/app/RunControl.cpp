@@ -19,8 +19,7 @@
 #include "app/Prompter.h"
 #include "app/Unibrisvane.h"
 #include "app/WindowRun.h"
-#include "engine/BuiltInTokens.h"
-#include "engine/HeaderTokens.h"
+#include "engine/TokenSource.h"
 #include "engine/StartChecks.h"
 #include "refdata/ReferenceDatabase.h"
 
@@ -191,13 +190,7 @@ void TFrmMain::RestoreCursor() {
 // Read once, at the first start: the tokens are kept for the program run.
 void TFrmMain::PrepareService() {
   if (!m_service) m_service = ServiceConfig::Load(m_paths.ServiceFile());
-  if (!m_tokens) {
-    if (m_service->tokenUrl.empty()) {
-      m_tokens = std::make_unique<BuiltInTokens>();
-    } else {
-      m_tokens = std::make_unique<HeaderTokenFile>(m_service->tokenUrl);
-    }
-  }
+  if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
 void TFrmMain::StartWorker(SearchConditions conditions) {

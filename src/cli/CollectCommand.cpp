@@ -12,10 +12,9 @@
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "cli/Command.h"
-#include "engine/BuiltInTokens.h"
 #include "engine/CategoryTree.h"
-#include "engine/HeaderTokens.h"
 #include "engine/StartChecks.h"
+#include "engine/TokenSource.h"
 #include "engine/Unithread.h"
 #include "platform/DataPaths.h"
 #include "refdata/ReferenceDatabase.h"
@@ -154,12 +153,7 @@ int RunCollect(const std::vector<std::string>& args) {
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
 
-  std::unique_ptr<TokenSource> tokens;
-  if (config.tokenUrl.empty()) {
-    tokens = std::make_unique<BuiltInTokens>();
-  } else {
-    tokens = std::make_unique<HeaderTokenFile>(config.tokenUrl);
-  }
+  std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
   std::error_code ec;
   std::filesystem::create_directories(paths.DbFolder(), ec);
 

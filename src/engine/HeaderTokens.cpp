@@ -1,5 +1,7 @@
 #include "engine/HeaderTokens.h"
 
+#include "engine/BuiltInTokens.h"
+#include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/Pacer.h"
 
@@ -26,6 +28,11 @@ void HeaderTokenFile::LoadHeaderTokens(HttpFetch& http, ScratchFile& scratch, Pa
   std::vector<std::string> lines = scratch.Lines();
   if (lines.size() < 5) return;
   for (std::size_t i = 0; i < 5; ++i) m_tokens[i] = lines[i];
+}
+
+std::unique_ptr<TokenSource> MakeTokenSource(const ServiceConfig& config) {
+  if (config.tokenUrl.empty()) return std::make_unique<BuiltInTokens>();
+  return std::make_unique<HeaderTokenFile>(config.tokenUrl);
 }
 
 }  // namespace brisvane

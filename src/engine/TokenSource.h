@@ -1,12 +1,14 @@
 #pragma once
 // Where the extra header line of each marketplace request and the search
 // session value come from.
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace brisvane {
 
 class HttpFetch;
+struct ServiceConfig;
 class Pacer;
 class ScratchFile;
 
@@ -31,5 +33,9 @@ class NoTokens : public TokenSource {
   std::string ExtraHeader(RequestKind, std::string_view, std::string_view) override { return {}; }
   std::string SearchSession() override { return {}; }
 };
+
+// The program run's token source: the header-token file when the service
+// file names one, else the built-in DPoP proofs.
+std::unique_ptr<TokenSource> MakeTokenSource(const ServiceConfig& config);
 
 }  // namespace brisvane
