@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Unicommon.h"
+#include "platform/PathText.h"
 
 namespace brisvane::cli {
 
@@ -67,7 +68,7 @@ std::optional<int> CliOptions::Int(const std::string& name, int min, int max) {
 }
 
 DataPaths DataPathsOf(const CliOptions& options) {
-  if (auto dir = options.Value("--data-dir")) return DataPaths::Beside(*dir);
+  if (auto dir = options.Value("--data-dir")) return DataPaths::Beside(PathFromUtf8(*dir));
   return DataPaths::OfProgram();
 }
 

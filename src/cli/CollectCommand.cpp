@@ -2,21 +2,20 @@
 // start checks and worker as the window.
 #include "cli/CollectCommand.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
 #include <iostream>
 #include <memory>
 
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/Command.h"
 #include "engine/CategoryTree.h"
 #include "engine/StartChecks.h"
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
 #include "platform/DataPaths.h"
+#include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane::cli {
@@ -25,7 +24,7 @@ namespace {
 std::atomic<TMyThread*> g_worker{nullptr};
 std::atomic<bool> g_interrupted{false};
 
-extern "C" void OnInterrupt(int) {
+void OnInterrupt() {
   // Only lock-free atomic stores here: the worker finishes its current request
   // and item, then ends the run.
   g_interrupted.store(true);
@@ -148,7 +147,7 @@ int RunCollect(const std::vector<std::string>& args) {
   c.topCategory = top;
   c.topCategoryText = form.topCategoryText;
   c.outputPath = WithCsvExtension(*out);
-  if (auto refusal = ClearOutputFile(c.outputPath)) return Refuse(*refusal);
+  if (auto refusal = ClearOutputFile(PathFromUtf8(c.outputPath))) return Refuse(*refusal);
 
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
@@ -157,20 +156,17 @@ int RunCollect(const std::vector<std::string>& args) {
   std::error_code ec;
   std::filesystem::create_directories(paths.DbFolder(), ec);
 
-  CliHost host(::isatty(STDERR_FILENO) == 1, topCode);
+  CliHost host(StderrIsTerminal(), topCode);
   SleepPacer pacer;
   TMyThread worker(WorkerSetup{config, c, paths.ScratchFile(), *tokens, host, pacer});
 
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
-  sigaction(SIGINT, &action, &previous);
-  g_worker.store(&worker);
-  worker.Start();
-  worker.Join();
-  g_worker.store(nullptr);
-  sigaction(SIGINT, &previous, nullptr);
+  {
+    InterruptHandler interrupt(OnInterrupt);
+    g_worker.store(&worker);
+    worker.Start();
+    worker.Join();
+    g_worker.store(nullptr);
+  }
 
   const RunSummary& s = worker.Summary();
   std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "

@@ -1,11 +1,10 @@
 // The reference-data commands: the category lists as the window shows them,
 // and the two rebuilds.
-#include <unistd.h>
-
 #include <exception>
 #include <iostream>
 
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/Command.h"
 #include "engine/CategoryTree.h"
 #include "engine/DpopProof.h"
@@ -87,7 +86,7 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
   ScratchFile scratch(paths.ScratchFile());
   SleepPacer pacer;
   DpopProof proofs;
-  const bool live = isatty(STDERR_FILENO) == 1;
+  const bool live = StderrIsTerminal();
   RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {
                            if (live) std::cerr << '\r' << status << std::flush;
                          }};

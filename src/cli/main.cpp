@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/Command.h"
+#include "cli/Console.h"
 
 namespace {
 
@@ -30,14 +31,15 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h") {
+  const std::vector<std::string> args = brisvane::cli::Utf8Arguments(argc, argv);
+  if (args.size() < 2 || args[1] == "--help" || args[1] == "-h") {
     PrintHelp(std::cout);
-    return argc < 2 ? 2 : 0;
+    return args.size() < 2 ? 2 : 0;
   }
   for (const auto& command : AllCommands()) {
-    if (command.name == argv[1]) return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (command.name == args[1]) return command.run(std::vector<std::string>(args.begin() + 2, args.end()));
   }
-  std::cerr << "brisvane-cli: unknown command '" << argv[1] << "'\n";
+  std::cerr << "brisvane-cli: unknown command '" << args[1] << "'\n";
   PrintHelp(std::cerr);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/Unicommon.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 namespace {
@@ -70,8 +71,14 @@ std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lo
     std::string dir = TrimCopy(form.imageDir);
     if (dir.empty()) return std::string(messages::kPhotoFolderEmpty);
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return std::string(messages::kPhotoFolderMissing);
-    if (dir.back() != '/') form.imageDir = dir + "/";
+    if (!std::filesystem::is_directory(PathFromUtf8(dir), ec)) {
+      return std::string(messages::kPhotoFolderMissing);
+    }
+    // Photo names are appended to the folder text: it ends with a separator.
+    constexpr auto kSeparator = std::filesystem::path::preferred_separator;
+    if (dir.back() != '/' && dir.back() != static_cast<char>(kSeparator)) {
+      form.imageDir = dir + static_cast<char>(kSeparator);
+    }
   }
   return std::nullopt;
 }
@@ -87,7 +94,7 @@ std::string ProposedFileName(const StartForm& form) {
 }
 
 std::string WithCsvExtension(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
+  std::string name = PathToUtf8(PathFromUtf8(path).filename());
   auto dot = name.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   if (ext.size() == 4 && FindNoCase(ext, ".csv") == 0) return path;

@@ -7,6 +7,7 @@
 #include "engine/SellerMode.h"
 #include "export/CsvWriter.h"
 #include "export/ProcessItem.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 
@@ -45,7 +46,7 @@ void TMyThread::Execute() {
 
 void TMyThread::RunCollection() {
   const SearchConditions& c = m_setup.conditions;
-  auto csv = CsvWriter::Open(c.outputPath);
+  auto csv = CsvWriter::Open(PathFromUtf8(c.outputPath));
   if (!csv) {
     m_resultCode.store(kResultOutputFailed);
     return;

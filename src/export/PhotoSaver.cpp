@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/Unicommon.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 namespace {
@@ -34,7 +35,7 @@ std::filesystem::path PhotoFilePath(std::string_view folder, std::string_view it
   std::string name(Trim(folder));
   name += itemId;
   name += suffix;
-  return std::filesystem::path(name);
+  return PathFromUtf8(name);
 }
 
 bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp) {

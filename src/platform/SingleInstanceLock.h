@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per user: an exclusive flock on a lock file in the user's
-// runtime folder, held for the life of the object. The file itself stays; the
-// lock goes with the process, so a crashed copy never blocks the next start.
+// One running copy per user, held for the life of the object. Linux: an
+// exclusive flock on a lock file in the user's runtime folder; the file itself
+// stays, the lock goes with the process, so a crashed copy never blocks the
+// next start. Windows: the named mutex of the user's session.
 #include <filesystem>
 #include <string_view>
 
@@ -15,6 +16,12 @@ class SingleInstanceLock {
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
+#ifdef _WIN32
+  bool Held() const { return m_mutex != nullptr; }
+
+ private:
+  void* m_mutex = nullptr;  // the mutex's HANDLE
+#else
   bool Held() const { return m_fd >= 0; }
   const std::filesystem::path& Path() const { return m_path; }
 
@@ -24,6 +31,7 @@ class SingleInstanceLock {
  private:
   std::filesystem::path m_path;
   int m_fd = -1;
+#endif
 };
 
 }  // namespace brisvane

@@ -190,7 +190,9 @@ std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Open(const std::filesystem
 std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Create(const std::filesystem::path& file) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) {
-    std::filesystem::remove(file.string() + suffix, ec);
+    std::filesystem::path side = file;
+    side += suffix;
+    std::filesystem::remove(side, ec);
   }
   auto db = std::make_unique<SqliteReferenceDatabase>(file, sqlite::Connection::Mode::CreateNew);
   db->CreateTables();

@@ -1,5 +1,7 @@
 #include "refdata/Sqlite.h"
 
+#include "platform/PathText.h"
+
 namespace brisvane::sqlite {
 namespace {
 
@@ -18,9 +20,11 @@ Connection::Connection(const std::filesystem::path& file, Mode mode) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  // SQLite takes UTF-8 file names on every system.
+  const std::string name = PathToUtf8(file);
+  int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   m_db.reset(raw);  // owned even when the open failed
-  if (rc != SQLITE_OK) Fail(raw, "cannot open " + file.string());
+  if (rc != SQLITE_OK) Fail(raw, "cannot open " + name);
   sqlite3_extended_result_codes(raw, 1);
   // A rebuild holds the write lock for a while; a second program reading
   // the file waits instead of failing at once.

@@ -1,0 +1,63 @@
+# The Windows edition: what the cross build needs beside the sources.
+#  - the system libraries the platform layer calls;
+#  - SQLite from its public-domain amalgamation at a pinned, checksummed version;
+#  - nlohmann/json, header-only, from the build machine's package;
+#  - the reference database and the simulator from the host build (they run here);
+#  - Wine to run the programs and tests.
+
+target_link_libraries(brisvane_core PRIVATE winhttp crypt32 bcrypt)
+
+include(${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake)
+target_link_libraries(brisvane_core PRIVATE sqlite3_amalgamation)
+
+# nlohmann/json: the host package's headers, copied so that no host include
+# folder reaches the cross compiler.
+set(BRISVANE_DEPS_DIR ${CMAKE_BINARY_DIR}/_deps)
+if(NOT EXISTS ${BRISVANE_DEPS_DIR}/nlohmann/include/nlohmann/json.hpp)
+  find_path(BRISVANE_HOST_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+            REQUIRED)
+  file(COPY ${BRISVANE_HOST_JSON_DIR}/nlohmann DESTINATION ${BRISVANE_DEPS_DIR}/nlohmann/include)
+endif()
+file(WRITE ${BRISVANE_DEPS_DIR}/nlohmann/nlohmann_jsonConfig.cmake
+  "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
+  "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
+  "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
+  "    INTERFACE_INCLUDE_DIRECTORIES \"${BRISVANE_DEPS_DIR}/nlohmann/include\")\n"
+  "endif()\n")
+file(WRITE ${BRISVANE_DEPS_DIR}/nlohmann/nlohmann_jsonConfigVersion.cmake
+  "set(PACKAGE_VERSION 3)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+set(nlohmann_json_DIR ${BRISVANE_DEPS_DIR}/nlohmann CACHE PATH "nlohmann/json for the cross build" FORCE)
+
+# The host build: its generator makes db/bv_data.db and its simulator serves
+# the tests. It is configured with the dev preset before this build.
+set(BRISVANE_HOST_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "the host (Linux) build folder")
+if(NOT EXISTS ${BRISVANE_HOST_BUILD_DIR}/CMakeCache.txt)
+  message(FATAL_ERROR "The Windows build needs the host build: run 'cmake --preset dev' first "
+                      "(or set BRISVANE_HOST_BUILD_DIR).")
+endif()
+set(BRISVANE_HOST_DB ${BRISVANE_HOST_BUILD_DIR}/bin/db/bv_data.db)
+set(BRISVANE_WIN_DB ${CMAKE_BINARY_DIR}/bin/db/bv_data.db)
+add_custom_target(reference_db ALL
+  COMMAND ${CMAKE_COMMAND} --build ${BRISVANE_HOST_BUILD_DIR} --target reference_db
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/db
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${BRISVANE_HOST_DB} ${BRISVANE_WIN_DB}
+  BYPRODUCTS ${BRISVANE_WIN_DB}
+  COMMENT "db/bv_data.db from the host build's generator"
+  VERBATIM)
+
+# Wine runs the programs and the tests, in a prefix of this build folder.
+find_program(BRISVANE_WINE wine)
+set(BRISVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+if(BRISVANE_WINE)
+  # No Mono or Gecko prompts; 64-bit only; no debug chatter on the tests' output.
+  set(BRISVANE_WINE_ENV WINEPREFIX=${BRISVANE_WINEPREFIX} WINEARCH=win64 WINEDEBUG=-all
+                        WINEDLLOVERRIDES=mscoree,mshtml=)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} ${BRISVANE_WINE})
+  add_custom_command(
+    OUTPUT ${BRISVANE_WINEPREFIX}/system.reg
+    COMMAND ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} wineboot -i
+    COMMAND ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} wineserver -w
+    COMMENT "Making the Wine prefix"
+    VERBATIM)
+  add_custom_target(wine_prefix DEPENDS ${BRISVANE_WINEPREFIX}/system.reg)
+endif()
