@@ -4,6 +4,7 @@
 
 #include "engine/CategoryTree.h"
 #include "engine/StartChecks.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 namespace {
@@ -82,10 +83,14 @@ TEST(StartChecks, PhotoFolder) {
   EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderEmpty);
   form.imageDir = "/no/such/folder/anywhere";
   EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderMissing);
-  auto dir = std::filesystem::temp_directory_path();
-  form.imageDir = " " + dir.string() + " ";
+  // A folder with Japanese letters; the system's separator is added.
+  const auto dir =
+      std::filesystem::temp_directory_path() / PathFromUtf8("写真-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(dir);
+  form.imageDir = " " + PathToUtf8(dir) + " ";
   EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
-  EXPECT_EQ(form.imageDir, dir.string() + "/");
+  EXPECT_EQ(form.imageDir, PathToUtf8(dir) + static_cast<char>(std::filesystem::path::preferred_separator));
+  std::filesystem::remove(dir);
 }
 
 TEST(OutputFile, NameExtensionAndDeletion) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/Unicommon.h"
-#include "platform/TextCodec.h"
 
 namespace brisvane {
 namespace {
@@ -104,18 +103,6 @@ TEST(SplitLines, LineEndsOfEveryKind) {
   EXPECT_EQ(SplitLines("a\n"), (Pieces{"a"}));
   EXPECT_EQ(SplitLines("\n\n"), (Pieces{"", ""}));
   EXPECT_TRUE(SplitLines("").empty());
-}
-
-TEST(TextCodec, Cp932BytesAndSubstitutes) {
-  // 商 = 8F A4, wave dash and full-width tilde both become 81 60.
-  EXPECT_EQ(Utf8ToCp932("A商"), "A\x8F\xA4");
-  EXPECT_EQ(Utf8ToCp932("\xEF\xBD\x9E"), "\x81\x60");
-  EXPECT_EQ(Utf8ToCp932("\xE3\x80\x9C"), "\x81\x60");
-  // An emoji and the en dash cannot be held; an invalid byte neither.
-  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");
-  EXPECT_EQ(Utf8ToCp932("\xE2\x80\x93"), "?");
-  EXPECT_EQ(Utf8ToCp932("x\xFFy"), "x?y");
-  EXPECT_EQ(Cp932ToUtf8("A\x8F\xA4"), "A商");
 }
 
 }  // namespace

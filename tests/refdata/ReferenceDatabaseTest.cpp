@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/TempDir.h"
+#include "platform/PathText.h"
 #include "refdata/DefaultContent.h"
 #include "refdata/ReferenceDatabase.h"
 #include "refdata/Sqlite.h"
@@ -144,7 +145,7 @@ TEST(ReferenceDatabaseFile, EveryOpenUsesWalWithNormalSync) {
   ReferenceDatabase::Create(file).reset();
   // The journal mode is kept in the file; synchronous belongs to a connection.
   sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(PathToUtf8(file).c_str(), &raw), SQLITE_OK);
   std::unique_ptr<sqlite3, sqlite::ConnectionCloser> plain(raw);
   sqlite3_stmt* stmt = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);

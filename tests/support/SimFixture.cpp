@@ -12,27 +12,6 @@
 
 namespace brisvane::test {
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  auto base = std::filesystem::temp_directory_path();
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "brisvane-test-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + "-" + std::to_string(rd() % 1000000);
-    std::error_code ec;
-    if (std::filesystem::create_directory(base / name, ec)) {
-      m_path = base / name;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(m_path, ec);
-}
-
 std::filesystem::path SimCatalogDir() { return MARKET_SIM_CATALOG_DIR; }
 
 sim::MarketSimOptions DefaultSimOptions() {
