@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# One whole collect run of brisvane-cli.exe under Wine against the host's
+# market-sim on loopback: the CSV file must be byte for byte the expected one,
+# and the summary line as on Linux. The Windows expectation differs from the
+# Linux one only where the system's code page 932 table writes '?' for a
+# character glibc maps to 81 60 (the wave dash); that is checked too. Over
+# HTTPS the simulator's certificate is trusted through CaFile only: a run with
+# another certificate as CaFile must reach nothing.
+# Usage: cli_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> http|https <wine> [VAR=value...]
+set -euo pipefail
+cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$5
+shift 5
+export "$@"
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+tls=()
+[ "$scheme" = https ] && tls=(--tls-dir "$work/tls")
+"$sim" --catalog "$e2e/catalog" --port 0 "${tls[@]}" >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+base=
+for _ in $(seq 1 100); do
+  base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
+  [ -n "$base" ] && break
+  sleep 0.1
+done
+[ -n "$base" ] || { echo "market-sim did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+# Wine's TLS refuses a server addressed by IP literal; the certificate names
+# localhost too.
+[ "$scheme" = https ] && base=${base/127.0.0.1/localhost}
+
+linux_expected=$e2e/expected/all-categories-4.csv
+expected=$e2e/expected/all-categories-4-windows.csv
+if ! cmp -s <(LC_ALL=C sed 's/\x81\x60/?/g' "$linux_expected") <(LC_ALL=C sed 's/\x81\x60/?/g' "$expected"); then
+  echo "the Windows expectation differs from the Linux one beyond the wave dash" >&2
+  exit 1
+fi
+
+# The Windows program sees this machine's files on drive Z:.
+write_service() {  # $1: CaFile
+  mkdir -p "$work/data/db"
+  {
+    printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\n' "$base" "$base"
+    if [ "$scheme" = https ]; then
+      printf 'CaFile=Z:%s\n' "$1"
+    else
+      printf 'AllowPlainHttp=1\n'
+    fi
+  } >"$work/data/db/service.ini"
+}
+collect() {
+  status=0
+  "$wine" "$cli" collect --data-dir "Z:$work/data" --out "Z:$work/out" --count 4 \
+    >"$work/cli.out" 2>"$work/cli.err" || status=$?
+  tr -d '\r' <"$work/cli.err" >"$work/cli.lines"
+}
+
+if [ "$scheme" = https ]; then
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
+    -keyout "$work/other-key.pem" -out "$work/other.pem" 2>/dev/null
+  write_service "$work/other.pem"
+  collect
+  if [ "$status" -ne 3 ]; then
+    echo "with another certificate as CaFile: exit $status, expected 3 (site unreachable)" >&2
+    cat "$work/cli.lines" >&2
+    exit 1
+  fi
+fi
+
+write_service "$work/tls/sim-cert.pem"
+collect
+if [ "$status" -ne 0 ]; then
+  echo "brisvane-cli.exe exited with $status" >&2
+  cat "$work/cli.lines" >&2
+  exit 1
+fi
+if ! cmp "$work/out.csv" "$expected"; then
+  echo "the CSV file differs from the expected one" >&2
+  exit 1
+fi
+want="rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error"
+got=$(tail -n 1 "$work/cli.lines")
+if [ "$got" != "$want" ]; then
+  echo "summary line: '$got', expected '$want'" >&2
+  exit 1
+fi
+echo "$scheme run: CSV and summary as on Linux"
