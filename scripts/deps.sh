@@ -8,10 +8,25 @@ BRISVANE_PACKAGES=(
   fonts-ipafont-gothic xvfb xauth time
 )
 
+# The Windows edition: the MinGW-w64 cross compiler, GoogleTest's sources,
+# Wine to run the programs and tests, npm to fetch the SQLite amalgamation.
+BRISVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix googletest wine wine64
+)
+
+brisvane_install_windows_deps() {
+  local extra=()
+  command -v npm >/dev/null || extra+=(npm)
+  brisvane_install_deps "${BRISVANE_WINDOWS_PACKAGES[@]}" "${extra[@]}"
+}
+
+# Installs the missing ones of the given packages (default: BRISVANE_PACKAGES).
 brisvane_install_deps() {
   local missing=()
   local p
-  for p in "${BRISVANE_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${BRISVANE_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
