@@ -4,15 +4,28 @@
 # pauses the run must make (500 ms after the search, 800 + 100 ms per item)
 # and the peak memory of the command-line program.
 # Usage: bench/e2e_collect.sh [build folder, default build-release]
+#   With build-win: brisvane-cli.exe under Wine (its prefix in build-win), the
+#   simulator from build-release (or $BRISVANE_SIM_BUILD); Wine is started once before the timed run,
+#   and the peak memory is Wine's loader's, not the program's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-release}"
 bin="$PWD/$build/bin"
-[ -x "$bin/brisvane-cli" ] && [ -x "$bin/market-sim" ] || { echo "build $build first" >&2; exit 2; }
+sim_bin="$bin"
+cli=("$bin/brisvane-cli")
+drive=""
+if [ -x "$bin/brisvane-cli.exe" ]; then
+  sim_bin="$PWD/${BRISVANE_SIM_BUILD:-build-release}/bin"
+  export WINEPREFIX="$PWD/$build/wineprefix"
+  cli=(scripts/wine "$bin/brisvane-cli.exe")
+  drive="Z:"
+  "${cli[@]}" --help >/dev/null
+fi
+[ -x "$sim_bin/market-sim" ] && [ -e "${cli[-1]}" ] || { echo "build $build (and build-release) first" >&2; exit 2; }
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (package time)" >&2; exit 2; }
 
 work=$(mktemp -d)
-"$bin/market-sim" --catalog "$PWD/tools/market-sim/catalog" >"$work/sim.out" 2>/dev/null &
+"$sim_bin/market-sim" --catalog "$PWD/tools/market-sim/catalog" >"$work/sim.out" 2>/dev/null &
 sim=$!
 trap 'kill $sim 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do
@@ -27,8 +40,8 @@ printf '[Service]\nApiBase=%s\nItemPageBase=%s\nCategoryPageBase=%s\nAllowPlainH
 
 items=20
 start=$(date +%s.%N)
-/usr/bin/time -f '%M' -o "$work/rss" "$bin/brisvane-cli" collect --data-dir "$work/data" \
-  --out "$work/out.csv" --count "$items" 2>"$work/cli.err" || true
+/usr/bin/time -f '%M' -o "$work/rss" "${cli[@]}" collect --data-dir "$drive$work/data" \
+  --out "$drive$work/out.csv" --count "$items" 2>"$work/cli.err" || true
 end=$(date +%s.%N)
 rows=$(($(wc -l <"$work/out.csv") - 1))
 pauses_ms=$((500 + rows * 900))

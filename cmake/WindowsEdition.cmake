@@ -45,18 +45,18 @@ add_custom_target(reference_db ALL
   COMMENT "db/bv_data.db from the host build's generator"
   VERBATIM)
 
-# Wine runs the programs and the tests, in a prefix of this build folder.
-find_program(BRISVANE_WINE wine)
+# Wine runs the programs and the tests (scripts/wine), in a prefix of this
+# build folder.
+find_program(BRISVANE_WINE_PROGRAM wine)
 set(BRISVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-if(BRISVANE_WINE)
-  # No Mono or Gecko prompts; 64-bit only; no debug chatter on the tests' output.
-  set(BRISVANE_WINE_ENV WINEPREFIX=${BRISVANE_WINEPREFIX} WINEARCH=win64 WINEDEBUG=-all
-                        WINEDLLOVERRIDES=mscoree,mshtml=)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} ${BRISVANE_WINE})
+if(BRISVANE_WINE_PROGRAM)
+  set(BRISVANE_WINE ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX}
+                    ${CMAKE_SOURCE_DIR}/scripts/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRISVANE_WINE})
   add_custom_command(
     OUTPUT ${BRISVANE_WINEPREFIX}/system.reg
-    COMMAND ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} wineboot -i
-    COMMAND ${CMAKE_COMMAND} -E env ${BRISVANE_WINE_ENV} wineserver -w
+    COMMAND ${BRISVANE_WINE} wineboot -i
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX} wineserver -w
     COMMENT "Making the Wine prefix"
     VERBATIM)
   add_custom_target(wine_prefix DEPENDS ${BRISVANE_WINEPREFIX}/system.reg)

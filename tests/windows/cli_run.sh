@@ -6,11 +6,10 @@
 # character glibc maps to 81 60 (the wave dash); that is checked too. Over
 # HTTPS the simulator's certificate is trusted through CaFile only: a run with
 # another certificate as CaFile must reach nothing.
-# Usage: cli_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> http|https <wine> [VAR=value...]
+# Usage: cli_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> http|https <Wine prefix> <scripts/wine>
 set -euo pipefail
-cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$5
-shift 5
-export "$@"
+cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$6
+export WINEPREFIX=$5
 
 work=$(mktemp -d)
 sim_pid=

@@ -1,0 +1,39 @@
+# The Windows edition as a zip a Windows user unpacks and runs: the programs,
+# db\bv_data.db, a short Japanese read-me and the licence notes of everything
+# linked in. `cmake --build --preset windows --target package`.
+
+# Licence notes: SQLite is in the public domain; nlohmann/json (MIT) and the
+# MinGW-w64 runtime with winpthreads are linked in, so their notices travel
+# with the programs. GCC's runtime libraries are covered by its runtime
+# library exception.
+set(notices ${CMAKE_BINARY_DIR}/_deps/LICENSES.txt)
+file(WRITE ${notices}
+  "Brisvane for Windows: licences of the software it contains\n"
+  "===========================================================\n\n"
+  "SQLite ${BRISVANE_SQLITE_VERSION}\n"
+  "  The author disclaims copyright to this source code: SQLite is in the public domain.\n\n"
+  "GCC runtime (libstdc++, libgcc)\n"
+  "  GPL version 3 with the GCC Runtime Library Exception, version 3.1, which allows\n"
+  "  programs compiled with GCC to be distributed under terms of their own.\n\n")
+foreach(pair "nlohmann/json;/usr/share/doc/nlohmann-json3-dev/copyright"
+             "MinGW-w64 runtime and winpthreads;/usr/share/doc/mingw-w64-x86-64-dev/copyright")
+  list(GET pair 0 title)
+  list(GET pair 1 file)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "licence file missing: ${file}")
+  endif()
+  file(READ ${file} text)
+  file(APPEND ${notices} "${title}\n----------------------------------------\n${text}\n\n")
+endforeach()
+
+install(TARGETS brisvane-cli RUNTIME DESTINATION .)
+install(FILES ${BRISVANE_WIN_DB} DESTINATION db)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README-ja.txt DESTINATION . RENAME お読みください.txt)
+install(FILES ${notices} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Brisvane)
+set(CPACK_PACKAGE_FILE_NAME Brisvane-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
