@@ -63,10 +63,13 @@ bool CrackUrl(const std::wstring& url, UrlParts& parts) {
   return !parts.host.empty();
 }
 
-// The header lines, in order, as one block; a line of only blanks is no
-// header (sent raw it would read as the continuation of the line before it).
-std::wstring HeaderBlock(const std::vector<std::string>& lines) {
+// The header lines, in order, as one block, after the Referer when there is
+// one (the referrer argument of WinHttpOpenRequest is not sent everywhere). A
+// line of only blanks is no header (sent raw it would read as the
+// continuation of the line before it).
+std::wstring HeaderBlock(const std::string& referer, const std::vector<std::string>& lines) {
   std::wstring block;
+  if (!referer.empty()) block += L"Referer: " + Utf8ToWide(referer) + L"\r\n";
   for (const auto& line : lines) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     block += Utf8ToWide(line);
@@ -120,11 +123,10 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     return result;
   }
   const std::wstring method = Utf8ToWide(request.method);
-  const std::wstring referer = Utf8ToWide(request.referer);
   // No Accept types of WinHTTP's own: the caller's header lines say it.
   Internet handle(WinHttpOpenRequest(connection.get(), method.c_str(), url.pathAndQuery.c_str(),
                                      request.http10 ? L"HTTP/1.0" : nullptr,
-                                     referer.empty() ? WINHTTP_NO_REFERER : referer.c_str(),
+                                     WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES,
                                      url.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!handle) {
@@ -132,6 +134,9 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     return result;
   }
   HINTERNET h = handle.get();
+  // Waiting for the answer's head counts as a stall as well.
+  DWORD responseTimeout = stall;
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
   const bool ownCaCheck = url.secure && !options.caFile.empty();
   if (ownCaCheck) {
     // The system still checks the name and the dates; the root is checked
@@ -140,7 +145,7 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
   }
 
-  const std::wstring headers = HeaderBlock(request.headerLines);
+  const std::wstring headers = HeaderBlock(request.referer, request.headerLines);
   if (!headers.empty() &&
       !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD)) {
