@@ -160,17 +160,20 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     result.error = LastError("WinHttpSendRequest");
     return result;
   }
-  if (ownCaCheck) {
+  // With a CA file the root is ours to check: before the body goes out, and
+  // again once the answer came (a redirect may have changed the server).
+  auto untrusted = [&]() -> bool {
+    if (!ownCaCheck) return false;
     PCCERT_CONTEXT raw = nullptr;
     DWORD size = sizeof raw;
     WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size);
     std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(raw);
-    std::string why = CheckChainAgainstCaFile(cert.get(), PathFromUtf8(options.caFile));
-    if (!why.empty()) {
-      result.error = "certificate not trusted: " + why;
-      return result;
-    }
-  }
+    const std::string why = CheckChainAgainstCaFile(cert.get(), PathFromUtf8(options.caFile));
+    if (why.empty()) return false;
+    result.error = "certificate not trusted: " + why;
+    return true;
+  };
+  if (untrusted()) return result;
   if (bodySize > 0) {
     DWORD written = 0;
     if (!WinHttpWriteData(h, request.body.data(), bodySize, &written) || written != bodySize) {
@@ -182,6 +185,7 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     result.error = LastError("WinHttpReceiveResponse");
     return result;
   }
+  if (untrusted()) return result;
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
