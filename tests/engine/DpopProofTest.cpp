@@ -1,5 +1,5 @@
-// DPoP proofs: their form, and that OpenSSL verifies them against their own
-// jwk while a changed proof fails.
+// DPoP proofs: their form, and that the edition's ES256 verifier (OpenSSL or
+// CNG) accepts them against their own jwk while a changed proof fails.
 #include <gtest/gtest.h>
 
 #include <atomic>
