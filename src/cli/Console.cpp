@@ -17,7 +17,7 @@ extern "C" void OnSigint(int) {
 
 }  // namespace
 
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+std::vector<std::string> StartConsole(int argc, char** argv) {
   // Arguments arrive in the locale's encoding, which is UTF-8 here.
   return std::vector<std::string>(argv, argv + argc);
 }

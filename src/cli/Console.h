@@ -6,8 +6,9 @@
 
 namespace brisvane::cli {
 
-// The program's arguments as UTF-8, and a console that shows UTF-8 output.
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// Sets the console up to show the program's UTF-8 output and returns the
+// program's arguments as UTF-8.
+std::vector<std::string> StartConsole(int argc, char** argv);
 
 bool StderrIsTerminal();
 

@@ -27,7 +27,7 @@ struct LocalFreer {
 
 }  // namespace
 
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+std::vector<std::string> StartConsole(int argc, char** argv) {
   // The narrow argv is in the ANSI code page; the wide command line holds
   // every character. The console shows what the program writes as UTF-8.
   SetConsoleOutputCP(CP_UTF8);

@@ -31,7 +31,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = brisvane::cli::Utf8Arguments(argc, argv);
+  const std::vector<std::string> args = brisvane::cli::StartConsole(argc, argv);
   if (args.size() < 2 || args[1] == "--help" || args[1] == "-h") {
     PrintHelp(std::cout);
     return args.size() < 2 ? 2 : 0;
