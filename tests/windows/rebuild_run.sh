@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Both reference-data rebuilds by brisvane-cli.exe under Wine against the
+# host's market-sim (category page, brand list behind the DPoP check): they
+# must leave the same category trees as the Linux program's rebuilds.
+# Usage: rebuild_run.sh <brisvane-cli.exe> <host brisvane-cli> <market-sim> <bv_data.db> <Wine prefix> <scripts/wine>
+set -euo pipefail
+win_cli=$1 host_cli=$2 sim=$3 db=$4 wine=$6
+export WINEPREFIX=$5
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$sim" --catalog "$(dirname "$0")/../e2e/catalog" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+base=
+for _ in $(seq 1 100); do
+  base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
+  [ -n "$base" ] && break
+  sleep 0.1
+done
+[ -n "$base" ] || { echo "market-sim did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+
+for edition in linux windows; do
+  mkdir -p "$work/$edition/db"
+  cp "$db" "$work/$edition/db/"
+  printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\nAllowPlainHttp=1\n' "$base" "$base" \
+    >"$work/$edition/db/service.ini"
+done
+linux() { "$host_cli" "$@" --data-dir "$work/linux"; }
+windows() { "$wine" "$win_cli" "$@" --data-dir "Z:$work/windows" | tr -d '\r'; }
+
+for edition in linux windows; do
+  for command in rebuild-categories rebuild-brands; do
+    if ! out=$($edition $command 2>"$work/err") || [ "$out" != "終了" ]; then
+      echo "$edition $command: $out" >&2
+      cat "$work/err" >&2
+      exit 1
+    fi
+  done
+  for top in $(seq 0 13); do $edition categories --top "$top"; done >"$work/$edition.trees"
+done
+if [ "$(wc -l <"$work/linux.trees")" -lt 100 ]; then
+  echo "the Linux trees are too short to compare" >&2
+  exit 1
+fi
+if ! diff "$work/linux.trees" "$work/windows.trees" >&2; then
+  echo "the category trees after the rebuilds differ" >&2
+  exit 1
+fi
+echo "rebuilds under Wine: $(wc -l <"$work/windows.trees") tree lines as on Linux"
