@@ -6,6 +6,7 @@ BRISVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic xvfb xauth time
+  libqt6svg6 file desktop-file-utils appstream
 )
 
 brisvane_install_deps() {

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <QIcon>
 #include <iostream>
 
 namespace brisvane {
@@ -24,6 +25,9 @@ void ShowException(Prompter& prompter, std::exception_ptr error) {
 BrisvaneApplication::BrisvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  setDesktopFileName(QString::fromUtf8(kDesktopEntryName));
+  // The same picture the desktop entry names; every window takes it.
+  setWindowIcon(QIcon(QStringLiteral(":/brisvane/brisvane.svg")));
 }
 
 bool BrisvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -9,6 +9,9 @@
 namespace brisvane {
 
 inline constexpr const char* kApplicationTitle = "Brisvane";
+// The desktop entry's name without ".desktop": the package installs
+// brisvane.desktop, and the dock matches progress signals and windows to it.
+inline constexpr const char* kDesktopEntryName = "brisvane";
 
 // Shows the exception in the standard box: the application title as caption,
 // the exception's message as text (empty for anything not a std::exception).

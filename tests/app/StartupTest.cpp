@@ -1,9 +1,11 @@
-// Start-up: one copy per user, the missing database, the exception box and
-// the hidden maintenance buttons.
+// Start-up: one copy per user, the missing database, the exception box, the
+// hidden maintenance buttons and the program's icon.
 #include <sys/stat.h>
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -173,6 +175,16 @@ TEST_F(StartupTest, MaintenanceButtonsRunTheirCommandAndShowItsEnd) {
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, "brand list unreadable");
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.icon, PromptIcon::Error);
+}
+
+// The dock finds the desktop entry by this name, and the icon draws (the SVG
+// icon engine is there): a missing resource or plugin gives an empty picture.
+TEST(ProgramIconTest, WindowsCarryTheIconOfTheDesktopEntry) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "brisvane");
+  QWidget window;
+  const QImage picture = window.windowIcon().pixmap(64, 64).toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.pixelColor(32, 32).alpha(), 0);
 }
 
 }  // namespace
