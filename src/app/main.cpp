@@ -1,5 +1,5 @@
 // brisvane: the window program. One copy per user; the data folder (holding
-// db/) is the program's folder unless --data-dir names another.
+// db/) is the program's (DataPaths::OfProgram) unless --data-dir names another.
 #include <cstring>
 #include <exception>
 #include <filesystem>
