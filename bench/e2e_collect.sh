@@ -15,7 +15,7 @@ items=20
 
 e2e_start_sim plain
 e2e_data_dir "$work/data" "$sim_base"
-e2e_collect "$work/data" "$work/out.csv" --count "$items"
+e2e_timed_collect "$work/data" "$work/out.csv" --count "$items"
 e2e_stop_sim plain
 pauses_ms=$(e2e_pauses_ms "$rows")
 awk -v w="$wall_ms" -v p="$pauses_ms" -v rss="$rss_kb" -v rows="$rows" 'BEGIN {
@@ -25,7 +25,7 @@ awk -v w="$wall_ms" -v p="$pauses_ms" -v rss="$rss_kb" -v rows="$rows" 'BEGIN {
 
 e2e_start_sim limited --rate-limit-every 10
 e2e_data_dir "$work/data429" "$sim_base"
-e2e_collect "$work/data429" "$work/out429.csv" --count "$items"
+e2e_timed_collect "$work/data429" "$work/out429.csv" --count "$items"
 e2e_stop_sim limited
 pauses_ms=$(e2e_pauses_ms "$rows")
 backoff_ms=$((served_rate_limited * 2000))

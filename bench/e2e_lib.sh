@@ -63,10 +63,10 @@ e2e_data_dir() {
   } >"$1/db/service.ini"
 }
 
-# e2e_collect DATA OUT [collect options]: one timed run of the command-line
+# e2e_timed_collect DATA OUT [collect options]: one timed run of the command-line
 # program; sets $wall_ms, $rss_kb and $rows. Extra environment goes in front
-# of the call (VAR=1 e2e_collect ...).
-e2e_collect() {
+# of the call (VAR=1 e2e_timed_collect ...).
+e2e_timed_collect() {
   local data=$1 out=$2
   shift 2
   local start end

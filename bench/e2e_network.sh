@@ -41,9 +41,9 @@ run_case() {
   proxy_base=$(e2e_listening "$work/$name.proxy.out")
   e2e_data_dir "$work/$name.data" "$proxy_base" "$work/$name.tls/sim-cert.pem"
   if [ "$one" = 1 ]; then
-    BRISVANE_ONE_BY_ONE=1 e2e_collect "$work/$name.data" "$work/$name.csv" "${cli_options[@]}"
+    BRISVANE_ONE_BY_ONE=1 e2e_timed_collect "$work/$name.data" "$work/$name.csv" "${cli_options[@]}"
   else
-    e2e_collect "$work/$name.data" "$work/$name.csv" "${cli_options[@]}"
+    e2e_timed_collect "$work/$name.data" "$work/$name.csv" "${cli_options[@]}"
   fi
   kill -TERM "$proxy" 2>/dev/null || true
   wait "$proxy" 2>/dev/null || true
