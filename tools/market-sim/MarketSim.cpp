@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AnswerShaping.h"
 #include "SimCatalog.h"
 #include "SimSocket.h"
 
@@ -232,10 +234,43 @@ struct MarketSim::Impl {
   std::map<std::string, ActiveFault> faults;
   SearchLayout layout = SearchLayout::MetaFirst;
   SearchTweaks tweaks;
+  struct OpenSpan {
+    std::string path;
+    Clock::time_point start;
+    std::optional<Clock::time_point> end;
+  };
+  std::vector<OpenSpan> spans;  // one per request read in full
+
+  std::atomic<int> connections{0};
+  std::atomic<int> tlsHandshakes{0};
+  std::unique_ptr<detail::RateLimitPlan> rateLimits;
 
   std::string BaseUrl() const {
     return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
   }
+  std::string LinkBase(const SimRequest& r) const { return detail::LinkBase(options, r, BaseUrl()); }
+
+  // Marks a request open from when it was read in full until its answer has
+  // been handed over (or the connection ended).
+  class OpenRequest {
+   public:
+    OpenRequest(Impl& s, std::string path) : m_s(s) {
+      std::lock_guard lock(s.mutex);
+      m_index = s.spans.size();
+      s.spans.push_back({std::move(path), Clock::now(), std::nullopt});
+    }
+    ~OpenRequest() { End(); }
+    OpenRequest(const OpenRequest&) = delete;
+    OpenRequest& operator=(const OpenRequest&) = delete;
+    void End() {
+      std::lock_guard lock(m_s.mutex);
+      if (!m_s.spans[m_index].end) m_s.spans[m_index].end = Clock::now();
+    }
+
+   private:
+    Impl& m_s;
+    std::size_t m_index = 0;
+  };
 
   void AddBuiltInRoutes();
   void AcceptLoop();
@@ -261,21 +296,24 @@ void MarketSim::Impl::AddBuiltInRoutes() {
       return ErrorAnswer(400, "InvalidArgumentException", "invalid request body");
     }
     SimResponse out;
-    out.body = catalog->Search(body, l, t, BaseUrl());
+    out.body = catalog->Search(body, l, t, LinkBase(r));
     return out;
   });
   api("GET", "/items/get", [this](const SimRequest& r) {
     std::string id = r.QueryParam("id").value_or("");
-    if (auto text = catalog->ItemDetail(id, BaseUrl())) {
+    if (rateLimits->Limits(id)) return ErrorAnswer(429);
+    if (auto text = catalog->ItemDetail(id, LinkBase(r))) {
       SimResponse out;
-      out.body = std::move(*text);
+      out.body = options.photosPerItem > 0
+                     ? detail::WithPhotoCount(*text, options.photosPerItem, LinkBase(r))
+                     : std::move(*text);
       return out;
     }
     return ErrorAnswer(404, "RecordNotFoundException", "item not found");
   });
   api("GET", "/users/get_profile", [this](const SimRequest& r) {
     std::string id = r.QueryParam("user_id").value_or("");
-    if (auto text = catalog->SellerProfile(id, BaseUrl())) {
+    if (auto text = catalog->SellerProfile(id, LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;
@@ -287,7 +325,7 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     long limit = 30;
     if (auto l = r.QueryParam("limit")) limit = std::strtol(l->c_str(), nullptr, 10);
     if (limit <= 0 || limit > 150) limit = 30;
-    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), BaseUrl())) {
+    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;
@@ -345,7 +383,8 @@ SimResponse MarketSim::Impl::Dispatch(const SimRequest& request) {
     if (request.method == "GET" && catalog && at != std::string::npos) {
       SimResponse out;
       out.contentType = "image/jpeg";
-      out.body = catalog->Photo(request.path.substr(at + 8));
+      std::string name = request.path.substr(at + 8);
+      out.body = options.photoBytes > 0 ? GeneratedPhoto(name, options.photoBytes) : catalog->Photo(name);
       return out;
     }
     if (pathKnown) return ErrorAnswer(405, "MethodNotAllowed", "method not allowed");
@@ -376,6 +415,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   Channel channel(std::move(fd), tls.get(), stop->Fd());
   auto deadline = Clock::now() + kIdleTimeout;
   if (!channel.Handshake(deadline)) return;
+  if (tls) ++tlsHandshakes;
 
   std::string data;
   std::size_t headEnd = std::string::npos;
@@ -423,6 +463,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
     std::lock_guard lock(mutex);
     requests.push_back(request);
   }
+  OpenRequest open(*this, request.path);
 
   std::optional<Fault> fault = TakeFault(request.path);
   if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return;
@@ -441,6 +482,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   }
   std::string head = ResponseHead(response, announced);
   if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return;
+  open.End();
   channel.Finish(Clock::now() + kLingerTimeout);
 }
 
@@ -455,6 +497,7 @@ void MarketSim::Impl::AcceptLoop() {
     if (fds[1].revents != 0) return;
     UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!client) continue;
+    ++connections;
     for (auto it = workers.begin(); it != workers.end();) {
       if (it->done->load()) {
         it->thread.join();
@@ -476,6 +519,7 @@ MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()
   m_impl->options = std::move(options);
   m_impl->layout = m_impl->options.layout;
   m_impl->tweaks = m_impl->options.search;
+  m_impl->rateLimits = std::make_unique<detail::RateLimitPlan>(m_impl->options.rateLimitEveryNthItem);
   m_impl->AddBuiltInRoutes();
 }
 
@@ -540,6 +584,32 @@ std::vector<SimRequest> MarketSim::RequestsTo(std::string_view path) const {
 void MarketSim::ClearRequests() {
   std::lock_guard lock(m_impl->mutex);
   m_impl->requests.clear();
+}
+
+SimCounters MarketSim::Counters() const {
+  return {m_impl->connections.load(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
+}
+
+int MarketSim::PeakOpenRequests(std::string_view pathPrefix) const {
+  // +1 at each start, -1 at each end; an end sorts before a start at the same
+  // moment, so back-to-back requests do not count as overlapping.
+  std::vector<std::pair<Clock::time_point, int>> steps;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    for (const auto& span : m_impl->spans) {
+      if (span.path.compare(0, pathPrefix.size(), pathPrefix) != 0) continue;
+      steps.emplace_back(span.start, 1);
+      if (span.end) steps.emplace_back(*span.end, -1);
+    }
+  }
+  std::sort(steps.begin(), steps.end());
+  int open = 0;
+  int peak = 0;
+  for (const auto& [when, step] : steps) {
+    open += step;
+    peak = std::max(peak, open);
+  }
+  return peak;
 }
 
 void MarketSim::AddRoute(std::string method, std::string path, RouteHandler handler, RouteKind kind) {

@@ -88,6 +88,26 @@ struct MarketSimOptions {
   // Puts the item-detail fixtures (IDs m900000000NN) into search answers too.
   bool searchFixtures = false;
   SearchTweaks search;
+
+  // Addresses inside answers (photos, profile pictures) start with linkBase
+  // instead of the simulator's own base, so a proxy in front of it sees every
+  // request of a run. With linkBaseFromHost they start with the address the
+  // request was sent to (its Host line, loopback names only).
+  std::string linkBase;
+  bool linkBaseFromHost = false;
+  // Benchmark load: every item answer lists this many photos (0: as the
+  // catalog has them), and photos have this many bytes (0: a few kB).
+  int photosPerItem = 0;
+  std::size_t photoBytes = 0;
+  // The first request for every n-th distinct item ID is answered 429 (0: none).
+  int rateLimitEveryNthItem = 0;
+};
+
+// What the simulator has seen since it started.
+struct SimCounters {
+  int connections = 0;    // accepted
+  int tlsHandshakes = 0;  // completed
+  int rateLimited = 0;    // 429 answers of rateLimitEveryNthItem
 };
 
 inline constexpr std::string_view kGeneratedSellerId = "800000001";
@@ -114,6 +134,12 @@ class MarketSim {
   // The requests to one path (without query).
   std::vector<SimRequest> RequestsTo(std::string_view path) const;
   void ClearRequests();
+
+  SimCounters Counters() const;
+  // The most requests to paths beginning with pathPrefix that were open at
+  // the same time (read in full, answer not yet sent), e.g. photos fetched
+  // in parallel.
+  int PeakOpenRequests(std::string_view pathPrefix) const;
 
   // Exact path; routes added later win over earlier ones and built-ins.
   void AddRoute(std::string method, std::string path, RouteHandler handler,
