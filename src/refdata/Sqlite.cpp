@@ -23,23 +23,24 @@ DatabaseProblem AccessProblem(const std::filesystem::path& file) {
   return DatabaseProblem::Other;
 }
 
+// Access was refused: by the file, its folder, or something the checks do not
+// see (a read-only mount, say).
+DatabaseProblem PermissionProblem(const std::filesystem::path& file) {
+  DatabaseProblem problem = AccessProblem(file);
+  return problem == DatabaseProblem::Other ? DatabaseProblem::NoPermission : problem;
+}
+
 DatabaseProblem ProblemOf(sqlite3* db, const std::filesystem::path& file) {
   if (db == nullptr) return DatabaseProblem::Other;
   switch (sqlite3_extended_errcode(db) & 0xFF) {
-    case SQLITE_CANTOPEN:
+    case SQLITE_CANTOPEN: return AccessProblem(file);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: {
-      DatabaseProblem problem = AccessProblem(file);
-      return problem == DatabaseProblem::Other ? DatabaseProblem::NoPermission : problem;
-    }
+    case SQLITE_AUTH: return PermissionProblem(file);
     case SQLITE_IOERR: {
       const int error = sqlite3_system_errno(db);
       if (error == ENOSPC) return DatabaseProblem::DiskFull;
-      if (error == EACCES || error == EPERM || error == EROFS) {
-        DatabaseProblem problem = AccessProblem(file);
-        return problem == DatabaseProblem::Other ? DatabaseProblem::NoPermission : problem;
-      }
+      if (error == EACCES || error == EPERM || error == EROFS) return PermissionProblem(file);
       return DatabaseProblem::Other;
     }
     case SQLITE_BUSY:

@@ -183,6 +183,20 @@ TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
   }
 }
 
+TEST_F(SmallDatabase, AWriteWhileAnotherProgramHoldsTheFileNamesIt) {
+  sqlite::Connection other(m_file, sqlite::Connection::Mode::OpenExisting);
+  other.Execute("BEGIN IMMEDIATE");
+  try {
+    m_db->ReplaceBrandTable({{"ア", "A", "1"}});  // waits out the busy time-out
+    ADD_FAILURE() << "written";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(e.Problem(), DatabaseProblem::InUse);
+    EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + m_file.string() + "\n他のプログラムが使用中です。");
+  }
+  other.Execute("ROLLBACK");
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::Brands), 5);
+}
+
 TEST_F(SmallDatabase, RowCountsOfEveryTable) {
   EXPECT_EQ(m_db->RowCount(ReferenceTable::TopCategories), 3);
   EXPECT_EQ(m_db->RowCount(ReferenceTable::Categories2), 4);
