@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/Prompter.h"
+
 #include "engine/DpopProof.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
@@ -17,9 +19,10 @@ using Rebuild = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
 // keepPainting: the brand list is long, so the window repaints between brands;
 // user input waits, so nothing else reaches the database meanwhile.
-MaintenanceCommand MakeCommand(const DataPaths& paths, Rebuild rebuild, bool keepPainting) {
-  return [paths, rebuild, keepPainting](ReferenceDatabase& database,
-                                        const StatusReporter& showStatus) {
+MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebuild rebuild,
+                               const char* what, bool keepPainting) {
+  return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
+                                                         const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
     HttpFetch fetch(service);
     const ScratchFile scratch(paths.ScratchFile());
@@ -33,15 +36,28 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Rebuild rebuild, bool kee
                                    QEventLoop::ExcludeUserInputEvents);
                              }
                            }};
+    context.confirmShrink = [&prompter, what](const ShrinkQuestion& rows) {
+      return prompter.Ask(ShrinkQuestionText(what, rows), QStringLiteral("確認"),
+                          PromptAnswer::No) == PromptAnswer::Yes;
+    };
     return rebuild(database, context).message;
   };
 }
 
 }  // namespace
 
-MaintenanceCommands RebuildCommands(const DataPaths& paths) {
-  return {MakeCommand(paths, &RebuildCategoryTables, false),
-          MakeCommand(paths, &RebuildBrandTable, true)};
+QString ShrinkQuestionText(const char* what, const ShrinkQuestion& rows) {
+  const QString name = QString::fromUtf8(what);
+  return QStringLiteral("取得した%1は%2件で、登録済みの%3件より大幅に少なくなっています。\n"
+                        "登録済みの%1を置き換えますか？")
+      .arg(name)
+      .arg(rows.found)
+      .arg(rows.current);
+}
+
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter) {
+  return {MakeCommand(paths, prompter, &RebuildCategoryTables, "カテゴリ", false),
+          MakeCommand(paths, prompter, &RebuildBrandTable, "ブランド", true)};
 }
 
 }  // namespace brisvane

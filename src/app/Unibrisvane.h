@@ -116,7 +116,7 @@ class TFrmMain : public QWidget {
 
   // ---- state ----
   bool TaskbarProgress = false;  // the taskbar entry can show progress
-  bool DatabaseReady = false;    // the database file was there at creation
+  bool DatabaseReady = false;    // the database file was there and usable at creation
   int PerCategoryCount = CountCeiling;  // the confirmed count, 1 ... CountCeiling
   RunEndState EndState = RunEndState::RunOk;
   std::string OutputPath;        // the CSV file of the current or last run
@@ -211,6 +211,7 @@ class TFrmMain : public QWidget {
   Prompter& m_prompter;
   MaintenanceCommands m_commands;
   std::unique_ptr<ReferenceDatabase> m_database;
+  QString m_databaseProblem;  // why a database file that is there cannot be used
   CategorySelector* m_categories = nullptr;  // child object
   Taskbar m_taskbar;
   bool m_afterShowQueued = false;

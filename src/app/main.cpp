@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QtPrompter prompter;
   app.SetPrompter(&prompter);
   try {
-    TFrmMain window(paths, prompter, RebuildCommands(paths));
+    TFrmMain window(paths, prompter, RebuildCommands(paths, prompter));
     prompter.SetParent(&window);
     window.show();
     return app.exec();

@@ -121,7 +121,7 @@ int RunCollect(const std::vector<std::string>& args) {
     try {
       db = ReferenceDatabase::Open(paths.DatabaseFile());
     } catch (const DatabaseError& e) {
-      return Refuse(std::string("collect: no reference database: ") + e.what());
+      return Refuse(e.what());
     }
   }
   if (top > 0) {

@@ -10,7 +10,8 @@ struct Command {
   std::string_view name;
   std::string_view summary;
   // Gets the arguments after the command name; returns the exit code
-  // (0 done, 1 failed, 2 wrong usage).
+  // (0 done, 1 failed, 2 wrong usage or an unusable database). May throw:
+  // main() turns an exception into its message and an exit code.
   int (*run)(const std::vector<std::string>& args);
 };
 

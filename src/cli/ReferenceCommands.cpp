@@ -2,7 +2,6 @@
 // and the two rebuilds.
 #include <unistd.h>
 
-#include <exception>
 #include <iostream>
 
 #include "cli/CliOptions.h"
@@ -24,15 +23,6 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
-  if (!std::filesystem::exists(paths.DatabaseFile())) {
-    std::cerr << "DBファイルの設定が正しくありません。 (" << paths.DatabaseFile().string()
-              << " not found)\n";
-    return nullptr;
-  }
-  return ReferenceDatabase::Open(paths.DatabaseFile());
-}
-
 int Categories(const std::vector<std::string>& args) {
   if (WantsHelp(args)) {
     std::cout << "Usage: brisvane-cli categories [--top N] [--data-dir DIR]\n"
@@ -48,8 +38,8 @@ int Categories(const std::vector<std::string>& args) {
     std::cerr << "brisvane-cli categories: " << options.Error() << "\n";
     return kUsage;
   }
-  auto db = OpenDatabase(DataPathsOf(options));
-  if (!db) return kFailed;
+  // A file that cannot be used throws DatabaseError: main() shows it.
+  auto db = ReferenceDatabase::Open(DataPathsOf(options).DatabaseFile());
   if (!top) {
     // Position in the top-category list; 0 is the search over all categories.
     auto names = db->TopCategoryNames();
@@ -69,18 +59,18 @@ using RebuildFunction = RebuildResult (*)(ReferenceDatabase&, const RebuildConte
 
 int Rebuild(std::string_view command, const std::vector<std::string>& args, RebuildFunction rebuild) {
   if (WantsHelp(args)) {
-    std::cout << "Usage: brisvane-cli " << command << " [--data-dir DIR]\n"
-              << "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n";
+    std::cout << "Usage: brisvane-cli " << command << " [--data-dir DIR] [--force]\n"
+              << "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n"
+              << "  --force: replace the rows even when fewer than 90 % of them were found\n";
     return kDone;
   }
-  CliOptions options(args, {"--data-dir"});
+  CliOptions options(args, {"--data-dir"}, {"--force"});
   if (!options.Ok()) {
     std::cerr << "brisvane-cli " << command << ": " << options.Error() << "\n";
     return kUsage;
   }
   DataPaths paths = DataPathsOf(options);
-  auto db = OpenDatabase(paths);
-  if (!db) return kFailed;
+  auto db = ReferenceDatabase::Open(paths.DatabaseFile());
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
   HttpFetch fetch(service);
@@ -91,6 +81,7 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
   RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {
                            if (live) std::cerr << '\r' << status << std::flush;
                          }};
+  if (options.Has("--force")) context.confirmShrink = [](const ShrinkQuestion&) { return true; };
   RebuildResult result = rebuild(*db, context);
   if (live) std::cerr << "\r\x1b[K";
   std::cout << result.message << '\n';
@@ -98,6 +89,10 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
     std::cerr << "download: "
               << (result.fetch.answered ? "HTTP " + std::to_string(result.fetch.status) + " " : "")
               << result.fetch.error << '\n';
+  }
+  if (result.outcome == RebuildOutcome::Shrinking) {
+    std::cerr << "brisvane-cli " << command << ": " << result.shrink.found << " rows found, "
+              << result.shrink.current << " held now (under 90 %); --force replaces them anyway\n";
   }
   return result.outcome == RebuildOutcome::Replaced ? kDone : kFailed;
 }
@@ -124,25 +119,14 @@ int RebuildBrands(const std::vector<std::string>& args) {
   });
 }
 
-// Errors of the database or the crypto library end the command with a message.
-template <int (*F)(const std::vector<std::string>&)>
-int Guarded(const std::vector<std::string>& args) {
-  try {
-    return F(args);
-  } catch (const std::exception& e) {
-    std::cerr << "brisvane-cli: " << e.what() << '\n';
-    return kFailed;
-  }
-}
-
 }  // namespace
 
 std::vector<Command> ReferenceCommands() {
   return {
-      {"categories", "list the top categories, or the tree of one (--top N)", &Guarded<Categories>},
+      {"categories", "list the top categories, or the tree of one (--top N)", &Categories},
       {"rebuild-categories", "refill the category tables from the category page",
-       &Guarded<RebuildCategories>},
-      {"rebuild-brands", "refill the brand table from the brand list", &Guarded<RebuildBrands>},
+       &RebuildCategories},
+      {"rebuild-brands", "refill the brand table from the brand list", &RebuildBrands},
   };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Field extraction from an item answer: the answer is never parsed as JSON,
 // the fields are found by key pieces at fixed distances (the marketplace's
-// member order), then cleaned by removing markers.
+// member order), then cleaned by removing markers; the JSON escapes left in a
+// text column are decoded last.
 #include <atomic>
 #include <optional>
 #include <string>
