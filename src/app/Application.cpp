@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <QLibraryInfo>
 #include <iostream>
 
 namespace brisvane {
@@ -22,8 +23,17 @@ void ShowException(Prompter& prompter, std::exception_ptr error) {
 }
 
 BrisvaneApplication::BrisvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // No display name: the window system would append it to every caption
+  // ("Error — Brisvane"); each window carries its own caption alone.
   setApplicationName(QString::fromUtf8(kApplicationTitle));
-  setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  // The program speaks Japanese whatever the locale, so the toolkit's own
+  // texts (Yes/No, the file dialogs) do too.
+  m_toolkitTranslated =
+      m_toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      installTranslator(&m_toolkitTexts);
+  if (!m_toolkitTranslated) {
+    std::cerr << "Brisvane: the toolkit's Japanese translations (qtbase_ja) were not found\n";
+  }
 }
 
 bool BrisvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
-// The application object: its title, and the standard exception box for any
-// exception that escapes an event handler (the event loop then goes on).
+// The application object: its title, the toolkit's own Japanese texts (standard
+// buttons, file dialogs), and the standard exception box for any exception that
+// escapes an event handler (the event loop then goes on).
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
 #include "app/Prompter.h"
@@ -23,8 +25,13 @@ class BrisvaneApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Whether the toolkit's Japanese translations were found and installed.
+  bool ToolkitTranslated() const { return m_toolkitTranslated; }
+
  private:
   Prompter* m_prompter = nullptr;
+  QTranslator m_toolkitTexts;
+  bool m_toolkitTranslated = false;
 };
 
 // Runs a handler; an exception it throws goes to the standard box instead of
