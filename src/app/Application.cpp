@@ -28,10 +28,9 @@ BrisvaneApplication::BrisvaneApplication(int& argc, char** argv) : QApplication(
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   // The program speaks Japanese whatever the locale, so the toolkit's own
   // texts (Yes/No, the file dialogs) do too.
-  m_toolkitTranslated =
-      m_toolkitTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-      installTranslator(&m_toolkitTexts);
-  if (!m_toolkitTranslated) {
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!m_toolkitTexts.load(QStringLiteral("qtbase_ja"), translations) ||
+      !installTranslator(&m_toolkitTexts)) {
     std::cerr << "Brisvane: the toolkit's Japanese translations (qtbase_ja) were not found\n";
   }
 }

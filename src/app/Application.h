@@ -25,13 +25,9 @@ class BrisvaneApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Whether the toolkit's Japanese translations were found and installed.
-  bool ToolkitTranslated() const { return m_toolkitTranslated; }
-
  private:
   Prompter* m_prompter = nullptr;
-  QTranslator m_toolkitTexts;
-  bool m_toolkitTranslated = false;
+  QTranslator m_toolkitTexts;  // qtbase_ja, installed for the application's life
 };
 
 // Runs a handler; an exception it throws goes to the standard box instead of
