@@ -4,7 +4,7 @@ BRISVANE_PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
   libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic xvfb xauth time
   libqt6svg6 file desktop-file-utils appstream
 )

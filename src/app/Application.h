@@ -1,7 +1,9 @@
 #pragma once
-// The application object: its title, and the standard exception box for any
-// exception that escapes an event handler (the event loop then goes on).
+// The application object: its title, the toolkit's own Japanese texts (standard
+// buttons, file dialogs), and the standard exception box for any exception that
+// escapes an event handler (the event loop then goes on).
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
 #include "app/Prompter.h"
@@ -28,6 +30,7 @@ class BrisvaneApplication : public QApplication {
 
  private:
   Prompter* m_prompter = nullptr;
+  QTranslator m_toolkitTexts;  // qtbase_ja, installed for the application's life
 };
 
 // Runs a handler; an exception it throws goes to the standard box instead of

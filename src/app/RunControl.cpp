@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -34,6 +36,7 @@ const char* const kCancelQuestion = "取得処理を中断します。\nよろ�
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
 const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
+const char* const kReplaceQuestion = "%1 は既に存在します。\n上書きしますか？";
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -92,10 +95,9 @@ void TFrmMain::btnActionClick() {
   if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
 
   OutputPath = ProposedFileName(form);
-  const auto chosen =
-      m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), Text(OutputPath), true});
+  const auto chosen = AskOutputFile(Text(OutputPath));
   if (!chosen) return;
-  OutputPath = WithCsvExtension(chosen->toStdString());
+  OutputPath = *chosen;
   if (const auto inUse = ClearOutputFile(OutputPath)) {
     m_prompter.Error(Text(*inUse));
     return;
@@ -104,6 +106,29 @@ void TFrmMain::btnActionClick() {
   PrepareService();
   LockWindow();
   if (!m_run) StartWorker(Conditions());
+}
+
+// The save dialog, then ".csv" added where missing, then the one question about
+// replacing an existing file, asked on that final name (No: the dialog again).
+std::optional<std::string> TFrmMain::AskOutputFile(QString proposedName) {
+  QString folder = m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder;
+  for (;;) {
+    const auto chosen =
+        m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), proposedName, folder});
+    if (!chosen) return std::nullopt;
+    const std::string path = WithCsvExtension(chosen->toStdString());
+    const QFileInfo file(Text(path));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)) &&
+        m_prompter.Ask(Text(kReplaceQuestion).arg(file.fileName()), Text(kSaveTitle),
+                       PromptAnswer::No) != PromptAnswer::Yes) {
+      folder = file.absolutePath();
+      proposedName = file.fileName();
+      continue;
+    }
+    m_saveFolder = file.absolutePath();
+    return path;
+  }
 }
 
 SearchConditions TFrmMain::Conditions() const {

@@ -193,6 +193,7 @@ class TFrmMain : public QWidget {
   void FormCreate();
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
+  std::optional<std::string> AskOutputFile(QString proposedName);
   void PrepareService();
   void StartWorker(SearchConditions conditions);
   void LaunchWhenFree();
@@ -225,6 +226,7 @@ class TFrmMain : public QWidget {
   int m_lastGeneration = 0;
   std::unique_ptr<WindowRun> m_run;                 // the worker reference
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
+  QString m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing
 };

@@ -54,8 +54,14 @@ using BrandLookup = std::function<std::string(const std::string& brandText)>;
 std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
                                           StartValues& out);
 
+// The longest seller text: a profile address with a 10-digit ID,
+// "https://jp.mercari.com/user/profile/" + ID. A longer text is refused, never
+// cut (a cut address would name someone else).
+inline constexpr std::size_t kSellerTextMaxLength = 46;
+
 // A seller text (ID or profile address) to the bare ID, or nothing when it is
-// malformed.
+// malformed: longer than kSellerTextMaxLength characters, or not an ID of 9 or
+// 10 decimal digits that is not all zeros.
 std::optional<std::string> NormaliseSellerId(const std::string& text);
 
 // The file name the save dialog proposes.

@@ -94,6 +94,13 @@ int ProfileFile::ReadInt(std::string_view section, std::string_view key, int fal
 
 bool ProfileFile::Write(std::string_view section, std::string_view key,
                         std::string_view value) const {
+  // A line break would end the value and start a stray line: the value ends
+  // at its first one, as a single-line box keeps it.
+  value = value.substr(0, value.find_first_of("\r\n"));
+  if (section.find_first_of("\r\n]") != std::string_view::npos ||
+      key.find_first_of("\r\n=") != std::string_view::npos) {
+    return false;  // no line of the file could hold it
+  }
   bool exists = false;
   auto lines = ReadLines(m_path, exists);
   std::string newLine = std::string(key) + "=" + std::string(value);

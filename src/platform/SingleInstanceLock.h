@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per user: an exclusive flock on a lock file in the user's
-// runtime folder, held for the life of the object. The file itself stays; the
+// runtime folder (a per-user name in the temp folder without one), held for
+// the life of the object. The file itself stays; the
 // lock goes with the process, so a crashed copy never blocks the next start.
 #include <filesystem>
 #include <string_view>
@@ -20,6 +21,9 @@ class SingleInstanceLock {
 
   // $XDG_RUNTIME_DIR when it names a folder, otherwise the temp folder.
   static std::filesystem::path RuntimeFolder();
+  // The lock file for a name: the name in the runtime folder, or in the temp
+  // folder the name followed by "-" and the user's ID.
+  static std::filesystem::path LockFile(std::string_view name);
 
  private:
   std::filesystem::path m_path;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -80,6 +81,7 @@ const std::vector<long long> kFourItemPauses = {500, 800, 100, 800, 100, 800, 10
 
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
+const char* const kSaveTitle = "取得情報の保存先を指定してください";
 const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
 
 int CsvLines(const std::string& csv) {
@@ -131,10 +133,22 @@ class RunWindowTest : public WindowTest {
   QString OutFile(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
   std::string Csv(const char* name) const { return ReadBytes(OutFile(name).toStdString()); }
 
-  // The start button, with the save dialog answered by `file`.
+  // The start button, with the save dialog answered by `file`; a file left by
+  // an earlier case is replaced, as the user confirms.
   void Start(const QString& file) {
     m_prompter.AnswerSaveFile(file);
+    if (std::filesystem::exists(WithCsvExtension(file.toStdString()))) {
+      m_prompter.AnswerMessage(PromptAnswer::Yes);
+    }
     m_window->btnAction->click();
+  }
+  // Whether the window asked before replacing the file `name`.
+  bool AskedToReplace(const QString& name) const {
+    const auto& asked = m_prompter.AskedSoFar();
+    return std::any_of(asked.begin(), asked.end(), [&](const ScriptedPrompter::Asked& a) {
+      return a.kind == ScriptedPrompter::Kind::Message && a.message.caption == kSaveTitle &&
+             a.message.text.startsWith(name + " ");
+    });
   }
   void WaitUntilHeld() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_gate.Held(); }, 30000));
@@ -151,11 +165,13 @@ class RunWindowTest : public WindowTest {
     }
     ASSERT_TRUE(m_window->WorkerWaitingForWindow());
   }
-  // The message boxes asked so far (dialogs left out).
+  // The message boxes asked so far (dialogs and their replace question left out).
   std::vector<MessageRequest> Messages() const {
     std::vector<MessageRequest> shown;
     for (const auto& asked : m_prompter.AskedSoFar()) {
-      if (asked.kind == ScriptedPrompter::Kind::Message) shown.push_back(asked.message);
+      if (asked.kind == ScriptedPrompter::Kind::Message && asked.message.caption != kSaveTitle) {
+        shown.push_back(asked.message);
+      }
     }
     return shown;
   }
@@ -427,6 +443,9 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     c.setup();
     Start(c.answer);
     WaitUntilRunEnds();
+    if (c.answer == OutFile("list")) {
+      EXPECT_TRUE(AskedToReplace("list.csv"));
+    }
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QString::fromUtf8(c.text));

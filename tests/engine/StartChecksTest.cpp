@@ -29,6 +29,15 @@ TEST(SellerId, NormalisationByTable) {
       {"0000000000", nullptr},
       {"HTTPS://jp.mercari.com/user/profile/123456789", nullptr},
       {"12345678a", nullptr},
+      // Decimal digits only: a floating-point reader would take these.
+      {"0x1234567", nullptr},
+      {"nan(12345)", nullptr},
+      {"+12345678", nullptr},
+      {"1.2345678", nullptr},
+      {"1e1000000", nullptr},
+      // Longer than the longest profile address: refused, not cut.
+      {"https://jp.mercari.com/user/profile/1234567890/", nullptr},
+      {"https://jp.mercari.com.example/user/profile/1234567890", nullptr},
   };
   for (const auto& c : cases) {
     auto id = NormaliseSellerId(c.text);
