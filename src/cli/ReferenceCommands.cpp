@@ -5,8 +5,11 @@
 #include <exception>
 #include <iostream>
 
-#include "cli/CliOptions.h"
+#include <CLI/CLI.hpp>
+
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
 #include "engine/DpopProof.h"
 #include "engine/ServiceEndpoints.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr int kUsage = kExitUsage;
 
 std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
   if (!std::filesystem::exists(paths.DatabaseFile())) {
@@ -33,31 +36,26 @@ std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
   return ReferenceDatabase::Open(paths.DatabaseFile());
 }
 
-int Categories(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::cout << "Usage: brisvane-cli categories [--top N] [--data-dir DIR]\n"
-                 "  without --top: the top-category list, each name after its list position\n"
-                 "  --top N: the tree of top category N: tree position, category code, name\n"
-                 "           (third-level names indented under their second-level category)\n"
-                 "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n";
-    return kDone;
-  }
-  CliOptions options(args, {"--top", "--data-dir"});
-  auto top = options.Int("--top", 0, 1'000'000);
-  if (!options.Ok()) {
-    std::cerr << "brisvane-cli categories: " << options.Error() << "\n";
-    return kUsage;
-  }
-  auto db = OpenDatabase(DataPathsOf(options));
+struct CategoriesOptions {
+  std::string dataDir;
+  std::optional<int> top;
+};
+
+int Categories(const CategoriesOptions& options) {
+  auto db = OpenDatabase(DataPathsFor(options.dataDir));
   if (!db) return kFailed;
-  if (!top) {
+  auto names = db->TopCategoryNames();
+  if (!options.top) {
     // Position in the top-category list; 0 is the search over all categories.
-    auto names = db->TopCategoryNames();
     for (std::size_t i = 0; i < names.size(); ++i) std::cout << i << '\t' << names[i] << '\n';
     return kDone;
   }
+  if (auto refusal = CheckListPosition(*options.top, names.size(), "the top-category list")) {
+    std::cerr << "brisvane-cli categories: --top: " << *refusal << "\n";
+    return kUsage;
+  }
   // Numbered as the window numbers its tree: every node in display order.
-  auto tree = BuildCategoryTree(db->CategoryTreeRows(*top));
+  auto tree = BuildCategoryTree(db->CategoryTreeRows(*options.top));
   for (std::size_t i = 0; i < tree.size(); ++i) {
     std::cout << i << '\t' << tree[i].code << '\t' << (tree[i].level > 0 ? "  " : "")
               << Trim(tree[i].caption) << '\n';
@@ -67,18 +65,12 @@ int Categories(const std::vector<std::string>& args) {
 
 using RebuildFunction = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
-int Rebuild(std::string_view command, const std::vector<std::string>& args, RebuildFunction rebuild) {
-  if (WantsHelp(args)) {
-    std::cout << "Usage: brisvane-cli " << command << " [--data-dir DIR]\n"
-              << "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n";
-    return kDone;
-  }
-  CliOptions options(args, {"--data-dir"});
-  if (!options.Ok()) {
-    std::cerr << "brisvane-cli " << command << ": " << options.Error() << "\n";
-    return kUsage;
-  }
-  DataPaths paths = DataPathsOf(options);
+struct RebuildOptions {
+  std::string dataDir;
+};
+
+int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
+  DataPaths paths = DataPathsFor(options.dataDir);
   auto db = OpenDatabase(paths);
   if (!db) return kFailed;
 
@@ -102,8 +94,8 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
   return result.outcome == RebuildOutcome::Replaced ? kDone : kFailed;
 }
 
-int RebuildCategories(const std::vector<std::string>& args) {
-  return Rebuild("rebuild-categories", args, [](ReferenceDatabase& db, const RebuildContext& c) {
+int RebuildCategories(const RebuildOptions& options) {
+  return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildCategoryTables(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
       std::cerr << "T02_Category2: " << result.rows << " rows, T03_Category3: " << result.childRows
@@ -113,8 +105,8 @@ int RebuildCategories(const std::vector<std::string>& args) {
   });
 }
 
-int RebuildBrands(const std::vector<std::string>& args) {
-  return Rebuild("rebuild-brands", args, [](ReferenceDatabase& db, const RebuildContext& c) {
+int RebuildBrands(const RebuildOptions& options) {
+  return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildBrandTable(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
       std::cerr << "T04_Brand: " << result.rows << " rows (" << result.counted << " in the list, "
@@ -125,24 +117,50 @@ int RebuildBrands(const std::vector<std::string>& args) {
 }
 
 // Errors of the database or the crypto library end the command with a message.
-template <int (*F)(const std::vector<std::string>&)>
-int Guarded(const std::vector<std::string>& args) {
-  try {
-    return F(args);
-  } catch (const std::exception& e) {
-    std::cerr << "brisvane-cli: " << e.what() << '\n';
-    return kFailed;
-  }
+template <typename Options>
+std::function<int()> Guarded(int (*run)(const Options&), std::shared_ptr<Options> options) {
+  return [run, options] {
+    try {
+      return run(*options);
+    } catch (const std::exception& e) {
+      std::cerr << "brisvane-cli: " << e.what() << '\n';
+      return kFailed;
+    }
+  };
+}
+
+Command AddCategories(CLI::App& main) {
+  CLI::App* app = AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
+  app->footer(
+      "Without --top: the top-category list, each name after its list position.\n"
+      "With --top N: the tree of top category N: tree position, category code, name\n"
+      "(third-level names indented under their second-level category).");
+  auto options = std::make_shared<CategoriesOptions>();
+  AddDataDirOption(*app, options->dataDir);
+  app->add_option_function<int>(
+         "--top", [o = options.get()](int top) { o->top = top; },
+         "show the tree of the top category at this list position")
+      ->type_name("N")
+      ->check(Position())
+      ->default_str("the top-category list");
+  return {app, Guarded(&Categories, options)};
+}
+
+Command AddRebuild(CLI::App& main, const char* name, const char* summary, int (*run)(const RebuildOptions&)) {
+  CLI::App* app = AddCommand(main, name, summary);
+  auto options = std::make_shared<RebuildOptions>();
+  AddDataDirOption(*app, options->dataDir);
+  return {app, Guarded(run, options)};
 }
 
 }  // namespace
 
-std::vector<Command> ReferenceCommands() {
+std::vector<Command> AddReferenceCommands(CLI::App& main) {
   return {
-      {"categories", "list the top categories, or the tree of one (--top N)", &Guarded<Categories>},
-      {"rebuild-categories", "refill the category tables from the category page",
-       &Guarded<RebuildCategories>},
-      {"rebuild-brands", "refill the brand table from the brand list", &Guarded<RebuildBrands>},
+      AddCategories(main),
+      AddRebuild(main, "rebuild-categories", "refill the category tables from the category page",
+                 &RebuildCategories),
+      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list", &RebuildBrands),
   };
 }
 

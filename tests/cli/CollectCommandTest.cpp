@@ -66,8 +66,8 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
       {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
       {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
       {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
-      {"bad list position", "--order 7", 2, "collect: option --order takes a whole number from 0 to 4"},
-      {"unknown option", "--colour red", 2, "collect: unknown option '--colour'"},
+      {"bad list position", "--order 7", 2, "brisvane-cli collect: --order: '7' is not a whole number from 0 to 4"},
+      {"unknown option", "--colour red", 2, "brisvane-cli collect: unknown option '--colour'"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
