@@ -23,7 +23,10 @@ bool AllDigits(std::string_view s) {
 // A price box's text, or 0 when it is empty or not all digits.
 std::string PriceText(const std::string& box) {
   std::string_view t = Trim(box);
-  return AllDigits(t) ? std::string(t) : std::string("0");
+  if (!AllDigits(t)) return "0";
+  // The digit box lets "0300" through; a JSON number has no leading zero.
+  std::size_t first = t.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string("0") : std::string(t.substr(first));
 }
 
 int ToIntOrZero(std::string_view text) {
