@@ -15,6 +15,7 @@
 #include "cli/CollectOptions.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
 #include "engine/StartChecks.h"
@@ -117,7 +118,7 @@ int RunCollect(const CollectOptions& opt) {
   std::error_code ec;
   std::filesystem::create_directories(paths.DbFolder(), ec);
 
-  CliHost host(::isatty(STDERR_FILENO) == 1, topCode);
+  CliHost host(::isatty(STDERR_FILENO) == 1, topCode, c.sellerMode);
   SleepPacer pacer;
   TMyThread worker(WorkerSetup{config, c, paths.ScratchFile(), *tokens, host, pacer});
 
@@ -132,9 +133,7 @@ int RunCollect(const CollectOptions& opt) {
   g_worker.store(nullptr);
   sigaction(SIGINT, &previous, nullptr);
 
-  const RunSummary& s = worker.Summary();
-  std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "
-            << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error\n";
+  std::cerr << SummaryLine(worker.Summary(), c.outputPath) << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {

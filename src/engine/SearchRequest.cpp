@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "engine/RunPauses.h"
+
 namespace brisvane {
 namespace {
 
@@ -74,6 +76,7 @@ void ShowRunStatus(RunContext& ctx) {
   std::string label = c.sellerMode ? "出品者 [" + TrimCopy(c.sellerId) + "] 商品情報" : ctx.categoryLabel;
   ctx.host.ShowStatus(label + " : " + std::to_string(ctx.itemsDone) + "/" +
                       std::to_string(ctx.itemLimit) + "件 取得中");
+  ctx.host.CountItems(ctx.itemsDone, ctx.itemLimit);
 }
 
 std::string BuildSearchBody(RunContext& ctx, int treePosition) {
@@ -139,7 +142,7 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
                                       endpoints::ItemPageRoot(ctx.config),
                                       ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url));
   ctx.marketStats.Record(r);
-  ctx.pacer.Pause(std::chrono::milliseconds(500));
+  ctx.pacer.Pause(pauses::kAfterSearch);
 
   std::vector<std::string> pieces;
   if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
