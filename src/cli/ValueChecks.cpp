@@ -22,19 +22,18 @@ std::optional<std::size_t> BoxLength(std::string_view text) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
+    // Continuation bytes after the lead byte, and the lead byte's bits.
     std::size_t extra = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1, code = lead & 0x1Fu;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2, code = lead & 0x0Fu;
+      extra = 2;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3, code = lead & 0x07u;
-    } else {
+      extra = 3;
+    } else if (lead >= 0x80) {
       return std::nullopt;
     }
+    std::uint32_t code = extra == 0 ? lead : lead & (0x7Fu >> (extra + 1));
     for (std::size_t k = 1; k <= extra; ++k) {
       if (i + k >= text.size()) return std::nullopt;
       const auto next = static_cast<unsigned char>(text[i + k]);
