@@ -36,7 +36,6 @@ void SetUpCommandLine(CLI::App& app) {
   auto formatter = std::make_shared<HelpFormatter>();
   formatter->column_width(28);
   formatter->label("SUBCOMMAND", "COMMAND");
-  formatter->label("Subcommands", "Commands");
   app.formatter(formatter);
   app.set_help_flag("-h,--help", "show this text and exit");
   app.set_version_flag("--version", "brisvane-cli " BRISVANE_VERSION, "show the version and exit");
@@ -49,6 +48,7 @@ CLI::App* AddCommand(CLI::App& main, std::string_view name, std::string_view sum
   CLI::App* command = main.add_subcommand(std::string(name), std::string(summary));
   command->set_help_flag("-h,--help", "show this text and exit");
   command->allow_extras(true);
+  command->group("Commands");
   return command;
 }
 
