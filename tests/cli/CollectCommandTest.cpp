@@ -121,6 +121,14 @@ TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv")) << "no run started";
 }
 
+TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
+  CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.lines,
+            std::vector<std::string>{
+                "brisvane-cli categories: --top: 14 is not a position in the top-category list (0 to 13)"});
+}
+
 // The largest values the boxes hold run (and find nothing).
 TEST_F(CollectCommand, AcceptsValuesAtTheWindowsLimits) {
   const std::string keyword = "存在しない商品ですあいうえおかきくけこさしすせそたちつてとな";  // 30 characters
