@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/RunPauses.h"
 #include "engine/SearchRequest.h"
 
 namespace brisvane {
@@ -15,7 +16,7 @@ std::vector<std::string> FetchPieces(RunContext& ctx, RequestKind kind, const st
   FetchResult r = ctx.http.GetToFileWithHeader(url, ctx.scratch.Path(),
                                                ctx.tokens.ExtraHeader(kind, "GET", url));
   ctx.marketStats.Record(r);
-  ctx.pacer.Pause(std::chrono::milliseconds(800));
+  ctx.pacer.Pause(pauses::kAfterSellerList);
   std::vector<std::string> pieces;
   if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
   return pieces;

@@ -1,16 +1,14 @@
 #include "export/ProcessItem.h"
 
-#include <chrono>
 #include <vector>
 
+#include "engine/RunPauses.h"
 #include "export/ItemExtraction.h"
 #include "export/PhotoSaver.h"
 
 namespace brisvane {
 
 bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
-  using std::chrono::milliseconds;
-
   const std::string url = endpoints::ItemDetailUrl(ctx.config, itemId);
   // A request that fails leaves no file behind, so an older answer can never
   // be read as this item's.
@@ -18,13 +16,13 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
   FetchResult r = ctx.http.GetToFileWithHeader(
       url, ctx.scratch.Path(), ctx.tokens.ExtraHeader(RequestKind::ItemDetail, "GET", url));
   ctx.marketStats.Record(r);
-  ctx.pacer.Pause(milliseconds(800));
+  ctx.pacer.Pause(pauses::kAfterItem);
 
   std::optional<std::string> line = ctx.scratch.FirstLine();
   if (!line) return false;
   std::vector<std::string> pieces;
   SplitFields(Trim(*line), pieces);
-  ctx.pacer.Pause(milliseconds(100));
+  ctx.pacer.Pause(pauses::kAfterItemRead);
 
   std::optional<ItemRecord> record = ExtractItem(pieces, itemId, ctx.config, ctx.terminate);
   if (!record) return false;

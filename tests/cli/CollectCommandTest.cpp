@@ -11,8 +11,9 @@
 #include <iterator>
 #include <thread>
 
-#include "support/FileBytes.h"
+#include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
+#include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -27,7 +28,10 @@ sim::MarketSimOptions FrozenCatalog() {
 
 class CollectCommand : public ::testing::Test {
  protected:
-  CollectCommand() : m_server(FrozenCatalog()) { WriteService(m_server.BaseUrl()); }
+  CollectCommand() : m_server(FrozenCatalog()) {
+    WriteService(m_server.BaseUrl());
+    BuildDefaultDatabase(m_dir / "db" / "bv_data.db", BRISVANE_SEED_DIR);
+  }
 
   void WriteService(const std::string& base) {
     std::filesystem::create_directories(m_dir / "db");
@@ -52,7 +56,8 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
             ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error");
+  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+                                  " に 4件 出力しました（リクエスト 5回、応答なし 0回、HTTPエラー 0回）");
   EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
 }
 
@@ -66,8 +71,6 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
       {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
       {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
       {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
-      {"bad list position", "--order 7", 2, "collect: option --order takes a whole number from 0 to 4"},
-      {"unknown option", "--colour red", 2, "collect: unknown option '--colour'"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
@@ -75,6 +78,66 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
     ASSERT_FALSE(run.lines.empty()) << c.label;
     EXPECT_EQ(run.lines.back(), c.lastLine) << c.label;
   }
+}
+
+// Values the window's controls could never hold are refused before any request.
+TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
+  const std::string tooLong(31, 'a');
+  struct Case {
+    std::string options;
+    std::string message;  // after "brisvane-cli collect: "
+  } cases[] = {
+      {"--count abc", "--count: 'abc' is not a whole number from 1 to 99999"},
+      {"--count 0", "--count: '0' is not a whole number from 1 to 99999"},
+      {"--count 100000", "--count: '100000' is not a whole number from 1 to 99999"},
+      {"--count ''", "--count: '' is not a whole number from 1 to 99999"},
+      {"--count ' 5'", "--count: ' 5' is not a whole number from 1 to 99999"},
+      {"--price-min abc", "--price-min: 'abc' is not a number of at most 7 digits 0-9"},
+      {"--price-min -5", "--price-min: '-5' is not a number of at most 7 digits 0-9"},
+      {"--price-max 12345678", "--price-max: '12345678' is not a number of at most 7 digits 0-9"},
+      {"--shipping 3", "--shipping: '3' is not a whole number from 0 to 2"},
+      {"--status x", "--status: 'x' is not a whole number from 0 to 2"},
+      {"--order 7", "--order: '7' is not a whole number from 0 to 4"},
+      {"--condition 0", "--condition: '0' is not a whole number from 1 to 6"},
+      {"--condition 1 --condition 7", "--condition: '7' is not a whole number from 1 to 6"},
+      {"--top 99", "--top: 99 is not a position in the top-category list (0 to 13)"},
+      {"--top -1", "--top: '-1' is not a position (a whole number from 0)"},
+      {"--top 1 --node 999", "--node: 999 is not a position in the tree of --top 1 (0 to 197)"},
+      {"--node 2", "--node needs --top"},
+      {"--keyword " + tooLong, "--keyword: more than 30 characters"},
+      {"--brand " + tooLong, "--brand: more than 30 characters"},
+      {"--seller " + std::string(46, '1'), "--seller: more than 45 characters"},
+      {"--order 1 --order 2", "--order: At Most 1 required but received 2"},
+      {"--out ''", "--out: an empty value"},
+      {"--colour red", "unknown option '--colour'"},
+      {"--count 5 6", "unexpected argument '6'"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, 2) << c.options;
+    ASSERT_FALSE(run.lines.empty()) << c.options;
+    EXPECT_EQ(run.lines.back(), "brisvane-cli collect: " + c.message) << c.options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv")) << "no run started";
+}
+
+TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
+  CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.lines,
+            std::vector<std::string>{
+                "brisvane-cli categories: --top: 14 is not a position in the top-category list (0 to 13)"});
+}
+
+// The largest values the boxes hold run (and find nothing).
+TEST_F(CollectCommand, AcceptsValuesAtTheWindowsLimits) {
+  const std::string keyword = "存在しない商品ですあいうえおかきくけこさしすせそたちつてとな";  // 30 characters
+  CliRun run = Collect("--keyword " + keyword +
+                       " --count 99999 --price-min 0000000 --price-max 9999999 --shipping 2 --status 2"
+                       " --order 4 --condition 1 --condition 6 --top 13 --node 0");
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "該当する商品情報は見つかりませんでした。");
 }
 
 TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
