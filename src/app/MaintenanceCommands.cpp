@@ -21,9 +21,9 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Rebuild rebuild, bool kee
   return [paths, rebuild, keepPainting](ReferenceDatabase& database,
                                         const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
-    HttpFetch fetch(service);
-    const ScratchFile scratch(paths.ScratchFile());
     SleepPacer pacer;
+    HttpFetch fetch(service, pacer);
+    const ScratchFile scratch(paths.ScratchFile());
     DpopProof proofs;
     RebuildContext context{service, fetch, scratch, pacer, proofs,
                            [&](const std::string& status) {

@@ -26,10 +26,21 @@ std::atomic<TMyThread*> g_worker{nullptr};
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) {
-  // Only lock-free atomic stores here: the worker finishes its current request
-  // and item, then ends the run.
-  g_interrupted.store(true);
+  // A second Ctrl-C ends the program at once: each row reaches the file in
+  // one write, so the file still ends with a whole row.
+  if (g_interrupted.exchange(true)) _exit(kExitCancelled);
+  // Only lock-free atomic operations here: the worker drops its current
+  // download and item, then ends the run.
   if (TMyThread* worker = g_worker.load()) worker->Terminate();
+}
+
+// What stopped the run, for standard error: the cause, the status and the address.
+std::string Cause(const FetchResult& r) {
+  std::string text = r.outcome == FetchOutcome::NoAnswer
+                         ? std::string(CauseName(r.cause))
+                         : "HTTP " + std::to_string(r.status);
+  if (!r.error.empty() && r.outcome != FetchOutcome::NoAnswer) text += " (" + r.error + ")";
+  return text + " at " + r.url;
 }
 
 const std::vector<std::string> kValueOptions = {
@@ -59,7 +70,8 @@ void PrintCollectHelp(std::ostream& out) {
          "      --count N            items per category (1..99999)\n"
          "      --seller ID_OR_URL   collect one seller's listings instead of searching\n"
          "      --photos DIR         also save every item's photos into DIR\n"
-         "    exit codes: 0 rows written, 1 nothing found, 2 refused, 3 site unreachable, 130 cancelled\n";
+         "    exit codes: 0 rows written, 1 nothing found, 2 refused, 3 site unreachable,\n"
+         "                4 items skipped (rows written stay), 5 access refused by the site, 130 cancelled\n";
 }
 
 int RunCollect(const std::vector<std::string>& args) {
@@ -173,14 +185,24 @@ int RunCollect(const std::vector<std::string>& args) {
   sigaction(SIGINT, &previous, nullptr);
 
   const RunSummary& s = worker.Summary();
-  std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "
-            << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error\n";
+  std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", retries "
+            << s.requests.retries + s.items.photoRetries << ", skipped " << s.items.skipped
+            << ", gone " << s.items.gone << ", failed photos " << s.items.failedPhotos
+            << ", failed: " << s.requests.noAnswer << " without answer, " << s.requests.httpErrors
+            << " with an HTTP error\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
     case kResultOutputFailed: return Refuse(messages::kOutputInUse);
+    case kResultPartial:
+      std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
+      return kExitPartial;
+    case kResultRefused:
+      std::cerr << "refused: " << Cause(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      return kExitRefusedAccess;
     case kResultUnreachable:
+      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << Cause(s.haltCause) << "\n";
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;
     default:

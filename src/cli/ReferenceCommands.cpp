@@ -83,9 +83,9 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
   if (!db) return kFailed;
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
-  HttpFetch fetch(service);
-  ScratchFile scratch(paths.ScratchFile());
   SleepPacer pacer;
+  HttpFetch fetch(service, pacer);
+  ScratchFile scratch(paths.ScratchFile());
   DpopProof proofs;
   const bool live = isatty(STDERR_FILENO) == 1;
   RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {

@@ -69,7 +69,8 @@ RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& con
   const std::string url = endpoints::BrandListUrl(context.service);
   context.scratch.Clear();
   result.fetch = context.fetch.GetToFileWithHeader(url, context.scratch.Path(),
-                                                   "DPoP: " + context.proofs.MakeProof("GET", url));
+                                                   [&] { return "DPoP: " + context.proofs.MakeProof("GET", url); },
+                                                   AnswerKind::BrandList);
   context.pacer.Pause(std::chrono::milliseconds(500));
 
   if (!IsWholeAnswer(result.fetch)) {

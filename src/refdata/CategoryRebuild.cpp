@@ -92,7 +92,7 @@ RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext&
   RebuildResult result;
   context.scratch.Clear();
   result.fetch = context.fetch.GetToFile(endpoints::CategoryPageUrl(context.service),
-                                         context.scratch.Path());
+                                         context.scratch.Path(), AnswerKind::CategoryPage);
   if (!IsWholeAnswer(result.fetch)) {
     result.outcome = RebuildOutcome::NoAnswer;
     result.message = "カテゴリページを取得できませんでした。\n登録済みのカテゴリはそのままです。";

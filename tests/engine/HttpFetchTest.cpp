@@ -10,6 +10,7 @@
 
 #include "support/FileBytes.h"
 #include "engine/Unicommon.h"
+#include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
 
 namespace brisvane {
@@ -38,15 +39,16 @@ class HttpFetchTest : public ::testing::Test {
   SimServer sim;
   TempDir dir;
   UserAgentGenerator agents;
+  test::RecordingPacer pacer;
   ServiceConfig config = sim.Config();
-  HttpFetch http{config, agents};
+  HttpFetch http{config, pacer, nullptr, agents};
   std::filesystem::path file = dir / "tmp.dat";
 
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(sim.Sim().Port()) + "\r\n"; }
 };
 
 TEST_F(HttpFetchTest, GetToFileSendsTheHtmlBlock) {
-  http.GetToFile(sim.TokenUrl(), file);
+  http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
   auto requests = sim->Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rawHead,
@@ -79,7 +81,7 @@ TEST_F(HttpFetchTest, GetToFileWithHeaderSendsTheJsonBlockWithRefererTwice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     sim->ClearRequests();
-    http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, c.extra);
+    http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, c.extra, AnswerKind::Item);
     auto requests = sim->Requests();
     ASSERT_EQ(requests.size(), 1u);
     const std::string head = "GET /items/get?id=m27103948571 HTTP/1.1\r\n" + Host();
@@ -117,8 +119,8 @@ TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
 TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
   for (int i = 0; i < 12; ++i) {
     switch (i % 3) {
-      case 0: http.GetToFile(sim.TokenUrl(), file); break;
-      case 1: http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, ""); break;
+      case 0: http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile); break;
+      case 1: http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); break;
       default: http.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); break;
     }
   }
@@ -132,7 +134,7 @@ TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
 // A zero byte ends what is written of its 1000-byte chunk; the next chunk is
 // written whole.
 TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
-  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   const std::string clean = ReadBytes(file);
   ASSERT_GT(clean.size(), 3000u);
   struct Case {
@@ -146,7 +148,7 @@ TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
     sim::Fault fault;
     fault.zeroByteAt = c.offset;
     sim->SetFault("/items/get", fault);
-    http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+    http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
     std::string sent = clean;
     sent.insert(c.offset, 1, '\0');
     std::size_t chunkEnd = (c.offset / 1000 + 1) * 1000;
@@ -159,7 +161,7 @@ TEST_F(HttpFetchTest, EmptyBodyGivesAnEmptyFile) {
   sim::Fault fault;
   fault.emptyBody = true;
   sim->SetFault("/items/get", fault);
-  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "");
+  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
@@ -175,12 +177,12 @@ TEST_F(HttpFetchTest, ErrorStatusBodyIsWrittenLikeAnyOther) {
 }
 
 TEST_F(HttpFetchTest, TruncatedBodyKeepsTheBytesWritten) {
-  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   const std::string clean = ReadBytes(file);
   sim::Fault fault;
   fault.truncateAt = 2345;
   sim->SetFault("/items/get", fault);
-  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(ReadBytes(file), clean.substr(0, 2345));
@@ -195,7 +197,7 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   }
   ServiceConfig unreachable = config;
   unreachable.apiBase = "http://127.0.0.1:" + std::to_string(closedPort);
-  HttpFetch toNowhere(unreachable, agents);
+  HttpFetch toNowhere(unreachable, pacer, nullptr, agents);
 
   sim::Fault close;
   close.closeWithoutAnswer = true;
@@ -206,9 +208,9 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
     std::function<FetchResult()> fetch;
   };
   const std::vector<Case> cases = {
-      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, ""); }},
+      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); }},
       {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); }},
-      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, ""); }},
+      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -224,8 +226,8 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
 TEST_F(HttpFetchTest, PlainHttpIsRefusedUnlessAllowed) {
   ServiceConfig strict = config;
   strict.allowPlainHttp = false;
-  HttpFetch https(strict, agents);
-  FetchResult r = https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "");
+  HttpFetch https(strict, pacer, nullptr, agents);
+  FetchResult r = https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_FALSE(r.answered);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(sim->Requests().empty());
@@ -235,9 +237,10 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   SimServer sim(Transport::Https);
   TempDir dir;
   UserAgentGenerator agents;
+  test::RecordingPacer pacer;
   ServiceConfig config = sim.Config();
   ASSERT_FALSE(config.allowPlainHttp);
-  HttpFetch http(config, agents);
+  HttpFetch http(config, pacer, nullptr, agents);
   auto file = dir / "tmp.dat";
 
   FetchResult r = http.PostToFile(R"({"searchCondition":{"categoryId":[1328]}})", file,
@@ -253,9 +256,9 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   // Without the test certificate the server is not trusted.
   ServiceConfig untrusted = config;
   untrusted.caFile.clear();
-  HttpFetch strict(untrusted, agents);
+  HttpFetch strict(untrusted, pacer, nullptr, agents);
   std::filesystem::remove(file);
-  EXPECT_FALSE(strict.GetToFile(sim.TokenUrl(), file).answered);
+  EXPECT_FALSE(strict.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile).answered);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
