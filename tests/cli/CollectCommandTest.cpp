@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -52,7 +53,9 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
             ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error");
+  EXPECT_EQ(run.lines.back(),
+            "rows 4, requests 5, retries 0, skipped 0, gone 0, failed photos 0, failed: 0 without answer, 0 "
+            "with an HTTP error");
   EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
 }
 
@@ -88,6 +91,51 @@ TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
   EXPECT_EQ(run.lines.back(), "しばらく時間を置いてから再度実行してください。");
   EXPECT_EQ(ReadBytes(m_dir / "out.csv").find("\r\n"), ReadBytes(m_dir / "out.csv").size() - 2)
       << "the header line only";
+}
+
+// Faults answered with "Retry-After: 0", so the back-off takes no real time.
+TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
+  sim::Fault always500;
+  always500.status = 500;
+  always500.retryAfter = "0";
+  sim::Fault forbidden;
+  forbidden.status = 403;
+  sim::Fault down;
+  down.status = 503;
+  down.retryAfter = "0";
+  const std::string base = m_server.BaseUrl();
+  struct Case {
+    const char* label;
+    std::function<void(sim::MarketSim&)> arrange;
+    const char* options;
+    int exitCode;
+    int rows;
+    std::vector<std::string> lastLines;
+  } cases[] = {
+      {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
+       "--count 4", 4, 3, {"rows 3, requests 5, retries 3, skipped 1, gone 0, failed photos 0, failed: 0 without answer, 1 with an HTTP error",
+              "取得できなかった商品が1件あります。"}},
+      {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
+       "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
+              "取得処理を中止しました。"}},
+      {"outage after two items", [&](sim::MarketSim& s) { s.SetOutage(3, down); },
+       "", 3, 2, {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
+              "サイトへのアクセスができませんでした。", "しばらく時間を置いてから再度実行してください。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_server->ClearFaults();
+    c.arrange(m_server.Sim());
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_GE(run.lines.size(), c.lastLines.size());
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()), run.lines.end()),
+              c.lastLines);
+    std::string csv = ReadBytes(m_dir / "out.csv");
+    int lines = 0;
+    for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines - 1, c.rows);
+  }
 }
 
 TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
