@@ -184,6 +184,7 @@ TEST_F(HttpFetchTest, TruncatedBodyKeepsTheBytesWritten) {
   sim->SetFault("/items/get", fault);
   FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
+  EXPECT_EQ(r.outcome, FetchOutcome::CutShort);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(ReadBytes(file), clean.substr(0, 2345));
 }
@@ -206,21 +207,71 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   struct Case {
     const char* label;
     std::function<FetchResult()> fetch;
+    NoAnswerCause cause;
   };
   const std::vector<Case> cases = {
-      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); }},
-      {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); }},
-      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); }},
+      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); },
+       NoAnswerCause::Connection},
+      {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); },
+       NoAnswerCause::Connection},
+      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); },
+       NoAnswerCause::Reset},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(file);
-    EXPECT_FALSE(c.fetch().answered);
+    pacer.Clear();
+    FetchResult r = c.fetch();
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.outcome, FetchOutcome::NoAnswer);
+    EXPECT_EQ(r.cause, c.cause);
+    EXPECT_EQ(r.retries, 3);
+    EXPECT_EQ(pacer.Pauses(), (std::vector<long long>{2000, 4000, 8000}));
     EXPECT_FALSE(std::filesystem::exists(file));
     WriteAll(file, "previous download");
     EXPECT_FALSE(c.fetch().answered);
     EXPECT_EQ(ReadBytes(file), "previous download");
   }
+}
+
+// Outcomes that are not tried again, and the limits of each answer kind.
+TEST_F(HttpFetchTest, OutcomesThatAreNotRetried) {
+  SimServer other;
+  const std::string big(100 * 1024, 'x');
+  sim->AddRoute("GET", "/big.txt", [&big](const sim::SimRequest&) { return sim::SimResponse{200, "text/plain", big, {}}; });
+  sim::Fault unlengthed;
+  unlengthed.noLength = true;
+  sim->SetFault("/big.txt?unlengthed", unlengthed);
+  sim::Fault away;
+  away.redirectTo = other.BaseUrl() + "/zzbvkey.txt";
+  sim->SetFault("/zzbvkey.txt?away", away);
+  sim::Fault gone;
+  gone.status = 404;
+  sim->SetFault("/items/get?id=gone", gone);
+  struct Case {
+    const char* label;
+    std::string url;
+    AnswerKind kind;
+    FetchOutcome outcome;
+  } cases[] = {
+      {"404", ItemUrl(sim, "gone"), AnswerKind::Item, FetchOutcome::Gone},
+      {"100 kB token file, announced", sim.BaseUrl() + "/big.txt", AnswerKind::TokenFile, FetchOutcome::TooLarge},
+      {"100 kB token file, unannounced", sim.BaseUrl() + "/big.txt?unlengthed", AnswerKind::TokenFile,
+       FetchOutcome::TooLarge},
+      {"100 kB category page", sim.BaseUrl() + "/big.txt", AnswerKind::CategoryPage, FetchOutcome::Complete},
+      {"redirect to another host", sim.BaseUrl() + "/zzbvkey.txt?away", AnswerKind::TokenFile,
+       FetchOutcome::ClientError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sim->ClearRequests();
+    FetchResult r = http.GetToFile(c.url, file, c.kind);
+    EXPECT_EQ(r.outcome, c.outcome) << r.error;
+    EXPECT_EQ(r.retries, 0);
+    EXPECT_EQ(sim->Requests().size(), 1u);
+  }
+  EXPECT_TRUE(other->Requests().empty());
+  EXPECT_TRUE(pacer.Pauses().empty());
 }
 
 TEST_F(HttpFetchTest, PlainHttpIsRefusedUnlessAllowed) {
@@ -258,7 +309,9 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   untrusted.caFile.clear();
   HttpFetch strict(untrusted, pacer, nullptr, agents);
   std::filesystem::remove(file);
-  EXPECT_FALSE(strict.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile).answered);
+  FetchResult refused = strict.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
+  EXPECT_FALSE(refused.answered);
+  EXPECT_EQ(refused.cause, NoAnswerCause::Tls);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
