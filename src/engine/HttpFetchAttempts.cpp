@@ -13,13 +13,14 @@ namespace {
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::chrono::seconds kLongestWait{120};
 
+// The run's one-line JSON answers. The brand list is judged whole by the
+// brand rebuild itself, which knows its shape.
 bool IsJsonKind(AnswerKind kind) {
   switch (kind) {
     case AnswerKind::Item:
     case AnswerKind::Search:
     case AnswerKind::Profile:
-    case AnswerKind::ItemList:
-    case AnswerKind::BrandList: return true;
+    case AnswerKind::ItemList: return true;
     default: return false;
   }
 }

@@ -224,14 +224,17 @@ TEST_F(ProcessItemTest, NoCompleteAnswerWritesNoRow) {
 }
 
 TEST_F(ProcessItemTest, SeveralLinesGiveOnlyTheFirst) {
-  // The price on the second line must not be read.
-  AnswerItemsWith("{\"data\":{\"id\":\"m1\",\"status\":\"on_sale\",\"name\":\"A\"}}\n{\"price\":999}\n");
-  ASSERT_TRUE(Process("m1"));
-  std::vector<std::string> fields = RowFields(out.str());
-  ASSERT_EQ(fields.size(), 45u);
-  EXPECT_EQ(fields[1], "A");
-  EXPECT_EQ(fields[3], "販売中");
-  EXPECT_EQ(fields[4], "");
+  // Nothing of the second line is read: the row is the first line's alone.
+  std::string first = Fixture("m90000000001");
+  first.erase(first.find('\n'));
+  AnswerItemsWith(first + "\n");
+  ASSERT_TRUE(Process("m90000000001"));
+  const std::string alone = out.str();
+  out.str("");
+  AnswerItemsWith(first + "\n{\"data\":{\"name\":\"B\",\"price\":999,\"status\":\"sold_out\"}}\n");
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(out.str(), alone);
+  EXPECT_EQ(RowFields(alone).size(), 45u);
 }
 
 TEST_F(ProcessItemTest, BlankFirstLineWritesNoRow) {
