@@ -138,41 +138,54 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   }
 }
 
+// One Ctrl-C lets the run end itself; a second ends the program at once. Either
+// way the file ends with a whole row.
 TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
-  const std::string cli = BRISVANE_CLI;
-  const std::string dataDir = m_dir.Path().string();
-  const std::string out = (m_dir / "out.csv").string();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
+  for (int interrupts : {1, 2}) {
+    SCOPED_TRACE(interrupts);
+    const std::string cli = BRISVANE_CLI;
+    const std::string dataDir = m_dir.Path().string();
+    const std::string out = (m_dir / "out.csv").string();
+    std::filesystem::remove(out);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The real pauses make a run of six items last about six seconds: wait for
+    // the first row, then interrupt.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto rows = [&] {
+      std::string bytes = ReadBytes(out);
+      int n = 0;
+      for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
+      return n - 1;
+    };
+    while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(rows(), 1);
+    for (int i = 0; i < interrupts; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two signals, not one
+      kill(child, SIGINT);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    int kept = rows();
+    EXPECT_GE(kept, 1);
+    EXPECT_LT(kept, 6) << "the run stopped early";
+    const std::string bytes = ReadBytes(out);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    if (interrupts == 1) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+    }
   }
-  // The real pauses make a run of six items last about six seconds: wait for
-  // the first row, then interrupt.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto rows = [&] {
-    std::string bytes = ReadBytes(out);
-    int n = 0;
-    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
-    return n - 1;
-  };
-  while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_GE(rows(), 1);
-  kill(child, SIGINT);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  int kept = rows();
-  EXPECT_GE(kept, 1);
-  EXPECT_LT(kept, 6) << "the run stopped early";
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
 }
 
 }  // namespace
