@@ -1,5 +1,5 @@
 #pragma once
-// How a download ended, in the terms the run acts on, and the parts of that
+// How a download ended, in the terms the run acts on, and the pieces of that
 // judgement that do not depend on the HTTP library: status classes and the
 // Retry-After value.
 #include <chrono>
