@@ -24,9 +24,9 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
   return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
                                                          const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
-    HttpFetch fetch(service);
-    const ScratchFile scratch(paths.ScratchFile());
     SleepPacer pacer;
+    HttpFetch fetch(service, pacer);
+    const ScratchFile scratch(paths.ScratchFile());
     DpopProof proofs;
     RebuildContext context{service, fetch, scratch, pacer, proofs,
                            [&](const std::string& status) {

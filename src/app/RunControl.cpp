@@ -369,14 +369,16 @@ void TFrmMain::btnCancelClick() {
   }
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     DropWorker();
     switch (result) {
       case kResultNothing: EndState = RunEndState::RunEmpty; break;
       case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
       case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
-      default: break;
+      case kResultRefused: EndState = RunEndState::AccessRefused; break;
+      default: break;  // rows, or partial: the completion question
     }
-    FinishRun(EndState);
+    FinishRun(EndState, skipped);
     return;
   }
   if (EndState == RunEndState::CloseRequested && running) {
@@ -388,13 +390,15 @@ void TFrmMain::btnCancelClick() {
   FinishRun(EndState);
 }
 
-void TFrmMain::FinishRun(RunEndState state) {
+void TFrmMain::FinishRun(RunEndState state, int skippedItems) {
   RestoreCursor();
   switch (state) {
     case RunEndState::RunOk: {
       m_desktop.beep();
       m_desktop.alert(this);
-      if (m_prompter.Ask(Text(kCompletedQuestion), QStringLiteral("処理確認"), PromptAnswer::No) ==
+      QString question = Text(kCompletedQuestion);
+      if (skippedItems > 0) question += "\n" + Text(messages::SkippedItemsLine(skippedItems));
+      if (m_prompter.Ask(question, QStringLiteral("処理確認"), PromptAnswer::No) ==
           PromptAnswer::Yes) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(OutputPath, ec)) {
@@ -424,6 +428,9 @@ void TFrmMain::FinishRun(RunEndState state) {
       break;
     case RunEndState::SiteUnreachable:
       m_prompter.Error(Text(messages::kSiteUnreachable));
+      break;
+    case RunEndState::AccessRefused:
+      m_prompter.Error(Text(messages::kAccessRefused));
       break;
   }
   if (TaskbarProgress) m_taskbar.SetProgressState(TaskbarState::None);

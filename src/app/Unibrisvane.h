@@ -47,7 +47,8 @@ enum class RunEndState : int {
   CloseRequested = 5,   // the user confirmed closing the window during a run
   CloseStopping = 6,    // the worker was told to stop because the window closes
   OutputFailed = 8,     // the CSV file could not be opened
-  SiteUnreachable = 9,  // no row, and every marketplace request failed
+  SiteUnreachable = 9,  // the marketplace could not be reached (rows written stay)
+  AccessRefused = 10,   // the marketplace answered 403: the run stopped at once
 };
 
 class TFrmMain : public QWidget {
@@ -151,7 +152,8 @@ class TFrmMain : public QWidget {
   void btnActionClick();  // StartRun
   void btnCancelClick();  // also the end of every run
   void btnClearClick();
-  void FinishRun(RunEndState state);
+  // skippedItems: items of a finished run that wrote no row for want of an answer.
+  void FinishRun(RunEndState state, int skippedItems = 0);
   void LockWindow();
   void UnlockWindow();
   // The run's worker has not made its end call yet (it may not even have

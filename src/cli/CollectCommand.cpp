@@ -31,10 +31,21 @@ std::atomic<TMyThread*> g_worker{nullptr};
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) {
-  // Only lock-free atomic stores here: the worker finishes its current request
-  // and item, then ends the run.
-  g_interrupted.store(true);
+  // A second Ctrl-C ends the program at once: each row reaches the file in
+  // one write, so the file still ends with a whole row.
+  if (g_interrupted.exchange(true)) _exit(kExitCancelled);
+  // Only lock-free atomic operations here: the worker drops its current
+  // download and item, then ends the run.
   if (TMyThread* worker = g_worker.load()) worker->Terminate();
+}
+
+// What stopped the run, for standard error: the cause, the status and the address.
+std::string Cause(const FetchResult& r) {
+  std::string text = r.outcome == FetchOutcome::NoAnswer
+                         ? std::string(CauseName(r.cause))
+                         : "HTTP " + std::to_string(r.status);
+  if (!r.error.empty() && r.outcome != FetchOutcome::NoAnswer) text += " (" + r.error + ")";
+  return text + " at " + r.url;
 }
 
 int Refuse(const std::string& message) {
@@ -139,7 +150,14 @@ int RunCollect(const CollectOptions& opt) {
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
     case kResultOutputFailed: return Refuse(messages::kOutputInUse);
+    case kResultPartial:
+      std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
+      return kExitPartial;
+    case kResultRefused:
+      std::cerr << "refused: " << Cause(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      return kExitRefusedAccess;
     case kResultUnreachable:
+      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << Cause(s.haltCause) << "\n";
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;
     default:
@@ -155,7 +173,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks),\n"
-      "3 site unreachable, 130 cancelled.");
+      "3 site unreachable, 4 rows written but items skipped, 5 access refused by the site,\n"
+      "130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
   return {{app, [options] { return RunCollect(*options); }}};

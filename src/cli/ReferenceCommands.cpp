@@ -71,9 +71,9 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
   auto db = OpenDatabase(paths);
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
-  HttpFetch fetch(service);
-  ScratchFile scratch(paths.ScratchFile());
   SleepPacer pacer;
+  HttpFetch fetch(service, pacer);
+  ScratchFile scratch(paths.ScratchFile());
   DpopProof proofs;
   const bool live = isatty(STDERR_FILENO) == 1;
   RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {

@@ -138,14 +138,18 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
 
   ctx.scratch.Clear();
   std::string url = endpoints::SearchUrl(ctx.config);
-  FetchResult r = ctx.http.PostToFile(body, ctx.scratch.Path(), std::string(endpoints::kSearchPath),
-                                      endpoints::ItemPageRoot(ctx.config),
-                                      ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url));
-  ctx.marketStats.Record(r);
+  FetchResult r = ctx.http.PostToFile(
+      body, ctx.scratch.Path(), std::string(endpoints::kSearchPath), endpoints::ItemPageRoot(ctx.config),
+      [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
+  ctx.Record(r);
+  // A search that still fails after its retries means the site is down.
+  if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
   ctx.pacer.Pause(pauses::kAfterSearch);
 
   std::vector<std::string> pieces;
-  if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  if (r.Succeeded()) {
+    if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  }
 
   // Result count: the last "numFound" of the answer.
   for (std::size_t i = pieces.size(); i-- > 0;) {

@@ -22,6 +22,12 @@ inline constexpr const char* kOutputInUse =
 inline constexpr const char* kNothingFound = "該当する商品情報は見つかりませんでした。";
 inline constexpr const char* kSiteUnreachable =
     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+inline constexpr const char* kAccessRefused =
+    "サイトからアクセスを拒否されました。\r\n取得処理を中止しました。";
+// The line a run with skipped items adds to its end-of-run report.
+inline std::string SkippedItemsLine(int skipped) {
+  return "取得できなかった商品が" + std::to_string(skipped) + "件あります。";
+}
 }  // namespace messages
 
 // The form values the checks read and normalise (texts as the boxes hold them).

@@ -35,9 +35,8 @@ void TMyThread::Execute() {
     std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
   }
   ScratchFile(m_setup.scratchFile).Clear();
-  if (m_resultCode.load() == kResultNothing && m_summary.requests.AllFailed()) {
-    m_resultCode.store(kResultUnreachable);
-  }
+  if (m_resultCode.load() != kResultOutputFailed) m_resultCode.store(ResultOfRun(m_summary));
+  m_skippedItems.store(m_summary.items.skipped);
   m_workerRunning.store(false);
   m_terminate.store(true);
   m_setup.host.NotifyRunEnd();
@@ -52,12 +51,11 @@ void TMyThread::RunCollection() {
   }
   csv->WriteHeader();
 
-  HttpFetch http(m_setup.config);
+  HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
   ScratchFile scratch(m_setup.scratchFile);
-  m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer);
-
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
+  if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
   ItemHandler onItem = [this, &csv](RunContext& run, const std::string& itemId) {
     if (ProcessItem(run, *csv, itemId)) {
       ++m_summary.rows;
@@ -65,7 +63,9 @@ void TMyThread::RunCollection() {
     }
   };
 
-  if (c.sellerMode) {
+  if (ctx.Terminated()) {
+    // Refused at the token file, or cancelled meanwhile: nothing more is asked.
+  } else if (c.sellerMode) {
     CollectSeller(ctx, onItem);
   } else if (c.categoryNodeList.empty()) {
     ctx.progressMax = 1;
@@ -90,6 +90,20 @@ void TMyThread::RunCollection() {
     }
   }
   m_summary.requests = ctx.marketStats;
+  m_summary.items = ctx.items;
+  m_summary.halt = ctx.halt;
+  m_summary.haltCause = ctx.haltCause;
+}
+
+int ResultOfRun(const RunSummary& s) {
+  switch (s.halt) {
+    case RunHalt::Refused: return kResultRefused;
+    case RunHalt::Unreachable: return kResultUnreachable;
+    case RunHalt::None: break;
+  }
+  if (s.items.skipped > 0) return kResultPartial;
+  if (s.rows > 0) return kResultRows;
+  return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
 }
 
 }  // namespace brisvane

@@ -15,7 +15,10 @@ enum RunResult : int {
   kResultNothing = 0,        // no row written
   kResultRows = 1,           // at least one row written
   kResultOutputFailed = 8,   // the CSV file could not be opened; nothing was requested
-  kResultUnreachable = 9,    // no row, and every marketplace request failed
+  kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
+  kResultRefused = 5,        // the marketplace answered 403: the run stopped at once
+  kResultUnreachable = 9,    // every request failed, or a search or three items in a row
+                             // failed after their retries; rows written stay
 };
 
 struct WorkerSetup {
@@ -31,7 +34,13 @@ struct WorkerSetup {
 struct RunSummary {
   int rows = 0;
   RequestStats requests;
+  ItemStats items;
+  RunHalt halt = RunHalt::None;
+  FetchResult haltCause;  // the request that stopped the run (with a halt)
 };
+
+// The ResultCode of a run that could write its file.
+int ResultOfRun(const RunSummary& summary);
 
 class TMyThread {
  public:
@@ -47,6 +56,8 @@ class TMyThread {
   bool Terminated() const { return m_terminate.load(); }
   bool WorkerRunning() const { return m_workerRunning.load(); }
   int ResultCode() const { return m_resultCode.load(); }
+  // Items skipped for want of a complete answer; final once the end call came.
+  int SkippedItems() const { return m_skippedItems.load(); }
   // Waits for the thread to end (after NotifyRunEnd has returned).
   void Join();
   // Valid once Join() has returned.
@@ -60,6 +71,7 @@ class TMyThread {
   std::atomic<bool> m_terminate{false};
   std::atomic<bool> m_workerRunning{false};
   std::atomic<int> m_resultCode{kResultNothing};
+  std::atomic<int> m_skippedItems{0};
   RunSummary m_summary;
   std::thread m_thread;
 };

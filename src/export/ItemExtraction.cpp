@@ -337,13 +337,18 @@ std::string JapanListingTime(std::string_view updated) {
   return buf;
 }
 
+ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config) {
+  ItemRecord record;
+  record[col::ItemId] = std::string(itemId);
+  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
+  return record;
+}
+
 std::optional<ItemRecord> ExtractItem(const std::vector<std::string>& pieces,
                                       std::string_view itemId, const ServiceConfig& config,
                                       const std::atomic<bool>& terminate) {
   if (pieces.empty()) return std::nullopt;
-  ItemRecord record;
-  record[col::ItemId] = std::string(itemId);
-  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
+  ItemRecord record = BareItemRecord(itemId, config);
   Extractor(pieces, record, terminate, config).Scan();
   return record;
 }

@@ -21,6 +21,9 @@ std::optional<ItemRecord> ExtractItem(const std::vector<std::string>& pieces,
                                       std::string_view itemId, const ServiceConfig& config,
                                       const std::atomic<bool>& terminate);
 
+// The row of an item known only by its ID: the ID and the item page.
+ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config);
+
 // Trims and splits the first line of an answer, then ExtractItem. `pieces` is
 // the caller's working list (kept between calls to save allocations).
 std::optional<ItemRecord> ExtractItemFromLine(std::string_view firstLine, std::string_view itemId,

@@ -35,6 +35,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, bool& exis
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on Windows like to start a UTF-8 file with a byte-order mark.
+    if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     lines.push_back(line);
   }
   return lines;

@@ -3,7 +3,7 @@
 // calls: [section] and key=value lines, section and key names compared without
 // regard to letter case, a read value at most 2047 bytes, other keys and lines
 // kept on write, a new key appended at the end of its section, the file
-// created on the first write. Text is UTF-8.
+// created on the first write. Text is UTF-8; a byte-order mark is skipped.
 #include <filesystem>
 #include <string>
 #include <string_view>

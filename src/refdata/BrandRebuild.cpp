@@ -48,8 +48,9 @@ std::optional<std::string> CodeOf(const json& id) {
 std::optional<std::string> DownloadBrandList(const RebuildContext& context, FetchResult& fetch) {
   const std::string url = endpoints::BrandListUrl(context.service);
   context.scratch.Clear();
-  fetch = context.fetch.GetToFileWithHeader(url, context.scratch.Path(),
-                                            "DPoP: " + context.proofs.MakeProof("GET", url));
+  fetch = context.fetch.GetToFileWithHeader(
+      url, context.scratch.Path(), [&] { return "DPoP: " + context.proofs.MakeProof("GET", url); },
+      AnswerKind::BrandList);
   context.pacer.Pause(std::chrono::milliseconds(500));
   if (!IsWholeAnswer(fetch)) return std::nullopt;
   std::ifstream in(context.scratch.Path(), std::ios::binary);

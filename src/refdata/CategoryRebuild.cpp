@@ -44,7 +44,7 @@ std::optional<std::vector<std::string>> DownloadCategoryPage(const RebuildContex
                                                              FetchResult& fetch) {
   context.scratch.Clear();
   fetch = context.fetch.GetToFile(endpoints::CategoryPageUrl(context.service),
-                                  context.scratch.Path());
+                                  context.scratch.Path(), AnswerKind::CategoryPage);
   if (!IsWholeAnswer(fetch)) return std::nullopt;
   return context.scratch.Lines();
 }

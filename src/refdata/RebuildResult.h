@@ -66,8 +66,6 @@ inline constexpr const char* kRebuildDone = "終了";
 
 // A rebuild reads only a complete answer: an error status or a body that broke
 // off would replace whole tables with a part of them.
-inline bool IsWholeAnswer(const FetchResult& fetch) {
-  return fetch.Succeeded() && fetch.error.empty();
-}
+inline bool IsWholeAnswer(const FetchResult& fetch) { return fetch.Succeeded(); }
 
 }  // namespace brisvane

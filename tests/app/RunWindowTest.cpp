@@ -305,6 +305,22 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   EXPECT_TRUE(w.btnDirPath->isEnabled());
 }
 
+TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
+  OpenRunWindow();
+  TypeCount("2");
+  sim::Fault fault;
+  fault.status = 500;
+  m_sim->Sim().SetFault("/items/get?id=m15566778890", fault);
+  Start(OutFile("partial.csv"));
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, QString::fromUtf8(kCompletedQuestion) + QString::fromUtf8("\n取得できなかった商品が1件あります。"));
+  EXPECT_EQ(Messages()[0].caption, "処理確認");
+  EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+  ExpectUnlocked();
+}
+
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
   OpenRunWindow();
   TypeCount("1");
@@ -432,6 +448,13 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
        OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
+      {"the search is refused",
+       [this] {
+         sim::Fault fault;
+         fault.status = 403;
+         m_sim->Sim().SetFault("/v2/entities:search", fault);
+       },
+       OutFile("refused.csv"), messages::kAccessRefused, "Error"},
       {"the CSV file cannot be opened", [] {},
        OutFile("missing-folder/out.csv"), messages::kOutputInUse, "Error"},
   };

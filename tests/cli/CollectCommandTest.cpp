@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -57,7 +58,8 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
             ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
-                                  " に 4件 出力しました（リクエスト 5回、応答なし 0回、HTTPエラー 0回）");
+                                  " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
+                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）");
   EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
 }
 
@@ -153,41 +155,100 @@ TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
       << "the header line only";
 }
 
-TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
-  const std::string cli = BRISVANE_CLI;
-  const std::string dataDir = m_dir.Path().string();
-  const std::string out = (m_dir / "out.csv").string();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The real pauses make a run of six items last about six seconds: wait for
-  // the first row, then interrupt.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto rows = [&] {
-    std::string bytes = ReadBytes(out);
-    int n = 0;
-    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
-    return n - 1;
+// Faults answered with "Retry-After: 0", so the back-off takes no real time.
+TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
+  sim::Fault always500;
+  always500.status = 500;
+  always500.retryAfter = "0";
+  sim::Fault forbidden;
+  forbidden.status = 403;
+  sim::Fault down;
+  down.status = 503;
+  down.retryAfter = "0";
+  const std::string base = m_server.BaseUrl();
+  struct Case {
+    const char* label;
+    std::function<void(sim::MarketSim&)> arrange;
+    const char* options;
+    int exitCode;
+    int rows;
+    std::vector<std::string> lastLines;
+  } cases[] = {
+      {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
+       "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
+                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）",
+              "取得できなかった商品が1件あります。"}},
+      {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
+       "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
+              "取得処理を中止しました。"}},
+      {"outage after two items", [&](sim::MarketSim& s) { s.SetOutage(3, down); },
+       "", 3, 2, {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
+              "サイトへのアクセスができませんでした。", "しばらく時間を置いてから再度実行してください。"}},
   };
-  while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_server->ClearFaults();
+    c.arrange(m_server.Sim());
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_GE(run.lines.size(), c.lastLines.size());
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()), run.lines.end()),
+              c.lastLines);
+    std::string csv = ReadBytes(m_dir / "out.csv");
+    int lines = 0;
+    for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines - 1, c.rows);
   }
-  ASSERT_GE(rows(), 1);
-  kill(child, SIGINT);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  int kept = rows();
-  EXPECT_GE(kept, 1);
-  EXPECT_LT(kept, 6) << "the run stopped early";
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+}
+
+// One Ctrl-C lets the run end itself; a second ends the program at once. Either
+// way the file ends with a whole row.
+TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
+  for (int interrupts : {1, 2}) {
+    SCOPED_TRACE(interrupts);
+    const std::string cli = BRISVANE_CLI;
+    const std::string dataDir = m_dir.Path().string();
+    const std::string out = (m_dir / "out.csv").string();
+    std::filesystem::remove(out);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The real pauses make a run of six items last about six seconds: wait for
+    // the first row, then interrupt.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto rows = [&] {
+      std::string bytes = ReadBytes(out);
+      int n = 0;
+      for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
+      return n - 1;
+    };
+    while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(rows(), 1);
+    for (int i = 0; i < interrupts; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two signals, not one
+      kill(child, SIGINT);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    int kept = rows();
+    EXPECT_GE(kept, 1);
+    EXPECT_LT(kept, 6) << "the run stopped early";
+    const std::string bytes = ReadBytes(out);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    if (interrupts == 1) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+    }
+  }
 }
 
 }  // namespace

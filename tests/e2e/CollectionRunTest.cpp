@@ -111,9 +111,9 @@ TEST(CollectionRun, CancelDuringTheFirstOfSeveralCategories) {
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
   c.categoryNodeList = "0,1,";
   RunOutcome out = f.Run(c);
-  // The item in hand is not finished once cancelled: no row, one search.
+  // The item in hand is not asked for once cancelled: no row, one search.
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
-  EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 1u);
+  EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 0u);
   EXPECT_EQ(Lines(out.csv), 1);
   EXPECT_FALSE(std::filesystem::exists(f.ScratchPath()));
   EXPECT_EQ(f.host.Calls().back().kind, Kind::NotifyRunEnd);
@@ -151,7 +151,10 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
     RunOutcome out = f.Run(conditions);
     EXPECT_EQ(out.resultCode, kResultUnreachable) << c.label;
     EXPECT_EQ(Lines(out.csv), 1) << c.label;
-    EXPECT_EQ(out.summary.requests.requests, 2) << c.label;
+    // The first search, tried four times, ends the run: the second is never asked.
+    EXPECT_EQ(out.summary.requests.requests, 1) << c.label;
+    EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 4u) << c.label;
+    EXPECT_EQ(f.pacer.Pauses(), (std::vector<long long>{2000, 4000, 8000, 500})) << c.label;
   }
   // Answers without items are "nothing found", not "unreachable".
   RunFixture f;
@@ -178,6 +181,7 @@ struct SellerCase {
   int rows;
   bool itemListRequested;
   const char* lastStatus;    // nullptr: none
+  int result = kResultNothing;  // when no status is shown
 };
 
 TEST(CollectionRun, SellerMode) {
@@ -186,8 +190,9 @@ TEST(CollectionRun, SellerMode) {
       {"100 listed, count 50", 100, "50", nullptr, 30, true, "出品者 [800000001] 商品情報 : 30/50件 取得中"},
       {"none listed", 0, "15", R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})",
        0, false, nullptr},
-      {"count as the last piece", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")", 0,
-       false, nullptr},
+      // Not one whole JSON value: cut short, however often it is asked.
+      {"profile cut after its count key", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")",
+       0, false, nullptr, kResultUnreachable},
   };
   for (const auto& c : cases) {
     auto options = E2eSimOptions();
@@ -212,7 +217,7 @@ TEST(CollectionRun, SellerMode) {
       EXPECT_EQ(statuses.back(), c.lastStatus) << c.label;
     } else {
       EXPECT_TRUE(statuses.empty()) << c.label;
-      EXPECT_EQ(out.resultCode, kResultNothing) << c.label;
+      EXPECT_EQ(out.resultCode, c.result) << c.label;
     }
     if (c.itemListRequested) {
       auto list = f.sim->RequestsTo("/items/get_items");

@@ -35,9 +35,9 @@ class NoPause : public Pacer {
 struct BodyFixture {
   ServiceConfig config;
   SearchConditions conditions;
-  HttpFetch http{config};
-  ScratchFile scratch{"unused"};
   NoPause pacer;
+  HttpFetch http{config, pacer};
+  ScratchFile scratch{"unused"};
   SessionTokens tokens;
   FixedHost host;
   std::atomic<bool> terminate{false};

@@ -41,9 +41,9 @@ struct SearchRun {
   ServiceConfig config = sim.Config();
   SearchConditions conditions;
   UserAgentGenerator agents;
-  HttpFetch http{config, agents};
-  ScratchFile scratch{dir / "tmp.dat"};
   RecordingPacer pacer;
+  HttpFetch http{config, pacer, nullptr, agents};
+  ScratchFile scratch{dir / "tmp.dat"};
   NoTokens tokens;
   RecordingHost host;
   std::atomic<bool> terminate{false};

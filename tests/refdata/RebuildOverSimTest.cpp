@@ -49,7 +49,7 @@ sim::MarketSimOptions NoCatalog() {
 
 class RebuildOverSim : public ::testing::Test {
  protected:
-  RebuildOverSim() : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config) {}
+  RebuildOverSim() : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config, m_pacer) {}
 
   void SetUp() override {
     sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
@@ -79,9 +79,9 @@ class RebuildOverSim : public ::testing::Test {
   TempDir m_dir;
   SimServer m_server;
   ServiceConfig m_config;
+  RecordingPacer m_pacer;
   HttpFetch m_fetch;
   ScratchFile m_scratch{m_dir / "db" / "tmp.dat"};
-  RecordingPacer m_pacer;
   DpopProof m_proofs;
   std::vector<std::string> m_progress;
   std::unique_ptr<ReferenceDatabase> m_db;
@@ -302,7 +302,7 @@ TEST_F(RebuildOverSim, BrandListAnswers401WithoutAValidProof) {
       {"valid proof", "DPoP: " + other.MakeProof("GET", url), 200},
   };
   for (const auto& c : cases) {
-    auto result = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header);
+    auto result = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header, AnswerKind::BrandList);
     EXPECT_EQ(result.status, c.status) << c.label;
   }
 }
@@ -312,8 +312,9 @@ TEST_F(RebuildOverSim, DpopCheckInstallsOnOtherPaths) {
                      sim::RouteKind::Api);
   sim::RequireDpop(m_server.Sim(), "/items/get");
   const std::string url = m_server.BaseUrl() + "/items/get?id=m123";
-  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "").status, 401);
-  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "DPoP: " + m_proofs.MakeProof("GET", url)).status,
+  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "", AnswerKind::Item).status, 401);
+  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "DPoP: " + m_proofs.MakeProof("GET", url),
+                                        AnswerKind::Item).status,
             200);
 }
 

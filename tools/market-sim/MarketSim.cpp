@@ -110,6 +110,7 @@ std::optional<SimRequest> ParseHead(std::string_view head) {
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
+    case 302: return "Found";
     case 204: return "No Content";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -126,10 +127,11 @@ const char* StatusText(int status) {
   }
 }
 
-std::string ResponseHead(const SimResponse& r, std::size_t contentLength) {
+// contentLength nothing: the body ends when the connection closes.
+std::string ResponseHead(const SimResponse& r, std::optional<std::size_t> contentLength) {
   std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + StatusText(r.status) + "\r\n";
   if (!r.contentType.empty()) head += "Content-Type: " + r.contentType + "\r\n";
-  head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
   for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
   head += "Connection: close\r\n\r\n";
   return head;
@@ -232,6 +234,7 @@ struct MarketSim::Impl {
   std::vector<Route> routes;  // searched from the back
   std::map<std::string, RequestCheck> checks;
   std::map<std::string, ActiveFault> faults;
+  std::optional<ActiveFault> outage;  // left: requests still answered
   SearchLayout layout = SearchLayout::MetaFirst;
   SearchTweaks tweaks;
   struct OpenSpan {
@@ -276,7 +279,7 @@ struct MarketSim::Impl {
   void AcceptLoop();
   void Serve(UniqueFd fd);
   SimResponse Dispatch(const SimRequest& request);
-  std::optional<Fault> TakeFault(const std::string& path);
+  std::optional<Fault> TakeFault(const SimRequest& request);
 };
 
 void MarketSim::Impl::AddBuiltInRoutes() {
@@ -347,9 +350,14 @@ void MarketSim::Impl::AddBuiltInRoutes() {
                     }});
 }
 
-std::optional<Fault> MarketSim::Impl::TakeFault(const std::string& path) {
+std::optional<Fault> MarketSim::Impl::TakeFault(const SimRequest& request) {
   std::lock_guard lock(mutex);
-  auto it = faults.find(path);
+  if (outage) {
+    if (outage->left <= 0) return outage->fault;
+    --outage->left;
+  }
+  auto it = faults.find(request.target);
+  if (it == faults.end()) it = faults.find(request.path);
   if (it == faults.end()) return std::nullopt;
   Fault f = it->second.fault;
   if (f.times > 0 && --it->second.left <= 0) faults.erase(it);
@@ -465,12 +473,17 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   }
   OpenRequest open(*this, request.path);
 
-  std::optional<Fault> fault = TakeFault(request.path);
+  std::optional<Fault> fault = TakeFault(request);
   if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return;
   if (fault && fault->closeWithoutAnswer) return;
 
   SimResponse response = Dispatch(request);
   if (fault && fault->status != 0) response = ErrorAnswer(fault->status);
+  if (fault && !fault->redirectTo.empty()) {
+    response = SimResponse{302, "text/html", "<html><body>moved</body></html>\n", {}};
+    response.headers.emplace_back("Location", fault->redirectTo);
+  }
+  if (fault && fault->retryAfter) response.headers.emplace_back("Retry-After", *fault->retryAfter);
   if (fault && fault->emptyBody) response.body.clear();
   if (fault && fault->zeroByteAt) {
     response.body.insert(std::min(*fault->zeroByteAt, response.body.size()), 1, '\0');
@@ -480,7 +493,8 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   if (fault && fault->truncateAt && *fault->truncateAt < body.size()) {
     body = body.substr(0, *fault->truncateAt);
   }
-  std::string head = ResponseHead(response, announced);
+  std::string head = ResponseHead(response, fault && fault->noLength ? std::nullopt
+                                                                     : std::optional(announced));
   if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return;
   open.End();
   channel.Finish(Clock::now() + kLingerTimeout);
@@ -634,6 +648,11 @@ void MarketSim::SetFault(std::string path, Fault fault) {
   m_impl->faults[std::move(path)] = ActiveFault{std::move(fault), left};
 }
 
+void MarketSim::SetOutage(int answered, Fault fault) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->outage = ActiveFault{std::move(fault), answered};
+}
+
 void MarketSim::ClearFault(const std::string& path) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.erase(path);
@@ -642,6 +661,7 @@ void MarketSim::ClearFault(const std::string& path) {
 void MarketSim::ClearFaults() {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.clear();
+  m_impl->outage.reset();
 }
 
 void MarketSim::SetLayout(SearchLayout layout) {

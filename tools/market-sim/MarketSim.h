@@ -58,7 +58,7 @@ enum class RouteKind {
   Api,    // the marketplace API: without "X-Platform: web" it answers 400
 };
 
-// Faults for one path (without query). Several may combine.
+// Faults for one path, or one target (path and query). Several may combine.
 struct Fault {
   int status = 0;                         // answer this status with a realistic body
   std::chrono::milliseconds delay{0};     // wait before answering
@@ -66,7 +66,10 @@ struct Fault {
   std::optional<std::size_t> truncateAt;  // send this many body bytes of the announced length, then close
   std::optional<std::size_t> zeroByteAt;  // insert a zero byte at this body offset
   bool emptyBody = false;                 // answer with an empty body
-  int times = 0;                          // only the next N requests; 0: until cleared
+  bool noLength = false;                  // no Content-Length: the body ends when the connection closes
+  std::optional<std::string> retryAfter;  // a Retry-After header line with this value
+  std::string redirectTo;                 // answer 302 with this Location instead
+  int times = 0;                          // only the next N requests ("fail N times, then answer"); 0: until cleared
 };
 
 // Adjustments of the search answer for tests.
@@ -149,7 +152,12 @@ class MarketSim {
                       RouteKind kind = RouteKind::Plain);
   void SetRequestCheck(std::string path, RequestCheck check);
 
+  // A key with a "?" is matched against the whole target and wins over the
+  // fault of its path.
   void SetFault(std::string path, Fault fault);
+  // An outage: after `answered` more requests, every request meets `fault`
+  // (e.g. closed without answer) until the faults are cleared.
+  void SetOutage(int answered, Fault fault);
   void ClearFault(const std::string& path);
   void ClearFaults();
 
