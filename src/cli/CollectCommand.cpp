@@ -144,7 +144,8 @@ int RunCollect(const CollectOptions& opt) {
   g_worker.store(nullptr);
   sigaction(SIGINT, &previous, nullptr);
 
-  std::cerr << SummaryLine(worker.Summary(), c.outputPath) << "\n";
+  const RunSummary& s = worker.Summary();
+  std::cerr << SummaryLine(s, c.outputPath) << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {

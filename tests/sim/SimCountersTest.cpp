@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Unicommon.h"
+#include "support/RecordingPacer.h"
 #include "support/FileBytes.h"
 #include "support/SimFixture.h"
 
@@ -36,15 +37,16 @@ TEST(SimCountersTest, CountsConnectionsHandshakesAndOverlap) {
   });
   TempDir dir;
   ServiceConfig config = sim.Config();
+  test::RecordingPacer pacer;
   std::vector<std::thread> clients;
   for (int i = 0; i < 3; ++i) {
     clients.emplace_back([&, i] {
-      HttpFetch http(config);
+      HttpFetch http(config, pacer);
       http.GetPlain(sim.BaseUrl() + "/slow/" + std::to_string(i), dir / std::to_string(i));
     });
   }
   for (auto& c : clients) c.join();
-  HttpFetch http(config);
+  HttpFetch http(config, pacer);
   EXPECT_TRUE(http.GetPlain(sim.BaseUrl() + "/photos/a.jpg", dir / "a").Succeeded());
 
   SimCounters counters = sim->Counters();
@@ -62,9 +64,10 @@ TEST(SimCountersTest, ShapesAnswersForBenchmarks) {
   options.rateLimitEveryNthItem = 2;
   SimServer sim(options);
   TempDir dir;
-  HttpFetch http(sim.Config());
+  test::RecordingPacer pacer;
+  HttpFetch http(sim.Config(), pacer);
   auto item = [&](const std::string& id) {
-    return http.GetToFileWithHeader(sim.BaseUrl() + "/items/get?id=" + id, dir / "item", "");
+    return http.GetToFileWithHeader(sim.BaseUrl() + "/items/get?id=" + id, dir / "item", "", AnswerKind::Item);
   };
 
   EXPECT_EQ(item("m10293847561").status, 200);
@@ -76,9 +79,11 @@ TEST(SimCountersTest, ShapesAnswersForBenchmarks) {
   EXPECT_EQ(detail.find("m10293847561_5"), std::string::npos);
   EXPECT_EQ(detail.find(sim.BaseUrl()), std::string::npos);
 
-  // The second distinct item is limited once; asking again answers it.
-  EXPECT_EQ(item("m11223344556").status, 429);
-  EXPECT_EQ(item("m11223344556").status, 200);
+  // The second distinct item is limited once; the retry gets its answer.
+  FetchResult limited = item("m11223344556");
+  EXPECT_EQ(limited.status, 200);
+  EXPECT_EQ(limited.retries, 1);
+  EXPECT_EQ(item("m11223344556").retries, 0);
   EXPECT_EQ(item("m10293847561").status, 200);
   EXPECT_EQ(sim->Counters().rateLimited, 1);
 
