@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "engine/DpopProof.h"
+#include "engine/FileMessages.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/Pacer.h"
@@ -22,10 +23,15 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Rebuild rebuild, bool kee
                                         const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
     HttpFetch fetch(service);
-    const ScratchFile scratch(paths.ScratchFile());
+    std::optional<ScratchFile> scratch;
+    try {
+      scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+    } catch (const FileError& e) {
+      return FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create);
+    }
     SleepPacer pacer;
     DpopProof proofs;
-    RebuildContext context{service, fetch, scratch, pacer, proofs,
+    RebuildContext context{service, fetch, *scratch, pacer, proofs,
                            [&](const std::string& status) {
                              showStatus(status);
                              if (keepPainting) {

@@ -19,8 +19,11 @@
 #include "app/Prompter.h"
 #include "app/Unibrisvane.h"
 #include "app/WindowRun.h"
-#include "engine/TokenSource.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
+#include "engine/TokenSource.h"
+#include "export/CsvFormat.h"
+#include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {
@@ -96,14 +99,15 @@ void TFrmMain::btnActionClick() {
       m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), Text(OutputPath), true});
   if (!chosen) return;
   OutputPath = WithCsvExtension(chosen->toStdString());
-  if (const auto inUse = ClearOutputFile(OutputPath)) {
-    m_prompter.Error(Text(*inUse));
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), OutputPath);
+  if (!opened.files) {
+    m_prompter.Error(Text(opened.message));
     return;
   }
 
   PrepareService();
   LockWindow();
-  if (!m_run) StartWorker(Conditions());
+  if (!m_run) StartWorker(Conditions(), std::move(*opened.files));
 }
 
 SearchConditions TFrmMain::Conditions() const {
@@ -193,17 +197,18 @@ void TFrmMain::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void TFrmMain::StartWorker(SearchConditions conditions) {
+void TFrmMain::StartWorker(SearchConditions conditions, RunFiles files) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
   run->worker = std::make_unique<TMyThread>(WorkerSetup{
-      *m_service, std::move(conditions), m_paths.ScratchFile(), *m_tokens, *run->host, *m_pacer});
+      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer,
+      CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()))});
   m_run = std::move(run);
   LaunchWhenFree();
 }
 
-// Two workers would share the scratch file: a run waits until the worker of
+// Two workers would share the token source: a run waits until the worker of
 // an earlier, already reported run has ended (its end call comes back here).
 void TFrmMain::LaunchWhenFree() {
   if (m_closing || !m_run || m_run->started) return;
@@ -344,6 +349,7 @@ void TFrmMain::btnCancelClick() {
   }
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
     DropWorker();
     switch (result) {
       case kResultNothing: EndState = RunEndState::RunEmpty; break;
@@ -395,7 +401,7 @@ void TFrmMain::FinishRun(RunEndState state) {
     case RunEndState::RunCancelled:
       break;
     case RunEndState::OutputFailed:
-      m_prompter.Error(Text(messages::kOutputInUse));
+      m_prompter.Error(Text(m_runFailure));
       break;
     case RunEndState::SiteUnreachable:
       m_prompter.Error(Text(messages::kSiteUnreachable));

@@ -38,6 +38,7 @@ class THintIcon;
 class TMyEdit;
 class TokenSource;
 struct WindowRun;
+struct RunFiles;
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -46,7 +47,7 @@ enum class RunEndState : int {
   RunCancelled = 2,     // the user stopped the run
   CloseRequested = 5,   // the user confirmed closing the window during a run
   CloseStopping = 6,    // the worker was told to stop because the window closes
-  OutputFailed = 8,     // the CSV file could not be opened
+  OutputFailed = 8,     // a CSV write failed; the worker's message says why
   SiteUnreachable = 9,  // no row, and every marketplace request failed
 };
 
@@ -194,7 +195,7 @@ class TFrmMain : public QWidget {
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
   void PrepareService();
-  void StartWorker(SearchConditions conditions);
+  void StartWorker(SearchConditions conditions, RunFiles files);
   void LaunchWhenFree();
   void DropWorker();
   void ReapRetired();
@@ -223,6 +224,7 @@ class TFrmMain : public QWidget {
   DesktopActions m_desktop = DesktopActions::System();
   int m_lastGeneration = 0;
   std::unique_ptr<WindowRun> m_run;                 // the worker reference
+  std::string m_runFailure;  // the message of a run that ended as OutputFailed
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing

@@ -13,9 +13,11 @@
 #include "cli/CliOptions.h"
 #include "cli/Command.h"
 #include "engine/CategoryTree.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
+#include "export/CsvFormat.h"
 #include "platform/DataPaths.h"
 #include "refdata/ReferenceDatabase.h"
 
@@ -35,11 +37,22 @@ extern "C" void OnInterrupt(int) {
 const std::vector<std::string> kValueOptions = {
     "--data-dir", "--out",     "--keyword", "--brand", "--price-min", "--price-max",
     "--shipping", "--status",  "--order",   "--condition", "--top",   "--node",
-    "--count",    "--seller",  "--photos"};
+    "--count",    "--seller",  "--photos",  "--encoding"};
+const std::vector<std::string> kFlagOptions = {"--formula-guard"};
 
-int Refuse(const std::string& message) {
+// systemText: the system's words for a file that cannot be written, if any.
+int Refuse(const std::string& message, const std::string& systemText = {}) {
   std::cerr << message << "\n";
+  if (!systemText.empty()) std::cerr << "collect: " << systemText << "\n";
   return kExitRefused;
+}
+
+// The summary's note on characters a code page 932 file could not hold.
+std::string ReplacedNote(const RunSummary& summary, const CsvFormat& format) {
+  if (format.encoding != CsvEncoding::Cp932) return {};
+  std::string note = ", " + std::to_string(summary.replaced) + " characters replaced by \"?\"";
+  if (summary.replaced > 0) note += " (--encoding utf-8 keeps them)";
+  return note;
 }
 
 void PrintCollectHelp(std::ostream& out) {
@@ -59,7 +72,12 @@ void PrintCollectHelp(std::ostream& out) {
          "      --count N            items per category (1..99999)\n"
          "      --seller ID_OR_URL   collect one seller's listings instead of searching\n"
          "      --photos DIR         also save every item's photos into DIR\n"
-         "    exit codes: 0 rows written, 1 nothing found, 2 refused, 3 site unreachable, 130 cancelled\n";
+         "      --encoding NAME      cp932 (default) or utf-8: UTF-8 with a byte-order mark keeps\n"
+         "                           every character (code page 932 writes \"?\" for what it cannot hold)\n"
+         "      --formula-guard      put an apostrophe before a value starting with = + - @ tab or CR,\n"
+         "                           so a spreadsheet never runs it as a formula\n"
+         "    exit codes: 0 rows written, 1 nothing found, 2 refused or a file that cannot be\n"
+         "    written, 3 site unreachable, 130 cancelled\n";
 }
 
 int RunCollect(const std::vector<std::string>& args) {
@@ -67,7 +85,7 @@ int RunCollect(const std::vector<std::string>& args) {
     PrintCollectHelp(std::cout);
     return kExitRows;
   }
-  CliOptions opt(args, kValueOptions);
+  CliOptions opt(args, kValueOptions, kFlagOptions);
   if (!opt.Ok()) return Refuse("collect: " + opt.Error());
   auto out = opt.Value("--out");
   if (!out || out->empty()) return Refuse("collect: --out FILE is required");
@@ -103,6 +121,13 @@ int RunCollect(const std::vector<std::string>& args) {
     nodes.push_back(static_cast<int>(*n));
   }
   if (!opt.Ok()) return Refuse("collect: " + opt.Error());
+  CsvFormat format;
+  if (auto name = opt.Value("--encoding")) {
+    auto encoding = ParseCsvEncoding(*name);
+    if (!encoding) return Refuse("collect: --encoding takes cp932 or utf-8");
+    format.encoding = *encoding;
+  }
+  format.formulaGuard = opt.Has("--formula-guard");
 
   StartForm form;
   form.brandText = opt.Value("--brand").value_or("");
@@ -148,18 +173,20 @@ int RunCollect(const std::vector<std::string>& args) {
   c.topCategory = top;
   c.topCategoryText = form.topCategoryText;
   c.outputPath = WithCsvExtension(*out);
-  if (auto refusal = ClearOutputFile(c.outputPath)) return Refuse(*refusal);
+  std::error_code ec;
+  std::filesystem::create_directories(paths.DbFolder(), ec);
+  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), c.outputPath);
+  if (!opened.files) return Refuse(opened.message, opened.systemText);
 
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
-  std::error_code ec;
-  std::filesystem::create_directories(paths.DbFolder(), ec);
 
   CliHost host(::isatty(STDERR_FILENO) == 1, topCode);
   SleepPacer pacer;
-  TMyThread worker(WorkerSetup{config, c, paths.ScratchFile(), *tokens, host, pacer});
+  TMyThread worker(
+      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
 
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -174,12 +201,13 @@ int RunCollect(const std::vector<std::string>& args) {
 
   const RunSummary& s = worker.Summary();
   std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "
-            << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error\n";
+            << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error"
+            << ReplacedNote(s, format) << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
-    case kResultOutputFailed: return Refuse(messages::kOutputInUse);
+    case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
     case kResultUnreachable:
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;

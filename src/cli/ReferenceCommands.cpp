@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "engine/CategoryTree.h"
 #include "engine/DpopProof.h"
+#include "engine/FileMessages.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/DataPaths.h"
@@ -84,11 +85,18 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
   HttpFetch fetch(service);
-  ScratchFile scratch(paths.ScratchFile());
+  std::optional<ScratchFile> scratch;
+  try {
+    scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+  } catch (const FileError& e) {
+    std::cout << FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create) << '\n';
+    std::cerr << "brisvane-cli " << command << ": " << e.what() << '\n';
+    return kFailed;
+  }
   SleepPacer pacer;
   DpopProof proofs;
   const bool live = isatty(STDERR_FILENO) == 1;
-  RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {
+  RebuildContext context{service, fetch, *scratch, pacer, proofs, [live](const std::string& status) {
                            if (live) std::cerr << '\r' << status << std::flush;
                          }};
   RebuildResult result = rebuild(*db, context);

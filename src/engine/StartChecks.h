@@ -64,7 +64,4 @@ std::string ProposedFileName(const StartForm& form);
 // Appends ".csv" unless the name already ends in ".csv" in any letter case.
 std::string WithCsvExtension(const std::string& path);
 
-// Deletes an existing output file; the in-use message when it cannot.
-std::optional<std::string> ClearOutputFile(const std::filesystem::path& path);
-
 }  // namespace brisvane

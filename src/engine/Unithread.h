@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/RunContext.h"
+#include "engine/RunFiles.h"
+#include "export/CsvFormat.h"
 
 namespace brisvane {
 
@@ -14,22 +16,24 @@ namespace brisvane {
 enum RunResult : int {
   kResultNothing = 0,        // no row written
   kResultRows = 1,           // at least one row written
-  kResultOutputFailed = 8,   // the CSV file could not be opened; nothing was requested
+  kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
   kResultUnreachable = 9,    // no row, and every marketplace request failed
 };
 
 struct WorkerSetup {
   ServiceConfig config;
   SearchConditions conditions;
-  std::filesystem::path scratchFile;
+  RunFiles files;  // given up before NotifyRunEnd
   TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
   RunHost& host;
   Pacer& pacer;
+  CsvFormat format{};
 };
 
 // Counts of a finished run, for the command line's summary.
 struct RunSummary {
   int rows = 0;
+  std::size_t replaced = 0;  // characters written as '?' (code page 932)
   RequestStats requests;
 };
 
@@ -51,6 +55,10 @@ class TMyThread {
   void Join();
   // Valid once Join() has returned.
   const RunSummary& Summary() const { return m_summary; }
+  // With kResultOutputFailed: the message naming the file and the cause, and
+  // the system's words. Valid from the worker's NotifyRunEnd on.
+  const std::string& FailureMessage() const { return m_failureMessage; }
+  const std::string& FailureSystemText() const { return m_failureSystemText; }
 
  private:
   void Execute();
@@ -61,6 +69,8 @@ class TMyThread {
   std::atomic<bool> m_workerRunning{false};
   std::atomic<int> m_resultCode{kResultNothing};
   RunSummary m_summary;
+  std::string m_failureMessage;
+  std::string m_failureSystemText;
   std::thread m_thread;
 };
 

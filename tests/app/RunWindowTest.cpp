@@ -239,7 +239,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
   EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
   ExpectUnlocked();
-  EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
@@ -416,8 +416,6 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
        OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
-      {"the CSV file cannot be opened", [] {},
-       OutFile("missing-folder/out.csv"), messages::kOutputInUse, "Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -435,11 +433,24 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     EXPECT_EQ(m_desktop.beeps, 0);
     ExpectUnlocked();
   }
-  EXPECT_EQ(m_window->OutputPath, OutFile("missing-folder/out.csv").toStdString());
   const std::string replaced = ReadBytes(existing);
   EXPECT_EQ(CsvLines(replaced), 1);
   EXPECT_EQ(replaced.find("old contents"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
+}
+
+TEST_F(RunWindowTest, OutputThatCannotBeCreatedIsRefusedAtTheStart) {
+  OpenRunWindow();
+  Start(OutFile("missing-folder/out.csv"));
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
+                               OutFile("missing-folder/out.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_FALSE(m_window->WorkerRunning());
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
+  EXPECT_EQ(m_sim->Sim().Requests().size(), 0u);
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachRunIsReportedOnce) {
@@ -459,7 +470,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
   EXPECT_TRUE(m_window->WorkerRunning());
   QTest::qWait(100);
   EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 1u);  // not started yet
-  EXPECT_FALSE(std::filesystem::exists(OutFile("second.csv").toStdString()));
+  EXPECT_EQ(Csv("second.csv"), "") << "held for the run, nothing written yet";
 
   m_gate.Release();
   WaitUntilRunEnds();
@@ -496,7 +507,7 @@ TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
     }
     m_window.reset();  // neither hangs nor crashes
-    EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+    EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
     EXPECT_GE(CsvLines(Csv("gone.csv")), 1);
   }
 }

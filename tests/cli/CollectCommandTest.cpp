@@ -52,8 +52,9 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
             ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error");
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error, "
+                              "2 characters replaced by \"?\" (--encoding utf-8 keeps them)");
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
 TEST_F(CollectCommand, ExitCodesByOutcome) {
@@ -124,7 +125,7 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
   int kept = rows();
   EXPECT_GE(kept, 1);
   EXPECT_LT(kept, 6) << "the run stopped early";
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/SearchRequest.h"
+#include "support/TempDir.h"
 
 namespace brisvane {
 namespace {
@@ -36,7 +37,8 @@ struct BodyFixture {
   ServiceConfig config;
   SearchConditions conditions;
   HttpFetch http{config};
-  ScratchFile scratch{"unused"};
+  test::TempDir dir;
+  ScratchFile scratch{dir / "tmp.dat"};
   NoPause pacer;
   SessionTokens tokens;
   FixedHost host;

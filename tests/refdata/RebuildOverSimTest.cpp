@@ -72,7 +72,7 @@ class RebuildOverSim : public ::testing::Test {
   SimServer m_server;
   ServiceConfig m_config;
   HttpFetch m_fetch;
-  ScratchFile m_scratch{m_dir / "db" / "tmp.dat"};
+  ScratchFile m_scratch{m_dir / "tmp.dat"};
   RecordingPacer m_pacer;
   DpopProof m_proofs;
   std::vector<std::string> m_progress;
