@@ -439,6 +439,19 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
 }
 
+TEST_F(RunWindowTest, TheSettingsFileChoosesUtf8) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nEncoding=utf-8\r\n";
+  m_prompter.AnswerMessage(PromptAnswer::No);
+  Start(OutFile("utf8.csv"));
+  WaitUntilRunEnds();
+  const std::string csv = Csv("utf8.csv");
+  const std::string start = "\xEF\xBB\xBF\"商品ID\"";
+  EXPECT_EQ(csv.substr(0, start.size()), start);
+  EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
+}
+
 TEST_F(RunWindowTest, OutputThatCannotBeCreatedIsRefusedAtTheStart) {
   OpenRunWindow();
   Start(OutFile("missing-folder/out.csv"));
