@@ -99,7 +99,14 @@ void TFrmMain::btnActionClick() {
       m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), Text(OutputPath), true});
   if (!chosen) return;
   OutputPath = WithCsvExtension(chosen->toStdString());
-  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), OutputPath);
+  // A file with rows may be continued; otherwise it is replaced.
+  OutputStart start = OutputStart::Replace;
+  if (OutputHoldsRows(OutputPath) &&
+      m_prompter.Ask(Text(messages::kContinueQuestion), QStringLiteral("処理確認")) == PromptAnswer::Yes) {
+    start = OutputStart::Continue;
+  }
+  const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), OutputPath, start, format.encoding);
   if (!opened.files) {
     m_prompter.Error(Text(opened.message));
     return;
@@ -107,7 +114,7 @@ void TFrmMain::btnActionClick() {
 
   PrepareService();
   LockWindow();
-  if (!m_run) StartWorker(Conditions(), std::move(*opened.files));
+  if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
 }
 
 SearchConditions TFrmMain::Conditions() const {
@@ -197,13 +204,12 @@ void TFrmMain::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void TFrmMain::StartWorker(SearchConditions conditions, RunFiles files) {
+void TFrmMain::StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
   run->worker = std::make_unique<TMyThread>(WorkerSetup{
-      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer,
-      CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()))});
+      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer, format});
   m_run = std::move(run);
   LaunchWhenFree();
 }

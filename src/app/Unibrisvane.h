@@ -39,6 +39,7 @@ class TMyEdit;
 class TokenSource;
 struct WindowRun;
 struct RunFiles;
+struct CsvFormat;
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -195,7 +196,7 @@ class TFrmMain : public QWidget {
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
   void PrepareService();
-  void StartWorker(SearchConditions conditions, RunFiles files);
+  void StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format);
   void LaunchWhenFree();
   void DropWorker();
   void ReapRetired();

@@ -38,7 +38,7 @@ const std::vector<std::string> kValueOptions = {
     "--data-dir", "--out",     "--keyword", "--brand", "--price-min", "--price-max",
     "--shipping", "--status",  "--order",   "--condition", "--top",   "--node",
     "--count",    "--seller",  "--photos",  "--encoding"};
-const std::vector<std::string> kFlagOptions = {"--formula-guard"};
+const std::vector<std::string> kFlagOptions = {"--formula-guard", "--resume"};
 
 // systemText: the system's words for a file that cannot be written, if any.
 int Refuse(const std::string& message, const std::string& systemText = {}) {
@@ -47,10 +47,14 @@ int Refuse(const std::string& message, const std::string& systemText = {}) {
   return kExitRefused;
 }
 
-// The summary's note on characters a code page 932 file could not hold.
-std::string ReplacedNote(const RunSummary& summary, const CsvFormat& format) {
-  if (format.encoding != CsvEncoding::Cp932) return {};
-  std::string note = ", " + std::to_string(summary.replaced) + " characters replaced by \"?\"";
+// The summary's note on the file: items a continued file already held, and
+// characters a code page 932 file could not hold.
+std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool resume) {
+  std::string note;
+  if (resume) note += ", " + std::to_string(summary.alreadyWritten) + " skipped (already in the file)";
+  if (format.encoding != CsvEncoding::Cp932) return note;
+  note += ", " + std::to_string(summary.replaced) + (summary.replaced == 1 ? " character" : " characters") +
+          " replaced by \"?\"";
   if (summary.replaced > 0) note += " (--encoding utf-8 keeps them)";
   return note;
 }
@@ -76,6 +80,8 @@ void PrintCollectHelp(std::ostream& out) {
          "                           every character (code page 932 writes \"?\" for what it cannot hold)\n"
          "      --formula-guard      put an apostrophe before a value starting with = + - @ tab or CR,\n"
          "                           so a spreadsheet never runs it as a formula\n"
+         "      --resume             continue an existing FILE of the same encoding: add to its rows,\n"
+         "                           skipping the items it holds (default: FILE is replaced)\n"
          "    exit codes: 0 rows written, 1 nothing found, 2 refused or a file that cannot be\n"
          "    written, 3 site unreachable, 130 cancelled\n";
 }
@@ -175,7 +181,10 @@ int RunCollect(const std::vector<std::string>& args) {
   c.outputPath = WithCsvExtension(*out);
   std::error_code ec;
   std::filesystem::create_directories(paths.DbFolder(), ec);
-  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), c.outputPath);
+  const bool resume = opt.Has("--resume");
+  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), c.outputPath,
+                                       resume ? OutputStart::Continue : OutputStart::Replace,
+                                       format.encoding);
   if (!opened.files) return Refuse(opened.message, opened.systemText);
 
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
@@ -202,7 +211,7 @@ int RunCollect(const std::vector<std::string>& args) {
   const RunSummary& s = worker.Summary();
   std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "
             << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error"
-            << ReplacedNote(s, format) << "\n";
+            << OutputNote(s, format, resume) << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {

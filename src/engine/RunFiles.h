@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/ScratchFile.h"
+#include "export/CsvFormat.h"
 #include "platform/LockedFile.h"
 
 namespace brisvane {
@@ -15,6 +17,7 @@ namespace brisvane {
 struct RunFiles {
   LockedFile output;  // rows go at output.End()
   ScratchFile scratch;
+  std::unordered_set<std::string> writtenIds;  // a continued file's items: not requested again
 
   // Gives both up: the scratch file is removed, the CSV file unlocked.
   void Close();
@@ -26,9 +29,22 @@ struct RunFilesOpened {
   std::string systemText;  // ... and the system's own words (command line)
 };
 
-// Locks output (created when missing), makes the scratch file in dbFolder,
-// then cuts output to length 0. Nothing is cut when either step fails.
+enum class OutputStart {
+  Replace,   // the file starts empty
+  Continue,  // rows are added to the file's whole rows, in its encoding
+};
+
+// Locks output (created when missing) and makes the scratch file in dbFolder.
+// Replace then cuts output to length 0; Continue cuts off a last row that is
+// not whole and reads which items the file holds (refused when the file is
+// not a CSV file of this program in that encoding). Nothing is cut when a
+// step fails.
 RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
-                            const std::filesystem::path& output);
+                            const std::filesystem::path& output,
+                            OutputStart start = OutputStart::Replace,
+                            CsvEncoding encoding = CsvEncoding::Cp932);
+
+// True when path is a file holding at least one row after its header line.
+bool OutputHoldsRows(const std::filesystem::path& path);
 
 }  // namespace brisvane

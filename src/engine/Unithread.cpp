@@ -69,6 +69,12 @@ void TMyThread::RunCollection() {
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
   ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const std::string& itemId) {
+    if (m_setup.files.writtenIds.contains(itemId)) {
+      // Continuing a file: its row is there already.
+      ++m_summary.alreadyWritten;
+      m_resultCode.store(kResultRows);
+      return;
+    }
     if (ProcessItem(run, csv, itemId)) {
       ++m_summary.rows;
       m_resultCode.store(kResultRows);

@@ -34,6 +34,7 @@ struct WorkerSetup {
 struct RunSummary {
   int rows = 0;
   std::size_t replaced = 0;  // characters written as '?' (code page 932)
+  int alreadyWritten = 0;    // items of a continued file, not requested again
   RequestStats requests;
 };
 

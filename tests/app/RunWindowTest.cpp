@@ -452,6 +452,29 @@ TEST_F(RunWindowTest, TheSettingsFileChoosesUtf8) {
   EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
 }
 
+TEST_F(RunWindowTest, AFileWithRowsIsContinuedWhenTheUserSaysSo) {
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
+  for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+    m_window.reset();
+    m_prompter.Forget();
+    OpenRunWindow();
+    TypeCount("4");
+    std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
+    m_prompter.AnswerMessage(answer);              // continue the file?
+    m_prompter.AnswerMessage(PromptAnswer::No);  // open it at the end?
+    Start(OutFile("part.csv"));
+    WaitUntilRunEnds();
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(messages::kContinueQuestion));
+    EXPECT_EQ(shown[0].caption, "処理確認");
+    EXPECT_EQ(Csv("part.csv"), whole);
+    // Continued, the two items in the file are not asked for again.
+    EXPECT_EQ(m_sim->Sim().RequestsTo("/items/get").size(), answer == PromptAnswer::Yes ? 2u : 4u);
+  }
+}
+
 TEST_F(RunWindowTest, OutputThatCannotBeCreatedIsRefusedAtTheStart) {
   OpenRunWindow();
   Start(OutFile("missing-folder/out.csv"));

@@ -136,6 +136,20 @@ TEST_F(CollectCommand, RunsSideBySideEachWriteTheirOwnRowsAndASecondRunOnAFileIs
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
+TEST_F(CollectCommand, ResumeContinuesTheFileAndSaysWhatItSkipped) {
+  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  std::size_t twoRows = 0;
+  for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
+  std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
+  CliRun run = Collect("--count 4 --resume");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "rows 2, requests 3, failed: 0 without answer, 0 with an HTTP error, "
+                              "2 skipped (already in the file), 1 character replaced by \"?\" "
+                              "(--encoding utf-8 keeps them)");
+}
+
 TEST_F(CollectCommand, AFullDiskStopsTheRunWithWholeRows) {
   // A file size limit stands for the full disk: it holds every answer the run
   // downloads (under 4 kB each) but not the file of four rows.

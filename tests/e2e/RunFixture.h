@@ -38,7 +38,7 @@ class RunFixture {
   RunOutcome Run(SearchConditions c) {
     if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
     if (c.count.empty()) c.count = std::to_string(CountCeiling);
-    RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath);
+    RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
     if (!opened.files) return {-1, opened.message, {}};
     TMyThread worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
     current = &worker;
@@ -55,6 +55,7 @@ class RunFixture {
   RecordingPacer pacer;
   RecordingHost host;
   CsvFormat format;
+  OutputStart start = OutputStart::Replace;
   TMyThread* current = nullptr;  // the running worker, for cancelling from the host
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "engine/StartChecks.h"
 #include "export/ItemRecord.h"
 
 namespace brisvane::test {
@@ -102,6 +103,55 @@ TEST(RunOutput, EveryCharacterIsKeptInUtf8AndCountedInCodePage932) {
     EXPECT_NE(out.csv.find(field), std::string::npos);
     EXPECT_EQ(out.summary.replaced, c.replaced);
   }
+}
+
+// The end of the n-th line (the header is line 1).
+std::size_t EndOfLine(const std::string& csv, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) at = csv.find("\r\n", at) + 2;
+  return at;
+}
+
+TEST(RunOutput, AContinuedFileEndsAsAWholeRunWouldWithoutRequestingAnItemTwice) {
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  const std::size_t twoRows = EndOfLine(whole, 3);
+  const struct {
+    const char* label;
+    std::string before;
+  } cases[] = {
+      {"two rows of a cancelled run", whole.substr(0, twoRows)},
+      {"ending in half a row", whole.substr(0, twoRows + (EndOfLine(whole, 4) - twoRows) / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunFixture f;
+    const auto out = f.dir / "out.csv";
+    std::ofstream(out, std::ios::binary) << c.before;
+    f.start = OutputStart::Continue;
+    SearchConditions conditions;
+    conditions.count = "4";
+    const RunOutcome run = f.Run(conditions);
+    EXPECT_EQ(run.resultCode, kResultRows);
+    EXPECT_EQ(run.csv, whole);
+    EXPECT_EQ(run.summary.alreadyWritten, 2);
+    std::vector<std::string> requested;
+    for (const auto& r : f.sim->RequestsTo("/items/get")) requested.push_back(r.target);
+    EXPECT_EQ(requested, (std::vector<std::string>{"/items/get?id=m17263549081", "/items/get?id=m38472910563"}));
+  }
+}
+
+TEST(RunOutput, OnlyAFileOfTheSameEncodingIsContinued) {
+  RunFixture f;
+  const auto out = f.dir / "out.csv";
+  const std::string before = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  std::ofstream(out, std::ios::binary) << before;
+  f.start = OutputStart::Continue;
+  f.format.encoding = CsvEncoding::Utf8Bom;
+  const RunOutcome run = f.Run(SearchConditions{});
+  EXPECT_EQ(run.resultCode, -1);
+  EXPECT_EQ(run.csv, std::string(messages::kCannotContinue) + "\n" + out.string());
+  EXPECT_EQ(ReadBytes(out), before);
+  EXPECT_TRUE(f.sim->Requests().empty());
 }
 
 }  // namespace
