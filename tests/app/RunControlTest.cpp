@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <functional>
 
 #include "WindowFixture.h"
 #include "app/CategorySelector.h"
 #include "app/Myedit.h"
 #include "engine/StartChecks.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane::test {
 namespace {
@@ -39,7 +41,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
   const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
-  std::filesystem::create_directories(inUse + "/busy");  // cannot be deleted
+  std::ofstream(inUse) << "rows of another run";
+  const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;
     std::function<void(TFrmMain&)> setup;

@@ -330,6 +330,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     OpenRunWindow();
     TypeCount("4");
     m_gate.HoldAt(c.holdAt);
+    std::filesystem::remove(OutFile("cancel.csv").toStdString());  // not a file to continue
     Start(OutFile("cancel.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(c.answer);
@@ -362,6 +363,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     std::filesystem::remove(Paths().SettingsFile());
     OpenRunWindow();
     m_gate.HoldAt(2);
+    std::filesystem::remove(OutFile("close.csv").toStdString());  // not a file to continue
     Start(OutFile("close.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(answer);
