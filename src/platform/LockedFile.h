@@ -30,7 +30,8 @@ struct FileFailure {
 // Thrown by the opening operations; the boundary turns it into a message.
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(FileFailure failure);
+  explicit FileError(FileFailure failure)
+      : std::runtime_error(failure.file.string() + ": " + failure.systemText), m_failure(std::move(failure)) {}
   const FileFailure& Failure() const { return m_failure; }
 
  private:

@@ -55,10 +55,6 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 
 }  // namespace
 
-FileError::FileError(FileFailure failure)
-    : std::runtime_error(failure.file.string() + ": " + failure.systemText),
-      m_failure(std::move(failure)) {}
-
 LockedFile::~LockedFile() { Close(); }
 
 LockedFile::LockedFile(LockedFile&& other) noexcept
