@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/resource.h>
+
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -475,6 +478,35 @@ TEST_F(RunWindowTest, AFileWithRowsIsContinuedWhenTheUserSaysSo) {
     // Continued, the two items in the file are not asked for again.
     EXPECT_EQ(m_sim->Sim().RequestsTo("/items/get").size(), answer == PromptAnswer::Yes ? 2u : 4u);
   }
+}
+
+TEST_F(RunWindowTest, AFullDiskEndsTheRunWithAMessageAndWholeRows) {
+  OpenRunWindow();
+  TypeCount("4");
+  // A file size limit stands for the full disk: every answer (under 4 kB)
+  // fits, the file of four rows does not.
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = before;
+  limit.rlim_cur = 4000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Start(OutFile("full.csv"));
+  WaitUntilRunEnds();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previousHandler);
+
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") +
+                               OutFile("full.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  const std::string csv = Csv("full.csv");
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  EXPECT_LT(csv.size(), whole.size());
+  EXPECT_EQ(csv, whole.substr(0, csv.size()));
+  EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+  ExpectUnlocked();
 }
 
 TEST_F(RunWindowTest, OutputThatCannotBeCreatedIsRefusedAtTheStart) {
