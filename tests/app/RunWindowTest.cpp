@@ -444,7 +444,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
 }
 
-TEST_F(RunWindowTest, TheSettingsFileChoosesUtf8) {
+TEST_F(RunWindowTest, Utf8Setting) {
   OpenRunWindow();
   TypeCount("1");
   std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nEncoding=utf-8\r\n";
@@ -457,7 +457,7 @@ TEST_F(RunWindowTest, TheSettingsFileChoosesUtf8) {
   EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
 }
 
-TEST_F(RunWindowTest, AFileWithRowsIsContinuedWhenTheUserSaysSo) {
+TEST_F(RunWindowTest, ContinueQuestion) {
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
   const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
   for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
@@ -480,7 +480,7 @@ TEST_F(RunWindowTest, AFileWithRowsIsContinuedWhenTheUserSaysSo) {
   }
 }
 
-TEST_F(RunWindowTest, AFullDiskEndsTheRunWithAMessageAndWholeRows) {
+TEST_F(RunWindowTest, FullDisk) {
   OpenRunWindow();
   TypeCount("4");
   // A file size limit stands for the full disk: every answer (under 4 kB)
@@ -509,7 +509,7 @@ TEST_F(RunWindowTest, AFullDiskEndsTheRunWithAMessageAndWholeRows) {
   ExpectUnlocked();
 }
 
-TEST_F(RunWindowTest, OutputThatCannotBeCreatedIsRefusedAtTheStart) {
+TEST_F(RunWindowTest, OutputNotCreatable) {
   OpenRunWindow();
   Start(OutFile("missing-folder/out.csv"));
   const auto shown = Messages();

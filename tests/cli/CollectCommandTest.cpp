@@ -105,7 +105,7 @@ TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
       << "the header line only";
 }
 
-TEST_F(CollectCommand, RunsSideBySideEachWriteTheirOwnRowsAndASecondRunOnAFileIsRefused) {
+TEST_F(CollectCommand, RunsSideBySide) {
   const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   const auto collectInto = [this](const char* name, const char* options = "--count 4") {
     return RunCli(BRISVANE_CLI,
@@ -136,7 +136,7 @@ TEST_F(CollectCommand, RunsSideBySideEachWriteTheirOwnRowsAndASecondRunOnAFileIs
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
-TEST_F(CollectCommand, ResumeContinuesTheFileAndSaysWhatItSkipped) {
+TEST_F(CollectCommand, Resume) {
   const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   std::size_t twoRows = 0;
   for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
@@ -150,7 +150,7 @@ TEST_F(CollectCommand, ResumeContinuesTheFileAndSaysWhatItSkipped) {
                               "(--encoding utf-8 keeps them)");
 }
 
-TEST_F(CollectCommand, AFullDiskStopsTheRunWithWholeRows) {
+TEST_F(CollectCommand, FullDisk) {
   // A file size limit stands for the full disk: it holds every answer the run
   // downloads (under 4 kB each) but not the file of four rows.
   const std::string cli = BRISVANE_CLI;

@@ -64,7 +64,7 @@ void AnswerItemsWith(RunFixture& f, const std::vector<std::pair<std::string, std
   });
 }
 
-TEST(RunOutput, PriceAndSellerIdAsQuotedStringsKeepEveryRowWhole) {
+TEST(RunOutput, QuotedValues) {
   RunFixture f;
   AnswerItemsWith(f, {{R"("price":45000)", R"("price":"45\"000")"},
                       {R"("seller":{"id":123456789)", R"("seller":{"id":"1234\"56789")"}});
@@ -79,7 +79,7 @@ TEST(RunOutput, PriceAndSellerIdAsQuotedStringsKeepEveryRowWhole) {
   EXPECT_NE((*records)[1][col::Price - 1].find('"'), std::string::npos) << "the quote is kept, doubled";
 }
 
-TEST(RunOutput, EveryCharacterIsKeptInUtf8AndCountedInCodePage932) {
+TEST(RunOutput, Encodings) {
   const std::string name = "Bag 😀 ❤︎ 限定";
   struct Case {
     CsvEncoding encoding;
@@ -112,7 +112,7 @@ std::size_t EndOfLine(const std::string& csv, int n) {
   return at;
 }
 
-TEST(RunOutput, AContinuedFileEndsAsAWholeRunWouldWithoutRequestingAnItemTwice) {
+TEST(RunOutput, Resume) {
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
   const std::size_t twoRows = EndOfLine(whole, 3);
   const struct {
@@ -140,7 +140,7 @@ TEST(RunOutput, AContinuedFileEndsAsAWholeRunWouldWithoutRequestingAnItemTwice) 
   }
 }
 
-TEST(RunOutput, OnlyAFileOfTheSameEncodingIsContinued) {
+TEST(RunOutput, ResumeOtherEncoding) {
   RunFixture f;
   const auto out = f.dir / "out.csv";
   const std::string before = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");

@@ -43,7 +43,7 @@ std::string AsUnprivileged(const std::function<std::string()>& fn) {
   return text;
 }
 
-TEST(ScratchFile, EachRunHasItsOwnAndRemovesIt) {
+TEST(ScratchFile, OwnAndRemoved) {
   test::TempDir dir;
   fs::path first;
   {
@@ -65,7 +65,7 @@ TEST(ScratchFile, EachRunHasItsOwnAndRemovesIt) {
   EXPECT_FALSE(fs::exists(first));
 }
 
-TEST(ScratchFile, LeftoversOfACrashAreRemovedButNotTheFilesOfARunningProgram) {
+TEST(ScratchFile, StaleRemoved) {
   test::TempDir dir;
   ScratchFile running = ScratchFile::InFolder(dir.Path());
   std::ofstream(running.Path()) << "in use";
@@ -82,7 +82,7 @@ TEST(ScratchFile, LeftoversOfACrashAreRemovedButNotTheFilesOfARunningProgram) {
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 2);
 }
 
-TEST(ScratchFile, APlantedLinkIsNeverWrittenThrough) {
+TEST(ScratchFile, PlantedLink) {
   test::TempDir dir;
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "precious";
@@ -100,7 +100,7 @@ TEST(ScratchFile, APlantedLinkIsNeverWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink(dir / "tmp-0123456789abcdef.dat")) << "the clean-up leaves links alone";
 }
 
-TEST(RunFiles, ASecondRunOnTheSameFileIsRefusedAndTheFirstKeepsItsRows) {
+TEST(RunFiles, SecondRunRefused) {
   test::TempDir dir;
   const fs::path out = dir / "out.csv";
   std::ofstream(out) << "an older file";
@@ -120,7 +120,7 @@ TEST(RunFiles, ASecondRunOnTheSameFileIsRefusedAndTheFirstKeepsItsRows) {
   EXPECT_TRUE(OpenRunFiles(dir.Path(), out).files) << "free again once the first run gave it up";
 }
 
-TEST(RunFiles, FilesThatCannotBeMadeAreNamedWithTheirCause) {
+TEST(RunFiles, CannotCreate) {
   test::TempDir dir;
   fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::add);  // reachable for "nobody"
   fs::create_directories(dir / "db");

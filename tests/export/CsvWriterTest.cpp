@@ -85,7 +85,7 @@ TEST(CsvWriter, RecordWithoutIdIsNotWritten) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST(CsvWriter, FieldsInCodePage932CountWhatBecameAQuestionMark) {
+TEST(CsvWriter, Cp932Replacements) {
   ItemRecord record;
   record[col::ItemId] = "m1";
   record[col::Name] = "a,b ～ 〜 😀 – ① ?";
@@ -98,7 +98,7 @@ TEST(CsvWriter, FieldsInCodePage932CountWhatBecameAQuestionMark) {
   EXPECT_EQ(writer.Replaced(), 2u) << "a question mark of the text itself is not counted";
 }
 
-TEST(CsvWriter, Utf8FileStartsWithAByteOrderMarkAndKeepsEveryCharacter) {
+TEST(CsvWriter, Utf8WithBom) {
   ItemRecord record;
   record[col::ItemId] = "m1";
   record[col::Name] = "😀 – ❤︎";
@@ -111,7 +111,7 @@ TEST(CsvWriter, Utf8FileStartsWithAByteOrderMarkAndKeepsEveryCharacter) {
   EXPECT_EQ(writer.Replaced(), 0u);
 }
 
-TEST(CsvWriter, QuotesAreDoubledAndTheGuardDefusesFormulas) {
+TEST(CsvWriter, QuotesAndFormulaGuard) {
   struct Case {
     const char* value;
     const char* plain;    // as written by default
