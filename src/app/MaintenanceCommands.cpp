@@ -5,6 +5,7 @@
 #include "app/Prompter.h"
 
 #include "engine/DpopProof.h"
+#include "engine/FileMessages.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/Pacer.h"
@@ -24,11 +25,16 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
   return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
                                                          const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
+    std::optional<ScratchFile> scratch;
+    try {
+      scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+    } catch (const FileError& e) {
+      return FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create);
+    }
     SleepPacer pacer;
     HttpFetch fetch(service, pacer);
-    const ScratchFile scratch(paths.ScratchFile());
     DpopProof proofs;
-    RebuildContext context{service, fetch, scratch, pacer, proofs,
+    RebuildContext context{service, fetch, *scratch, pacer, proofs,
                            [&](const std::string& status) {
                              showStatus(status);
                              if (keepPainting) {

@@ -21,8 +21,11 @@
 #include "app/Prompter.h"
 #include "app/Unibrisvane.h"
 #include "app/WindowRun.h"
-#include "engine/TokenSource.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
+#include "engine/TokenSource.h"
+#include "export/CsvFormat.h"
+#include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {
@@ -97,20 +100,23 @@ void TFrmMain::btnActionClick() {
   OutputPath = ProposedFileName(form);
   const auto chosen = AskOutputFile(Text(OutputPath));
   if (!chosen) return;
-  OutputPath = *chosen;
-  if (const auto inUse = ClearOutputFile(OutputPath)) {
-    m_prompter.Error(Text(*inUse));
+  OutputPath = chosen->path;
+  const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), OutputPath, chosen->start, format.encoding);
+  if (!opened.files) {
+    m_prompter.Error(Text(opened.message));
     return;
   }
 
   PrepareService();
   LockWindow();
-  if (!m_run) StartWorker(Conditions());
+  if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
 }
 
-// The save dialog, then ".csv" added where missing, then the one question about
-// replacing an existing file, asked on that final name (No: the dialog again).
-std::optional<std::string> TFrmMain::AskOutputFile(QString proposedName) {
+// The save dialog, then ".csv" added where missing. An existing file that
+// holds rows may be continued; otherwise the one question about replacing it,
+// asked on that final name (No: the dialog again).
+std::optional<TFrmMain::ChosenOutput> TFrmMain::AskOutputFile(QString proposedName) {
   QString folder = m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder;
   for (;;) {
     const auto chosen =
@@ -119,7 +125,14 @@ std::optional<std::string> TFrmMain::AskOutputFile(QString proposedName) {
     const std::string path = WithCsvExtension(chosen->toStdString());
     const QFileInfo file(Text(path));
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)) &&
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (exists && OutputHoldsRows(path) &&
+        m_prompter.Ask(Text(messages::kContinueQuestion), QStringLiteral("処理確認")) ==
+            PromptAnswer::Yes) {
+      m_saveFolder = file.absolutePath();
+      return ChosenOutput{path, OutputStart::Continue};
+    }
+    if (exists &&
         m_prompter.Ask(Text(kReplaceQuestion).arg(file.fileName()), Text(kSaveTitle),
                        PromptAnswer::No) != PromptAnswer::Yes) {
       folder = file.absolutePath();
@@ -127,7 +140,7 @@ std::optional<std::string> TFrmMain::AskOutputFile(QString proposedName) {
       continue;
     }
     m_saveFolder = file.absolutePath();
-    return path;
+    return ChosenOutput{path, OutputStart::Replace};
   }
 }
 
@@ -218,17 +231,17 @@ void TFrmMain::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void TFrmMain::StartWorker(SearchConditions conditions) {
+void TFrmMain::StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
   run->worker = std::make_unique<TMyThread>(WorkerSetup{
-      *m_service, std::move(conditions), m_paths.ScratchFile(), *m_tokens, *run->host, *m_pacer});
+      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer, format});
   m_run = std::move(run);
   LaunchWhenFree();
 }
 
-// Two workers would share the scratch file: a run waits until the worker of
+// Two workers would share the token source: a run waits until the worker of
 // an earlier, already reported run has ended (its end call comes back here).
 void TFrmMain::LaunchWhenFree() {
   if (m_closing || !m_run || m_run->started) return;
@@ -370,6 +383,7 @@ void TFrmMain::btnCancelClick() {
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
+    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
     DropWorker();
     switch (result) {
       case kResultNothing: EndState = RunEndState::RunEmpty; break;
@@ -424,7 +438,7 @@ void TFrmMain::FinishRun(RunEndState state, int skippedItems) {
     case RunEndState::RunCancelled:
       break;
     case RunEndState::OutputFailed:
-      m_prompter.Error(Text(messages::kOutputInUse));
+      m_prompter.Error(Text(m_runFailure));
       break;
     case RunEndState::SiteUnreachable:
       m_prompter.Error(Text(messages::kSiteUnreachable));

@@ -38,6 +38,8 @@ class THintIcon;
 class TMyEdit;
 class TokenSource;
 struct WindowRun;
+struct RunFiles;
+struct CsvFormat;
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -46,7 +48,7 @@ enum class RunEndState : int {
   RunCancelled = 2,     // the user stopped the run
   CloseRequested = 5,   // the user confirmed closing the window during a run
   CloseStopping = 6,    // the worker was told to stop because the window closes
-  OutputFailed = 8,     // the CSV file could not be opened
+  OutputFailed = 8,     // a CSV write failed; the worker's message says why
   SiteUnreachable = 9,  // the marketplace could not be reached (rows written stay)
   AccessRefused = 10,   // the marketplace answered 403: the run stopped at once
 };
@@ -195,9 +197,13 @@ class TFrmMain : public QWidget {
   void FormCreate();
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
-  std::optional<std::string> AskOutputFile(QString proposedName);
+  struct ChosenOutput {
+    std::string path;
+    OutputStart start = OutputStart::Replace;
+  };
+  std::optional<ChosenOutput> AskOutputFile(QString proposedName);
   void PrepareService();
-  void StartWorker(SearchConditions conditions);
+  void StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format);
   void LaunchWhenFree();
   void DropWorker();
   void ReapRetired();
@@ -227,6 +233,7 @@ class TFrmMain : public QWidget {
   DesktopActions m_desktop = DesktopActions::System();
   int m_lastGeneration = 0;
   std::unique_ptr<WindowRun> m_run;                 // the worker reference
+  std::string m_runFailure;  // the message of a run that ended as OutputFailed
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
   QString m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   bool m_cursorSaved = false;

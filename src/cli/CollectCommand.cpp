@@ -18,9 +18,11 @@
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
+#include "export/CsvFormat.h"
 #include "platform/DataPaths.h"
 #include "refdata/ReferenceDatabase.h"
 
@@ -48,9 +50,15 @@ std::string Cause(const FetchResult& r) {
   return text + " at " + r.url;
 }
 
-int Refuse(const std::string& message) {
-  std::cerr << message << "\n";
-  return kExitRefused;
+// The summary's counts about the file: items a continued file already held,
+// and characters a code page 932 file could not hold.
+std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool resume) {
+  std::string note;
+  if (resume) note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
+  if (format.encoding == CsvEncoding::Cp932) {
+    note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
+  }
+  return note;
 }
 
 int RunCollect(const CollectOptions& opt) {
@@ -68,6 +76,9 @@ int RunCollect(const CollectOptions& opt) {
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
   const int top = opt.top;
   if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
+  CsvFormat format;
+  format.encoding = ParseCsvEncoding(opt.encoding).value_or(CsvEncoding::Cp932);
+  format.formulaGuard = opt.formulaGuard;
 
   StartForm form;
   form.brandText = opt.brand;
@@ -120,18 +131,22 @@ int RunCollect(const CollectOptions& opt) {
   c.topCategory = top;
   c.topCategoryText = form.topCategoryText;
   c.outputPath = WithCsvExtension(opt.out);
-  if (auto refusal = ClearOutputFile(c.outputPath)) return Refuse(*refusal);
+  std::error_code ec;
+  std::filesystem::create_directories(paths.DbFolder(), ec);
+  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), c.outputPath,
+                                       opt.resume ? OutputStart::Continue : OutputStart::Replace,
+                                       format.encoding);
+  if (!opened.files) return Refuse(opened.message, opened.systemText);
 
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
-  std::error_code ec;
-  std::filesystem::create_directories(paths.DbFolder(), ec);
 
   CliHost host(::isatty(STDERR_FILENO) == 1, topCode, c.sellerMode);
   SleepPacer pacer;
-  TMyThread worker(WorkerSetup{config, c, paths.ScratchFile(), *tokens, host, pacer});
+  TMyThread worker(
+      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
 
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -145,12 +160,15 @@ int RunCollect(const CollectOptions& opt) {
   sigaction(SIGINT, &previous, nullptr);
 
   const RunSummary& s = worker.Summary();
-  std::cerr << SummaryLine(s, c.outputPath) << "\n";
+  std::cerr << SummaryLine(s, c.outputPath, OutputNote(s, format, opt.resume));
+  // Named once, where it would have kept something.
+  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "--encoding utf-8 で残せます";
+  std::cerr << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
-    case kResultOutputFailed: return Refuse(messages::kOutputInUse);
+    case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
     case kResultPartial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitPartial;
@@ -173,7 +191,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   CLI::App* app = AddCommand(main, "collect", "one collection run into a CSV file");
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
-      "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks),\n"
+      "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
+      "a file that cannot be written),\n"
       "3 site unreachable, 4 rows written but items skipped, 5 access refused by the site,\n"
       "130 cancelled.");
   auto options = std::make_shared<CollectOptions>();

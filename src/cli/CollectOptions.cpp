@@ -1,5 +1,7 @@
 #include "cli/CollectOptions.h"
 
+#include "engine/StartChecks.h"
+
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandLine.h"
@@ -61,11 +63,23 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
              "--seller", [&o](const std::string& v) { o.seller = v; },
              "collect this seller's listings instead of searching (up to 45 characters)")
       ->type_name("ID_OR_URL")
-      ->check(BoxText(45));
+      ->check(BoxText(kSellerTextMaxLength));
   command.add_option_function<std::string>(
              "--photos", [&o](const std::string& v) { o.photos = v; },
              "also save every item's photos into this folder")
       ->type_name("DIR");
+  command.add_option("--encoding", o.encoding,
+                     "cp932, or utf-8: UTF-8 with a byte-order mark keeps every character "
+                     "(code page 932 writes \"?\" for what it cannot hold)")
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"cp932", "utf-8"}))
+      ->capture_default_str();
+  command.add_flag("--formula-guard", o.formulaGuard,
+                   "put an apostrophe before a value starting with = + - @ tab or CR, so a "
+                   "spreadsheet never runs it as a formula");
+  command.add_flag("--resume", o.resume,
+                   "continue an existing FILE of the same encoding: add to its rows, skipping the "
+                   "items it holds (otherwise FILE is replaced)");
 }
 
 }  // namespace brisvane::cli

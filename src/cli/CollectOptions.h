@@ -29,6 +29,9 @@ struct CollectOptions {
   int count = CountCeiling;
   std::optional<std::string> seller;  // collect this seller's listings
   std::optional<std::string> photos;  // save photos into this folder
+  std::string encoding = "cp932";     // or "utf-8": UTF-8 with a byte-order mark
+  bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
+  bool resume = false;                // continue an existing file instead of replacing it
 };
 
 // Declares every option of `collect` on command, writing into options. The

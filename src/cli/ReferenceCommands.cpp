@@ -12,6 +12,7 @@
 #include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
 #include "engine/DpopProof.h"
+#include "engine/FileMessages.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/DataPaths.h"
@@ -71,12 +72,19 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
   auto db = OpenDatabase(paths);
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
+  std::optional<ScratchFile> scratch;
+  try {
+    scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+  } catch (const FileError& e) {
+    std::cout << FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create) << '\n';
+    std::cerr << "brisvane-cli " << options.command << ": " << e.what() << '\n';
+    return kFailed;
+  }
   SleepPacer pacer;
   HttpFetch fetch(service, pacer);
-  ScratchFile scratch(paths.ScratchFile());
   DpopProof proofs;
   const bool live = isatty(STDERR_FILENO) == 1;
-  RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {
+  RebuildContext context{service, fetch, *scratch, pacer, proofs, [live](const std::string& status) {
                            if (live) std::cerr << '\r' << status << std::flush;
                          }};
   if (options.force) context.confirmShrink = [](const ShrinkQuestion&) { return true; };

@@ -8,6 +8,8 @@
 
 namespace brisvane::cli {
 
-std::string SummaryLine(const RunSummary& summary, const std::filesystem::path& outputFile);
+// note: further counts, each starting with "、".
+std::string SummaryLine(const RunSummary& summary, const std::filesystem::path& outputFile,
+                        const std::string& note = {});
 
 }  // namespace brisvane::cli

@@ -100,11 +100,4 @@ std::string WithCsvExtension(const std::string& path) {
   return path + ".csv";
 }
 
-std::optional<std::string> ClearOutputFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return std::nullopt;
-  if (!std::filesystem::remove(path, ec) || ec) return std::string(messages::kOutputInUse);
-  return std::nullopt;
-}
-
 }  // namespace brisvane

@@ -19,6 +19,10 @@ inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指
 inline constexpr const char* kPhotoFolderMissing = "指定された商品画像保存フォルダが見つかりません。";
 inline constexpr const char* kOutputInUse =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+inline constexpr const char* kContinueQuestion =
+    "選択されたファイルには取得済みの商品情報があります。\n続きから取得しますか？";
+inline constexpr const char* kCannotContinue =
+    "選択されたファイルは形式または文字コードが異なる為\n続きから取得できませんでした。";
 inline constexpr const char* kNothingFound = "該当する商品情報は見つかりませんでした。";
 inline constexpr const char* kSiteUnreachable =
     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
@@ -75,8 +79,5 @@ std::string ProposedFileName(const StartForm& form);
 
 // Appends ".csv" unless the name already ends in ".csv" in any letter case.
 std::string WithCsvExtension(const std::string& path);
-
-// Deletes an existing output file; the in-use message when it cannot.
-std::optional<std::string> ClearOutputFile(const std::filesystem::path& path);
 
 }  // namespace brisvane

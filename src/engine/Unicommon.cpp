@@ -133,35 +133,6 @@ FetchResult HttpFetch::GetPlain(const std::string& url, const std::filesystem::p
   return Perform(std::move(request), {}, file, AnswerKind::Photo);
 }
 
-// ---- ScratchFile --------------------------------------------------------
-
-void ScratchFile::Clear() const {
-  std::error_code ec;
-  std::filesystem::remove(m_path, ec);
-}
-
-std::vector<std::string> ScratchFile::Lines() const {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return SplitLines(text);
-}
-
-std::optional<std::string> ScratchFile::FirstLine() const {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string line;
-  char c = 0;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n' || c == '\r') break;
-    line.push_back(c);
-  }
-  if (!any) return std::nullopt;
-  return line;
-}
-
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ScratchFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Pacer.h"
 
@@ -111,25 +112,6 @@ bool FirstLineIsJson(const std::filesystem::path& file);
 std::vector<std::string> HtmlHeaderLines();
 std::vector<std::string> JsonGetHeaderLines(const std::string& referer);
 std::vector<std::string> JsonPostHeaderLines();
-
-// ---- ScratchFile --------------------------------------------------------
-
-// The one file every download of a run goes to.
-class ScratchFile {
- public:
-  explicit ScratchFile(std::filesystem::path path) : m_path(std::move(path)) {}
-  const std::filesystem::path& Path() const { return m_path; }
-  // Deleted before each download, so a failed request can never be read as
-  // the answer to a later one.
-  void Clear() const;
-  // The file's lines (ends: CR LF, LF or CR); empty when the file is missing.
-  std::vector<std::string> Lines() const;
-  // The first line, or nothing when the file is missing or empty.
-  std::optional<std::string> FirstLine() const;
-
- private:
-  std::filesystem::path m_path;
-};
 
 // Splits text into lines the way a text list loads a file: a line ends at
 // CR LF, LF or CR; a final line end adds no empty line.

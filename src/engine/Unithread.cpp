@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/FileMessages.h"
 #include "engine/SearchRequest.h"
 #include "engine/SellerMode.h"
 #include "export/CsvWriter.h"
@@ -34,8 +35,10 @@ void TMyThread::Execute() {
   } catch (...) {
     std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
   }
-  ScratchFile(m_setup.scratchFile).Clear();
-  if (m_resultCode.load() != kResultOutputFailed) m_resultCode.store(ResultOfRun(m_summary));
+  // Given up before the end call: the window may open the file or start
+  // another run into it at once.
+  m_setup.files.Close();
+  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
   m_skippedItems.store(m_summary.items.skipped);
   m_workerRunning.store(false);
   m_terminate.store(true);
@@ -44,23 +47,37 @@ void TMyThread::Execute() {
 
 void TMyThread::RunCollection() {
   const SearchConditions& c = m_setup.conditions;
-  auto csv = CsvWriter::Open(c.outputPath);
-  if (!csv) {
-    m_resultCode.store(kResultOutputFailed);
+  CsvWriter csv(m_setup.files.output, m_setup.format);
+  // A write that fails stops the run like a cancel; the file keeps its whole rows.
+  const auto writeFailed = [this, &csv] {
+    m_failureMessage = FileMessage(*csv.Failure(), FileRole::Output, FileStep::Write);
+    m_failureSystemText = csv.Failure()->systemText;
+    Terminate();
+  };
+  if (m_setup.files.output.End() == 0 && !csv.WriteHeader()) {
+    writeFailed();
     return;
   }
-  csv->WriteHeader();
 
   HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
-  ScratchFile scratch(m_setup.scratchFile);
+  ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
   if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
-  ItemHandler onItem = [this, &csv](RunContext& run, const std::string& itemId) {
-    if (ProcessItem(run, *csv, itemId)) {
+  ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const std::string& itemId) {
+    if (m_setup.files.writtenIds.contains(itemId)) {
+      // Continuing a file: its row is there already.
+      ++m_summary.alreadyWritten;
+      m_resultCode.store(kResultRows);
+      return;
+    }
+    if (ProcessItem(run, csv, itemId)) {
       ++m_summary.rows;
       m_resultCode.store(kResultRows);
+    } else if (csv.Failure()) {
+      writeFailed();
     }
+    m_summary.replaced = csv.Replaced();
   };
 
   if (ctx.Terminated()) {
@@ -102,7 +119,7 @@ int ResultOfRun(const RunSummary& s) {
     case RunHalt::None: break;
   }
   if (s.items.skipped > 0) return kResultPartial;
-  if (s.rows > 0) return kResultRows;
+  if (s.rows > 0 || s.alreadyWritten > 0) return kResultRows;
   return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
 }
 

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/RunContext.h"
+#include "engine/RunFiles.h"
+#include "export/CsvFormat.h"
 
 namespace brisvane {
 
@@ -14,9 +16,9 @@ namespace brisvane {
 enum RunResult : int {
   kResultNothing = 0,        // no row written
   kResultRows = 1,           // at least one row written
-  kResultOutputFailed = 8,   // the CSV file could not be opened; nothing was requested
   kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
   kResultRefused = 5,        // the marketplace answered 403: the run stopped at once
+  kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
   kResultUnreachable = 9,    // every request failed, or a search or three items in a row
                              // failed after their retries; rows written stay
 };
@@ -24,15 +26,18 @@ enum RunResult : int {
 struct WorkerSetup {
   ServiceConfig config;
   SearchConditions conditions;
-  std::filesystem::path scratchFile;
+  RunFiles files;  // given up before NotifyRunEnd
   TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
   RunHost& host;
   Pacer& pacer;
+  CsvFormat format{};
 };
 
 // Counts of a finished run, for the command line's summary.
 struct RunSummary {
   int rows = 0;
+  std::size_t replaced = 0;  // characters written as '?' (code page 932)
+  int alreadyWritten = 0;    // items of a continued file, not requested again
   RequestStats requests;
   ItemStats items;
   RunHalt halt = RunHalt::None;
@@ -62,6 +67,10 @@ class TMyThread {
   void Join();
   // Valid once Join() has returned.
   const RunSummary& Summary() const { return m_summary; }
+  // With kResultOutputFailed: the message naming the file and the cause, and
+  // the system's words. Valid from the worker's NotifyRunEnd on.
+  const std::string& FailureMessage() const { return m_failureMessage; }
+  const std::string& FailureSystemText() const { return m_failureSystemText; }
 
  private:
   void Execute();
@@ -73,6 +82,8 @@ class TMyThread {
   std::atomic<int> m_resultCode{kResultNothing};
   std::atomic<int> m_skippedItems{0};
   RunSummary m_summary;
+  std::string m_failureMessage;
+  std::string m_failureSystemText;
   std::thread m_thread;
 };
 

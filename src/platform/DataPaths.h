@@ -23,7 +23,6 @@ struct DataPaths {
   std::filesystem::path DbFolder() const { return root / "db"; }
   std::filesystem::path SettingsFile() const { return DbFolder() / "bv.ini"; }
   std::filesystem::path DatabaseFile() const { return DbFolder() / "bv_data.db"; }
-  std::filesystem::path ScratchFile() const { return DbFolder() / "tmp.dat"; }
   std::filesystem::path ServiceFile() const { return DbFolder() / "service.ini"; }
 
   static DataPaths Beside(const std::filesystem::path& folder) { return DataPaths{folder}; }

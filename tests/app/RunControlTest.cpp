@@ -17,6 +17,7 @@
 #include "app/Myedit.h"
 #include "engine/StartChecks.h"
 #include "support/FileBytes.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane::test {
 namespace {
@@ -43,7 +44,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
   const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
-  std::filesystem::create_directories(inUse + "/busy");  // cannot be deleted
+  std::ofstream(inUse) << "rows of another run";
+  const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;
     std::function<void(TFrmMain&)> setup;

@@ -11,8 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -255,7 +258,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
   EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
   ExpectUnlocked();
-  EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
@@ -362,6 +365,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     OpenRunWindow();
     TypeCount("4");
     m_gate.HoldAt(c.holdAt);
+    std::filesystem::remove(OutFile("cancel.csv").toStdString());  // not a file to continue
     Start(OutFile("cancel.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(c.answer);
@@ -394,6 +398,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     std::filesystem::remove(Paths().SettingsFile());
     OpenRunWindow();
     m_gate.HoldAt(2);
+    std::filesystem::remove(OutFile("close.csv").toStdString());  // not a file to continue
     Start(OutFile("close.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(answer);
@@ -455,8 +460,6 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
        OutFile("refused.csv"), messages::kAccessRefused, "Error"},
-      {"the CSV file cannot be opened", [] {},
-       OutFile("missing-folder/out.csv"), messages::kOutputInUse, "Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -477,11 +480,89 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     EXPECT_EQ(m_desktop.beeps, 0);
     ExpectUnlocked();
   }
-  EXPECT_EQ(m_window->OutputPath, OutFile("missing-folder/out.csv").toStdString());
   const std::string replaced = ReadBytes(existing);
   EXPECT_EQ(CsvLines(replaced), 1);
   EXPECT_EQ(replaced.find("old contents"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
+}
+
+TEST_F(RunWindowTest, Utf8Setting) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nEncoding=utf-8\r\n";
+  m_prompter.AnswerMessage(PromptAnswer::No);
+  Start(OutFile("utf8.csv"));
+  WaitUntilRunEnds();
+  const std::string csv = Csv("utf8.csv");
+  const std::string start = "\xEF\xBB\xBF\"商品ID\"";
+  EXPECT_EQ(csv.substr(0, start.size()), start);
+  EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
+}
+
+TEST_F(RunWindowTest, ContinueQuestion) {
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
+  for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+    m_window.reset();
+    m_prompter.Forget();
+    OpenRunWindow();
+    TypeCount("4");
+    std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
+    m_prompter.AnswerMessage(answer);              // continue the file?
+    m_prompter.AnswerMessage(PromptAnswer::No);  // open it at the end?
+    Start(OutFile("part.csv"));
+    WaitUntilRunEnds();
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(messages::kContinueQuestion));
+    EXPECT_EQ(shown[0].caption, "処理確認");
+    EXPECT_EQ(Csv("part.csv"), whole);
+    // Continued, the two items in the file are not asked for again.
+    EXPECT_EQ(m_sim->Sim().RequestsTo("/items/get").size(), answer == PromptAnswer::Yes ? 2u : 4u);
+  }
+}
+
+TEST_F(RunWindowTest, FullDisk) {
+  OpenRunWindow();
+  TypeCount("4");
+  // A file size limit stands for the full disk: every answer (under 4 kB)
+  // fits, the file of four rows does not.
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = before;
+  limit.rlim_cur = 4000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Start(OutFile("full.csv"));
+  WaitUntilRunEnds();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previousHandler);
+
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") +
+                               OutFile("full.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  const std::string csv = Csv("full.csv");
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  EXPECT_LT(csv.size(), whole.size());
+  EXPECT_EQ(csv, whole.substr(0, csv.size()));
+  EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+  ExpectUnlocked();
+}
+
+TEST_F(RunWindowTest, OutputNotCreatable) {
+  OpenRunWindow();
+  Start(OutFile("missing-folder/out.csv"));
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
+                               OutFile("missing-folder/out.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_FALSE(m_window->WorkerRunning());
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
+  EXPECT_EQ(m_sim->Sim().Requests().size(), 0u);
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachRunIsReportedOnce) {
@@ -501,7 +582,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
   EXPECT_TRUE(m_window->WorkerRunning());
   QTest::qWait(100);
   EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 1u);  // not started yet
-  EXPECT_FALSE(std::filesystem::exists(OutFile("second.csv").toStdString()));
+  EXPECT_EQ(Csv("second.csv"), "") << "held for the run, nothing written yet";
 
   m_gate.Release();
   WaitUntilRunEnds();
@@ -538,7 +619,7 @@ TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
     }
     m_window.reset();  // neither hangs nor crashes
-    EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+    EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
     EXPECT_GE(CsvLines(Csv("gone.csv")), 1);
   }
 }

@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -25,6 +28,15 @@ sim::MarketSimOptions FrozenCatalog() {
   sim::MarketSimOptions options;
   options.catalogDir = std::filesystem::path(BRISVANE_E2E_DIR) / "catalog";
   return options;
+}
+
+// The first field of every row.
+std::vector<std::string> ItemIds(const std::string& csv) {
+  std::vector<std::string> ids;
+  for (const std::string& line : SplitLines(csv)) {
+    if (line.rfind("\"m", 0) == 0) ids.push_back(line.substr(1, line.find('"', 1) - 1));
+  }
+  return ids;
 }
 
 class CollectCommand : public ::testing::Test {
@@ -59,8 +71,9 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
                                   " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
-                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）");
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                                  "「?」に置き換えた文字 2字）--encoding utf-8 で残せます");
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
 TEST_F(CollectCommand, ExitCodesByOutcome) {
@@ -73,6 +86,7 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
       {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
       {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
       {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
+      {"missing output folder", "--out /nonexistent-folder/x.csv", 2, "collect: No such file or directory"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
@@ -176,7 +190,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   } cases[] = {
       {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
        "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
-                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）",
+                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回、"
+                  "「?」に置き換えた文字 0字）",
               "取得できなかった商品が1件あります。"}},
       {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
        "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
@@ -199,6 +214,89 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
     for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines - 1, c.rows);
   }
+}
+
+TEST_F(CollectCommand, RunsSideBySide) {
+  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const auto collectInto = [this](const char* name, const char* options = "--count 4") {
+    return RunCli(BRISVANE_CLI,
+                  "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / name).string() + " " + options,
+                  true);
+  };
+  auto first = std::async(std::launch::async, collectInto, "a.csv");
+  // Different listings at the same pace: a shared scratch file would mix them.
+  auto second = std::async(std::launch::async, collectInto, "b.csv", "--keyword ルイヴィトン --encoding utf-8");
+  // Once the first run has written its header, it holds its file.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadBytes(m_dir / "a.csv").find("\r\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  CliRun refused = collectInto("a.csv");
+  EXPECT_EQ(refused.exitCode, 2);
+  ASSERT_FALSE(refused.lines.empty());
+  EXPECT_EQ(refused.lines.back(), "開くことができませんでした。");
+
+  EXPECT_EQ(first.get().exitCode, 0);
+  EXPECT_EQ(second.get().exitCode, 0);
+  EXPECT_EQ(ReadBytes(m_dir / "a.csv"), expected);
+  const std::string other = ReadBytes(m_dir / "b.csv");
+  EXPECT_EQ(ItemIds(other), std::vector<std::string>{"m27103948571"});
+  EXPECT_NE(other.find("ルイヴィトン"), std::string::npos);
+  EXPECT_EQ(other.find("m15566778890"), std::string::npos);
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
+}
+
+TEST_F(CollectCommand, Resume) {
+  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  std::size_t twoRows = 0;
+  for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
+  std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
+  CliRun run = Collect("--count 4 --resume");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+                                  " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
+                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                                  "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）"
+                                  "--encoding utf-8 で残せます");
+}
+
+TEST_F(CollectCommand, FullDisk) {
+  // A file size limit stands for the full disk: it holds every answer the run
+  // downloads (under 4 kB each) but not the file of four rows.
+  const std::string cli = BRISVANE_CLI;
+  const std::string dataDir = m_dir.Path().string();
+  const std::string out = (m_dir / "out.csv").string();
+  const std::string err = (m_dir / "err.txt").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFile, STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    struct rlimit limit {4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
+          "--count", "4", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string bytes = ReadBytes(out);
+  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  EXPECT_GT(bytes.size(), expected.find("\r\n") + 2) << "the rows before the full disk are kept";
+  EXPECT_LT(bytes.size(), expected.size());
+  EXPECT_EQ(bytes, expected.substr(0, bytes.size()));
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the file ends with a whole row";
+  const auto lines = SplitLines(ReadBytes(err));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"ディスクの空き容量が不足している為", "ファイルに書き込めませんでした。", out,
+                                      "collect: No space left on device"}));
 }
 
 // One Ctrl-C lets the run end itself; a second ends the program at once. Either

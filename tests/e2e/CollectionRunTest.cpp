@@ -59,7 +59,7 @@ TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
   std::vector<long long> pauses{500};
   for (auto p : ItemPauses(4)) pauses.push_back(p);
   EXPECT_EQ(f.pacer.Pauses(), pauses);
-  EXPECT_FALSE(std::filesystem::exists(f.ScratchPath()));
+  EXPECT_EQ(ScratchFilesIn(f.dir.Path()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AllCategories, ::testing::Values(Transport::Http, Transport::Https));
@@ -115,7 +115,7 @@ TEST(CollectionRun, CancelDuringTheFirstOfSeveralCategories) {
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
   EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 0u);
   EXPECT_EQ(Lines(out.csv), 1);
-  EXPECT_FALSE(std::filesystem::exists(f.ScratchPath()));
+  EXPECT_EQ(ScratchFilesIn(f.dir.Path()), 0);
   EXPECT_EQ(f.host.Calls().back().kind, Kind::NotifyRunEnd);
 }
 
@@ -161,16 +161,6 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
   SearchConditions nothing;
   nothing.keyword = "存在しない商品";
   EXPECT_EQ(f.Run(nothing).resultCode, kResultNothing);
-}
-
-TEST(CollectionRun, OutputThatCannotBeOpenedRequestsNothing) {
-  RunFixture f;
-  SearchConditions c;
-  c.outputPath = (f.dir / "missing-folder" / "out.csv").string();
-  RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultOutputFailed);
-  EXPECT_TRUE(f.sim->Requests().empty());
-  EXPECT_EQ(f.host.Calls().back().kind, Kind::NotifyRunEnd);
 }
 
 struct SellerCase {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/SearchRequest.h"
+#include "support/TempDir.h"
 
 namespace brisvane {
 namespace {
@@ -37,7 +38,8 @@ struct BodyFixture {
   SearchConditions conditions;
   NoPause pacer;
   HttpFetch http{config, pacer};
-  ScratchFile scratch{"unused"};
+  test::TempDir dir;
+  ScratchFile scratch{dir / "tmp.dat"};
   SessionTokens tokens;
   FixedHost host;
   std::atomic<bool> terminate{false};

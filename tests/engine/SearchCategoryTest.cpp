@@ -160,7 +160,7 @@ TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
     server->SetFault("/v2/entities:search", c.fault);
     SearchRun again(server);
     again.conditions.count = "10";
-    again.scratch = run.scratch;
+    again.scratch = std::move(run.scratch);
     again.Search();
     EXPECT_TRUE(again.handed.empty());
     EXPECT_EQ(again.ctx.itemLimit, 0);

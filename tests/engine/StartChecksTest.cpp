@@ -110,18 +110,6 @@ TEST(OutputFile, NameExtensionAndDeletion) {
   EXPECT_EQ(WithCsvExtension("/tmp/list.CSV"), "/tmp/list.CSV");
   EXPECT_EQ(WithCsvExtension("/tmp/list.txt"), "/tmp/list.txt.csv");
   EXPECT_EQ(WithCsvExtension("/tmp/a.csv/list"), "/tmp/a.csv/list.csv");
-
-  auto dir = std::filesystem::temp_directory_path() / ("brisvane-out-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / "list.csv";
-  std::ofstream(file) << "old";
-  EXPECT_FALSE(ClearOutputFile(file));
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(ClearOutputFile(file)) << "a missing file is fine";
-  // A path that cannot be removed (a folder with content) is refused.
-  std::filesystem::create_directories(file / "inner");
-  EXPECT_EQ(ClearOutputFile(file), messages::kOutputInUse);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CategoryTree, BuildAndLeafPositions) {
