@@ -40,6 +40,7 @@ class TokenSource;
 struct WindowRun;
 struct RunFiles;
 struct CsvFormat;
+enum class OutputStart : int;
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -199,7 +200,7 @@ class TFrmMain : public QWidget {
   void ConnectRunControl();  // RunControl.cpp
   struct ChosenOutput {
     std::string path;
-    OutputStart start = OutputStart::Replace;
+    OutputStart start{};  // Replace unless the user chose to continue the file
   };
   std::optional<ChosenOutput> AskOutputFile(QString proposedName);
   void PrepareService();

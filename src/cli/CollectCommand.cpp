@@ -61,6 +61,13 @@ std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool 
   return note;
 }
 
+// systemText: the system's words for a file that cannot be written, if any.
+int Refuse(const std::string& message, const std::string& systemText = {}) {
+  std::cerr << message << "\n";
+  if (!systemText.empty()) std::cerr << "collect: " << systemText << "\n";
+  return kExitRefused;
+}
+
 int RunCollect(const CollectOptions& opt) {
   DataPaths paths = DataPathsFor(opt.dataDir);
   ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
@@ -192,9 +199,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
-      "a file that cannot be written),\n"
-      "3 site unreachable, 4 rows written but items skipped, 5 access refused by the site,\n"
-      "130 cancelled.");
+      "a file that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
+      "5 access refused by the site, 130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
   return {{app, [options] { return RunCollect(*options); }}};

@@ -61,7 +61,7 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->capture_default_str();
   command.add_option_function<std::string>(
              "--seller", [&o](const std::string& v) { o.seller = v; },
-             "collect this seller's listings instead of searching (up to 45 characters)")
+             "collect this seller's listings instead of searching (up to 46 characters)")
       ->type_name("ID_OR_URL")
       ->check(BoxText(kSellerTextMaxLength));
   command.add_option_function<std::string>(
@@ -69,10 +69,11 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
              "also save every item's photos into this folder")
       ->type_name("DIR");
   command.add_option("--encoding", o.encoding,
-                     "cp932, or utf-8: UTF-8 with a byte-order mark keeps every character "
-                     "(code page 932 writes \"?\" for what it cannot hold)")
-      ->type_name("NAME")
-      ->check(CLI::IsMember({"cp932", "utf-8"}))
+                     "utf-8 writes UTF-8 with a byte-order mark, keeping every character")
+      ->check(CLI::Validator(
+          [](std::string& v) { return v == "cp932" || v == "utf-8" ? std::string() : "takes cp932 or utf-8"; },
+          ""))
+      ->type_name("cp932|utf-8")
       ->capture_default_str();
   command.add_flag("--formula-guard", o.formulaGuard,
                    "put an apostrophe before a value starting with = + - @ tab or CR, so a "

@@ -29,7 +29,7 @@ struct RunFilesOpened {
   std::string systemText;  // ... and the system's own words (command line)
 };
 
-enum class OutputStart {
+enum class OutputStart : int {
   Replace,   // the file starts empty
   Continue,  // rows are added to the file's whole rows, in its encoding
 };

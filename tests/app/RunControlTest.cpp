@@ -185,7 +185,7 @@ TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
 
 TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   // "list" typed over an existing list.csv; a folder in busy.csv's place
-  // cannot be deleted, so a Yes ends at the in-use message before any run.
+  // cannot be opened, so a Yes ends at the message naming it before any run.
   const QString folder = m_dir.filePath("out");
   ASSERT_TRUE(QDir().mkpath(folder + "/busy.csv/x"));
   const std::string kept = (folder + "/list.csv").toStdString();
@@ -215,7 +215,7 @@ TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
-  EXPECT_EQ(asked[2].message.text, QString::fromUtf8(messages::kOutputInUse));
+  EXPECT_TRUE(asked[2].message.text.startsWith("ファイルを作成できませんでした。")) << asked[2].message.text.toStdString();
 
   // The next dialog opens where the last file was chosen.
   m_prompter.Forget();

@@ -508,9 +508,11 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     OpenRunWindow();
     TypeCount("4");
     std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
-    m_prompter.AnswerMessage(answer);              // continue the file?
+    m_prompter.AnswerSaveFile(OutFile("part.csv"));
+    m_prompter.AnswerMessage(answer);  // continue the file?
+    if (answer == PromptAnswer::No) m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace it?
     m_prompter.AnswerMessage(PromptAnswer::No);  // open it at the end?
-    Start(OutFile("part.csv"));
+    m_window->btnAction->click();
     WaitUntilRunEnds();
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 2u);

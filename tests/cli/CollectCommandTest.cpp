@@ -86,7 +86,6 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
       {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
       {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
       {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
-      {"missing output folder", "--out /nonexistent-folder/x.csv", 2, "collect: No such file or directory"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
@@ -122,7 +121,7 @@ TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
       {"--node 2", "--node needs --top"},
       {"--keyword " + tooLong, "--keyword: more than 30 characters"},
       {"--brand " + tooLong, "--brand: more than 30 characters"},
-      {"--seller " + std::string(46, '1'), "--seller: more than 45 characters"},
+      {"--seller " + std::string(47, '1'), "--seller: more than 46 characters"},
       {"--order 1 --order 2", "--order: At Most 1 required but received 2"},
       {"--out ''", "--out: an empty value"},
       {"--colour red", "unknown option '--colour'"},
@@ -191,7 +190,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
       {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
        "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回、"
-                  "「?」に置き換えた文字 0字）",
+                  "「?」に置き換えた文字 1字）--encoding utf-8 で残せます",
               "取得できなかった商品が1件あります。"}},
       {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
        "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",

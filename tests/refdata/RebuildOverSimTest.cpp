@@ -81,7 +81,7 @@ class RebuildOverSim : public ::testing::Test {
   ServiceConfig m_config;
   RecordingPacer m_pacer;
   HttpFetch m_fetch;
-  ScratchFile m_scratch{m_dir / "db" / "tmp.dat"};
+  ScratchFile m_scratch{m_dir / "tmp.dat"};
   DpopProof m_proofs;
   std::vector<std::string> m_progress;
   std::unique_ptr<ReferenceDatabase> m_db;
