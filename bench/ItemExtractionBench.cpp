@@ -20,6 +20,7 @@
 
 #include "engine/Unicommon.h"
 #include "export/CsvWriter.h"
+#include "platform/LockedFile.h"
 #include "export/ItemExtraction.h"
 
 namespace {
@@ -78,19 +79,20 @@ void BM_CsvRows(benchmark::State& state) {
                            pieces);
   const auto path = std::filesystem::temp_directory_path() /
                     ("bv-bench-" + std::to_string(::getpid()) + ".csv");
-  auto csv = CsvWriter::Open(path);
-  csv->WriteHeader();
+  LockedFile file = LockedFile::OpenExisting(path);
+  CsvWriter csv(file);
+  csv.WriteHeader();
   int64_t sinceOpen = 0;
   for (auto _ : state) {
     if (++sinceOpen == 20000) {  // keep the file small
       state.PauseTiming();
-      csv = CsvWriter::Open(path);
+      file.CutTo(0);
       sinceOpen = 0;
       state.ResumeTiming();
     }
-    if (!csv->WriteRow(record)) state.SkipWithError("write failed");
+    if (!csv.WriteRow(record)) state.SkipWithError("write failed");
   }
-  csv.reset();
+  file.Close();
   std::filesystem::remove(path);
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -55,9 +55,9 @@ void BM_BrandRebuildFromSimulator(benchmark::State& state) {
   ServiceConfig config;
   config.apiBase = server.BaseUrl();
   config.allowPlainHttp = true;
-  HttpFetch fetch(config);
-  ScratchFile scratch(folder.Path() / "db" / "tmp.dat");
   NoWait pacer;
+  HttpFetch fetch(config, pacer);
+  ScratchFile scratch(folder.Path() / "db" / "tmp.dat");
   DpopProof proofs;
   int shown = 0;
   RebuildContext context{config, fetch, scratch, pacer, proofs,

@@ -1,7 +1,7 @@
 # The Windows edition: what the cross build needs beside the sources.
 #  - the system libraries the platform layer calls;
 #  - SQLite from its public-domain amalgamation at a pinned, checksummed version;
-#  - nlohmann/json, header-only, from the build machine's package;
+#  - nlohmann/json and CLI11, header-only, from the build machine's packages;
 #  - the reference database and the simulator from the host build (they run here);
 #  - Wine to run the programs and tests.
 
@@ -10,23 +10,28 @@ target_link_libraries(brisvane_core PRIVATE winhttp crypt32 bcrypt)
 include(${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake)
 target_link_libraries(brisvane_core PRIVATE sqlite3_amalgamation)
 
-# nlohmann/json: the host package's headers, copied so that no host include
-# folder reaches the cross compiler.
+# Header-only libraries from the build machine's packages (nlohmann/json,
+# CLI11): their headers are copied so that no host include folder reaches the
+# cross compiler, and a small package file makes find_package find the copy.
 set(BRISVANE_DEPS_DIR ${CMAKE_BINARY_DIR}/_deps)
-if(NOT EXISTS ${BRISVANE_DEPS_DIR}/nlohmann/include/nlohmann/json.hpp)
-  find_path(BRISVANE_HOST_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
-            REQUIRED)
-  file(COPY ${BRISVANE_HOST_JSON_DIR}/nlohmann DESTINATION ${BRISVANE_DEPS_DIR}/nlohmann/include)
-endif()
-file(WRITE ${BRISVANE_DEPS_DIR}/nlohmann/nlohmann_jsonConfig.cmake
-  "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
-  "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
-  "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
-  "    INTERFACE_INCLUDE_DIRECTORIES \"${BRISVANE_DEPS_DIR}/nlohmann/include\")\n"
-  "endif()\n")
-file(WRITE ${BRISVANE_DEPS_DIR}/nlohmann/nlohmann_jsonConfigVersion.cmake
-  "set(PACKAGE_VERSION 3)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
-set(nlohmann_json_DIR ${BRISVANE_DEPS_DIR}/nlohmann CACHE PATH "nlohmann/json for the cross build" FORCE)
+function(brisvane_host_headers package target folder)
+  set(root ${BRISVANE_DEPS_DIR}/${package})
+  if(NOT EXISTS ${root}/include/${folder})
+    find_path(host_dir_${package} ${folder} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    file(COPY ${host_dir_${package}}/${folder} DESTINATION ${root}/include)
+  endif()
+  file(WRITE ${root}/${package}Config.cmake
+    "if(NOT TARGET ${target})\n"
+    "  add_library(${target} INTERFACE IMPORTED)\n"
+    "  set_target_properties(${target} PROPERTIES\n"
+    "    INTERFACE_INCLUDE_DIRECTORIES \"${root}/include\")\n"
+    "endif()\n")
+  file(WRITE ${root}/${package}ConfigVersion.cmake
+    "set(PACKAGE_VERSION 99)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+  set(${package}_DIR ${root} CACHE PATH "${package} for the cross build" FORCE)
+endfunction()
+brisvane_host_headers(nlohmann_json nlohmann_json::nlohmann_json nlohmann)
+brisvane_host_headers(CLI11 CLI11::CLI11 CLI)
 
 # The host build: its generator makes db/bv_data.db and its simulator serves
 # the tests. It is configured with the dev preset before this build.

@@ -2,9 +2,9 @@
 # db\bv_data.db, a short Japanese read-me and the licence notes of everything
 # linked in. `cmake --build --preset windows --target package`.
 
-# Licence notes: SQLite is in the public domain; nlohmann/json (MIT) and the
-# MinGW-w64 runtime with winpthreads are linked in, so their notices travel
-# with the programs. GCC's runtime libraries are covered by its runtime
+# Licence notes: SQLite is in the public domain; nlohmann/json (MIT), CLI11
+# (BSD 3-clause) and the MinGW-w64 runtime with winpthreads are linked in, so
+# their notices travel with the programs. GCC's runtime libraries are covered by its runtime
 # library exception.
 set(notices ${CMAKE_BINARY_DIR}/_deps/LICENSES.txt)
 file(WRITE ${notices}
@@ -16,6 +16,7 @@ file(WRITE ${notices}
   "  GPL version 3 with the GCC Runtime Library Exception, version 3.1, which allows\n"
   "  programs compiled with GCC to be distributed under terms of their own.\n\n")
 foreach(pair "nlohmann/json;/usr/share/doc/nlohmann-json3-dev/copyright"
+             "CLI11;/usr/share/doc/libcli11-dev/copyright"
              "MinGW-w64 runtime and winpthreads;/usr/share/doc/mingw-w64-x86-64-dev/copyright")
   list(GET pair 0 title)
   list(GET pair 1 file)

@@ -2,10 +2,11 @@
 BRISVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
-  libcpp-httplib-dev nlohmann-json3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic xvfb xauth time
+  libqt6svg6 file desktop-file-utils appstream
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, GoogleTest's sources,

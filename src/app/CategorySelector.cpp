@@ -60,6 +60,7 @@ void CategorySelector::FillCategoryTree() {
   m_tree.clear();
   m_ui.TreeView->clear();
   const int position = m_ui.cmbCtgr->currentIndex();
+  m_filledPosition = position;
   const bool hasCategory = position > 0;
   m_ui.chkItem->setEnabled(hasCategory);
   m_ui.spbCollapse->setEnabled(hasCategory);
@@ -133,6 +134,8 @@ void CategorySelector::OnUserToggle(QTreeWidgetItem* node) {
 }
 
 void CategorySelector::cmbCtgrClick() {
+  // Picking the top category already shown keeps the tree and its marks.
+  if (m_ui.cmbCtgr->currentIndex() == m_filledPosition) return;
   FillCategoryTree();
   m_ui.chkItem->setChecked(false);
   if (!m_nodes.empty()) {

@@ -77,6 +77,7 @@ class CategorySelector : public QObject {
   ReferenceDatabase* m_database = nullptr;
   std::vector<TreeNodeInfo> m_tree;       // codes and captions, flat order
   std::vector<QTreeWidgetItem*> m_nodes;  // the same nodes as shown; owned by the tree
+  int m_filledPosition = -1;              // the list position the tree was filled for
 };
 
 }  // namespace brisvane

@@ -1,12 +1,14 @@
 // TFrmMain's filter controls: the count box with its arrows, the item-condition
 // boxes and their all-box, the seller and photo options, the folder browser and
-// select-all on double-click.
+// select-all on double-click, single-line text boxes.
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QValidator>
+#include <algorithm>
 
 #include "app/Myedit.h"
 #include "app/Prompter.h"
@@ -34,6 +36,27 @@ class SelectAllOnDoubleClick : public QObject {
   }
 };
 
+// A single-line box keeps what a Windows single-line edit keeps of a pasted
+// or dropped line break: the inserted text up to its first line break. Any
+// other way in (a program's setText) keeps the text up to the first break.
+class FirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    const auto firstBreak = std::find_if(input.cbegin(), input.cend(), isBreak) - input.cbegin();
+    if (firstBreak == input.size()) return Acceptable;
+    // The box held no break before, so everything from the first break up
+    // to the cursor (just after the inserted text) is the rest of the insert.
+    QString after = pos > firstBreak ? input.mid(pos) : QString();
+    if (std::any_of(after.cbegin(), after.cend(), isBreak)) after.clear();
+    input = input.left(firstBreak) + after;
+    pos = static_cast<int>(firstBreak);
+    return Acceptable;
+  }
+};
+
 }  // namespace
 
 void TFrmMain::ConnectFilterControls() {
@@ -51,8 +74,10 @@ void TFrmMain::ConnectFilterControls() {
   Wire(btnDirPath, &QPushButton::clicked, [this] { btnDirPathClick(); });
 
   auto* selectAll = new SelectAllOnDoubleClick(this);
+  auto* firstLine = new FirstLineOnly(this);
   for (QLineEdit* edit : {txtWord, txtBrand, txtSeller, txtDirPath}) {
     edit->installEventFilter(selectAll);
+    edit->setValidator(firstLine);
   }
 }
 

@@ -2,6 +2,7 @@
 // fonts and the tab order, as the window was designed (client area 536 × 536).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,9 +58,27 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect bounds, int maxLeng
   return edit;
 }
 
+// A drop-down list takes wheel steps only while it has the focus, as a Windows
+// one does: a wheel turned over it while typing elsewhere changes nothing.
+class WheelNeedsFocus : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel) {
+      const auto* list = qobject_cast<QWidget*>(watched);
+      if (list && !list->hasFocus()) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 QComboBox* MakeList(QWidget* parent, const char* name, QRect bounds,
                     std::initializer_list<const char*> items) {
   auto* list = Named(new QComboBox(parent), name);
+  list->setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus either
+  list->installEventFilter(new WheelNeedsFocus(list));
   list->setGeometry(bounds);
   for (const char* item : items) list->addItem(QString::fromUtf8(item));
   if (list->count() > 0) list->setCurrentIndex(0);
@@ -153,7 +172,9 @@ void TFrmMain::BuildLayout() {
   img01->setGeometry(219, 49, 17, 17);
   lblSeller = MakeLabel(grp03, "lblSeller", 12, 72, "出品者ID/URL : ");
   lblSeller->setEnabled(false);
-  txtSeller = MakeEdit(grp03, "txtSeller", {103, 68, 133, 20}, 45, false);
+  // No cutting limit: a pasted address longer than the seller rule's longest
+  // (kSellerTextMaxLength) stays whole and the start refuses it.
+  txtSeller = MakeEdit(grp03, "txtSeller", {103, 68, 133, 20}, 0, false);
   txtSeller->setEnabled(false);
   chkImgSave = MakeCheck(grp03, "chkImgSave", {12, 95, 129, 17}, " 商品画像を保存する");
   txtDirPath = MakeEdit(grp03, "txtDirPath", {12, 115, 196, 20}, 0, false);

@@ -3,6 +3,7 @@
 // its end on the window thread, on the window's database, and reports its
 // progress through the status callback; it returns the closing message the
 // window shows ("終了", or why the old rows were kept).
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -10,7 +11,9 @@
 
 namespace brisvane {
 
+class Prompter;
 class ReferenceDatabase;
+struct ShrinkQuestion;
 
 using StatusReporter = std::function<void(const std::string& status)>;
 using MaintenanceCommand =
@@ -22,7 +25,12 @@ struct MaintenanceCommands {
 };
 
 // The category and brand rebuilds of the reference data, fetching from the
-// hosts of db/service.ini under the data folder.
-MaintenanceCommands RebuildCommands(const DataPaths& paths);
+// hosts of db/service.ini under the data folder. A result that would shrink
+// a table is put to the user through the prompter first.
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter);
+
+// The question asked before a rebuild replaces rows with far fewer:
+// `what` names the rows ("カテゴリ" or "ブランド").
+QString ShrinkQuestionText(const char* what, const ShrinkQuestion& rows);
 
 }  // namespace brisvane

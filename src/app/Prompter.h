@@ -19,11 +19,13 @@ struct MessageRequest {
   bool topMost = true;
 };
 
+// The dialog itself never asks about replacing a file: it sees the name before
+// the program adds ".csv", so the program asks on the final name.
 struct SaveFileRequest {
   QString title;
   QString filter;        // "CSVファイル (*.csv)|*.csv" style: description|pattern
   QString proposedName;  // file name the dialog starts with
-  bool overwritePrompt = true;
+  QString folder;        // folder the dialog opens in
 };
 
 class Prompter {

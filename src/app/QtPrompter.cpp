@@ -58,10 +58,10 @@ PromptAnswer QtPrompter::Message(const MessageRequest& request) {
 }
 
 std::optional<QString> QtPrompter::SaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(m_parent, request.title, QString(), QtFilter(request.filter));
+  QFileDialog dialog(m_parent, request.title, request.folder, QtFilter(request.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // see SaveFileRequest
   dialog.selectFile(request.proposedName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();

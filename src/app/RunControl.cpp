@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,8 +21,11 @@
 #include "app/Prompter.h"
 #include "app/Unibrisvane.h"
 #include "app/WindowRun.h"
-#include "engine/TokenSource.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
+#include "engine/TokenSource.h"
+#include "export/CsvFormat.h"
+#include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {
@@ -34,6 +39,7 @@ const char* const kCancelQuestion = "取得処理を中断します。\nよろ�
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
 const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
+const char* const kReplaceQuestion = "%1 は既に存在します。\n上書きしますか？";
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -92,18 +98,50 @@ void TFrmMain::btnActionClick() {
   if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
 
   OutputPath = ProposedFileName(form);
-  const auto chosen =
-      m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), Text(OutputPath), true});
+  const auto chosen = AskOutputFile(Text(OutputPath));
   if (!chosen) return;
-  OutputPath = WithCsvExtension(chosen->toStdString());
-  if (const auto inUse = ClearOutputFile(OutputPath)) {
-    m_prompter.Error(Text(*inUse));
+  OutputPath = chosen->path;
+  const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), OutputPath, chosen->start, format.encoding);
+  if (!opened.files) {
+    m_prompter.Error(Text(opened.message));
     return;
   }
 
   PrepareService();
   LockWindow();
-  if (!m_run) StartWorker(Conditions());
+  if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
+}
+
+// The save dialog, then ".csv" added where missing. An existing file that
+// holds rows may be continued; otherwise the one question about replacing it,
+// asked on that final name (No: the dialog again).
+std::optional<TFrmMain::ChosenOutput> TFrmMain::AskOutputFile(QString proposedName) {
+  QString folder = m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder;
+  for (;;) {
+    const auto chosen =
+        m_prompter.SaveFile({Text(kSaveTitle), Text(kCsvFilter), proposedName, folder});
+    if (!chosen) return std::nullopt;
+    const std::string path = WithCsvExtension(chosen->toStdString());
+    const QFileInfo file(Text(path));
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (exists && OutputHoldsRows(path) &&
+        m_prompter.Ask(Text(messages::kContinueQuestion), QStringLiteral("処理確認")) ==
+            PromptAnswer::Yes) {
+      m_saveFolder = file.absolutePath();
+      return ChosenOutput{path, OutputStart::Continue};
+    }
+    if (exists &&
+        m_prompter.Ask(Text(kReplaceQuestion).arg(file.fileName()), Text(kSaveTitle),
+                       PromptAnswer::No) != PromptAnswer::Yes) {
+      folder = file.absolutePath();
+      proposedName = file.fileName();
+      continue;
+    }
+    m_saveFolder = file.absolutePath();
+    return ChosenOutput{path, OutputStart::Replace};
+  }
 }
 
 SearchConditions TFrmMain::Conditions() const {
@@ -193,17 +231,17 @@ void TFrmMain::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void TFrmMain::StartWorker(SearchConditions conditions) {
+void TFrmMain::StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
   run->worker = std::make_unique<TMyThread>(WorkerSetup{
-      *m_service, std::move(conditions), m_paths.ScratchFile(), *m_tokens, *run->host, *m_pacer});
+      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer, format});
   m_run = std::move(run);
   LaunchWhenFree();
 }
 
-// Two workers would share the scratch file: a run waits until the worker of
+// Two workers would share the token source: a run waits until the worker of
 // an earlier, already reported run has ended (its end call comes back here).
 void TFrmMain::LaunchWhenFree() {
   if (m_closing || !m_run || m_run->started) return;
@@ -344,14 +382,17 @@ void TFrmMain::btnCancelClick() {
   }
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
+    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
     DropWorker();
     switch (result) {
       case kResultNothing: EndState = RunEndState::RunEmpty; break;
       case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
       case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
-      default: break;
+      case kResultRefused: EndState = RunEndState::AccessRefused; break;
+      default: break;  // rows, or partial: the completion question
     }
-    FinishRun(EndState);
+    FinishRun(EndState, skipped);
     return;
   }
   if (EndState == RunEndState::CloseRequested && running) {
@@ -363,13 +404,15 @@ void TFrmMain::btnCancelClick() {
   FinishRun(EndState);
 }
 
-void TFrmMain::FinishRun(RunEndState state) {
+void TFrmMain::FinishRun(RunEndState state, int skippedItems) {
   RestoreCursor();
   switch (state) {
     case RunEndState::RunOk: {
       m_desktop.beep();
       m_desktop.alert(this);
-      if (m_prompter.Ask(Text(kCompletedQuestion), QStringLiteral("処理確認"), PromptAnswer::No) ==
+      QString question = Text(kCompletedQuestion);
+      if (skippedItems > 0) question += "\n" + Text(messages::SkippedItemsLine(skippedItems));
+      if (m_prompter.Ask(question, QStringLiteral("処理確認"), PromptAnswer::No) ==
           PromptAnswer::Yes) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(OutputPath, ec)) {
@@ -395,10 +438,13 @@ void TFrmMain::FinishRun(RunEndState state) {
     case RunEndState::RunCancelled:
       break;
     case RunEndState::OutputFailed:
-      m_prompter.Error(Text(messages::kOutputInUse));
+      m_prompter.Error(Text(m_runFailure));
       break;
     case RunEndState::SiteUnreachable:
       m_prompter.Error(Text(messages::kSiteUnreachable));
+      break;
+    case RunEndState::AccessRefused:
+      m_prompter.Error(Text(messages::kAccessRefused));
       break;
   }
   if (TaskbarProgress) m_taskbar.SetProgressState(TaskbarState::None);

@@ -5,13 +5,16 @@
 // no and the other calls do nothing.
 #include <QString>
 
+#include "app/Application.h"
+
 namespace brisvane {
 
 enum class TaskbarState { None, Indeterminate, Normal, Error, Paused };
 
 class Taskbar {
  public:
-  explicit Taskbar(QString desktopFile = QStringLiteral("brisvane.desktop"));
+  explicit Taskbar(QString desktopFile = QString::fromUtf8(kDesktopEntryName) +
+                                         QStringLiteral(".desktop"));
 
   // True when a session bus is there to carry the signal.
   bool Initialize();

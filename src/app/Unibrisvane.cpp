@@ -74,11 +74,19 @@ void TFrmMain::FormCreate() {
 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(m_paths.DatabaseFile(), ec)) return;  // AfterShow tells
+  try {
+    m_database = ReferenceDatabase::Open(m_paths.DatabaseFile());
+    m_categories->SetDatabase(m_database.get());
+    m_categories->LoadTopCategories();
+    m_categories->FillCategoryTree();
+  } catch (const DatabaseError& e) {
+    // An empty, cut or foreign file: AfterShow names the file and the cause.
+    m_categories->SetDatabase(nullptr);
+    m_database.reset();
+    m_databaseProblem = QString::fromUtf8(e.what());
+    return;
+  }
   DatabaseReady = true;
-  m_database = ReferenceDatabase::Open(m_paths.DatabaseFile());
-  m_categories->SetDatabase(m_database.get());
-  m_categories->LoadTopCategories();
-  m_categories->FillCategoryTree();
   img01->SetHint(QString::fromUtf8(kSellerHint));
 }
 
@@ -97,8 +105,10 @@ void TFrmMain::AfterShow() {
     LoadSettings();
     return;
   }
-  m_prompter.Message({QString::fromUtf8(kDatabaseMissing), QStringLiteral("設定エラー"),
-                      PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+  const QString text =
+      m_databaseProblem.isEmpty() ? QString::fromUtf8(kDatabaseMissing) : m_databaseProblem;
+  m_prompter.Message({text, QStringLiteral("設定エラー"), PromptIcon::Information, PromptButtons::Ok,
+                      PromptAnswer::Ok});
   // Ends the loop without closing the window (quit() would close it, and a
   // close writes the settings): the settings file stays as it was.
   QCoreApplication::exit(0);

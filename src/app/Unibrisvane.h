@@ -38,6 +38,9 @@ class THintIcon;
 class TMyEdit;
 class TokenSource;
 struct WindowRun;
+struct RunFiles;
+struct CsvFormat;
+enum class OutputStart : int;
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -46,8 +49,9 @@ enum class RunEndState : int {
   RunCancelled = 2,     // the user stopped the run
   CloseRequested = 5,   // the user confirmed closing the window during a run
   CloseStopping = 6,    // the worker was told to stop because the window closes
-  OutputFailed = 8,     // the CSV file could not be opened
-  SiteUnreachable = 9,  // no row, and every marketplace request failed
+  OutputFailed = 8,     // a CSV write failed; the worker's message says why
+  SiteUnreachable = 9,  // the marketplace could not be reached (rows written stay)
+  AccessRefused = 10,   // the marketplace answered 403: the run stopped at once
 };
 
 class TFrmMain : public QWidget {
@@ -116,7 +120,7 @@ class TFrmMain : public QWidget {
 
   // ---- state ----
   bool TaskbarProgress = false;  // the taskbar entry can show progress
-  bool DatabaseReady = false;    // the database file was there at creation
+  bool DatabaseReady = false;    // the database file was there and usable at creation
   int PerCategoryCount = CountCeiling;  // the confirmed count, 1 ... CountCeiling
   RunEndState EndState = RunEndState::RunOk;
   std::string OutputPath;        // the CSV file of the current or last run
@@ -151,7 +155,8 @@ class TFrmMain : public QWidget {
   void btnActionClick();  // StartRun
   void btnCancelClick();  // also the end of every run
   void btnClearClick();
-  void FinishRun(RunEndState state);
+  // skippedItems: items of a finished run that wrote no row for want of an answer.
+  void FinishRun(RunEndState state, int skippedItems = 0);
   void LockWindow();
   void UnlockWindow();
   // The run's worker has not made its end call yet (it may not even have
@@ -193,8 +198,13 @@ class TFrmMain : public QWidget {
   void FormCreate();
   bool FormCloseQuery();
   void ConnectRunControl();  // RunControl.cpp
+  struct ChosenOutput {
+    std::string path;
+    OutputStart start{};  // Replace unless the user chose to continue the file
+  };
+  std::optional<ChosenOutput> AskOutputFile(QString proposedName);
   void PrepareService();
-  void StartWorker(SearchConditions conditions);
+  void StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format);
   void LaunchWhenFree();
   void DropWorker();
   void ReapRetired();
@@ -211,6 +221,7 @@ class TFrmMain : public QWidget {
   Prompter& m_prompter;
   MaintenanceCommands m_commands;
   std::unique_ptr<ReferenceDatabase> m_database;
+  QString m_databaseProblem;  // why a database file that is there cannot be used
   CategorySelector* m_categories = nullptr;  // child object
   Taskbar m_taskbar;
   bool m_afterShowQueued = false;
@@ -223,7 +234,9 @@ class TFrmMain : public QWidget {
   DesktopActions m_desktop = DesktopActions::System();
   int m_lastGeneration = 0;
   std::unique_ptr<WindowRun> m_run;                 // the worker reference
+  std::string m_runFailure;  // the message of a run that ended as OutputFailed
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
+  QString m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing
 };

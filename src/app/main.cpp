@@ -1,5 +1,5 @@
 // brisvane: the window program. One copy per user; the data folder (holding
-// db/) is the program's folder unless --data-dir names another.
+// db/) is the program's (DataPaths::OfProgram) unless --data-dir names another.
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QtPrompter prompter;
   app.SetPrompter(&prompter);
   try {
-    TFrmMain window(paths, prompter, RebuildCommands(paths));
+    TFrmMain window(paths, prompter, RebuildCommands(paths, prompter));
     prompter.SetParent(&window);
     window.show();
     return app.exec();

@@ -1,19 +1,20 @@
 #include "cli/CliHost.h"
 
-#include <cstdio>
-
 namespace brisvane::cli {
 
 void CliHost::ResetProgress(int maximum) {
   std::lock_guard lock(m_mutex);
   m_max = maximum;
   m_position = 0;
+  m_itemLimit = -1;
   Draw();
 }
 
 void CliHost::StepProgress() {
   std::lock_guard lock(m_mutex);
   if (m_position < m_max) ++m_position;
+  // In a search run each step starts the next search.
+  if (!m_sellerMode) m_itemLimit = -1;
   Draw();
 }
 
@@ -23,15 +24,49 @@ void CliHost::ShowStatus(const std::string& text) {
   if (m_terminal) {
     Draw();
   } else {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(m_out, "%s\n", text.c_str());
   }
+}
+
+void CliHost::CountItems(int done, int limit) {
+  std::lock_guard lock(m_mutex);
+  if (!m_sellerMode && m_itemLimit < 0) {
+    ++m_searchesAnswered;
+    m_itemsFound += limit > 0 ? limit : 0;
+  }
+  m_itemsDone = done;
+  m_itemLimit = limit;
+  Draw();
 }
 
 std::optional<std::string> CliHost::ReadTopCategoryCode(int) { return m_topCode; }
 
 void CliHost::NotifyRunEnd() {
   std::lock_guard lock(m_mutex);
-  if (m_terminal) std::fputs("\n", stderr);
+  if (m_terminal) std::fputs("\n", m_out);
+}
+
+std::optional<RunPosition> CliHost::Position() const {
+  RunPosition p;
+  // The item being fetched still has its pauses to come.
+  auto itemsLeft = [this] { return m_itemLimit - m_itemsDone + (m_itemsDone > 0 ? 1 : 0); };
+  if (m_sellerMode) {
+    if (m_max <= 0) return std::nullopt;
+    if (m_itemLimit < 0) {
+      p.sellerListsLeft = 1;
+      p.itemsLeft = m_max;
+    } else {
+      p.itemsLeft = itemsLeft();
+    }
+    return p;
+  }
+  // Searches to come are expected to find as many items as those so far.
+  if (m_searchesAnswered == 0) return std::nullopt;
+  const bool awaitingAnswer = m_itemLimit < 0 && m_position > 0;
+  p.searchesLeft = m_max - m_position + (awaitingAnswer ? 1 : 0);
+  p.itemsPerSearch = static_cast<int>((m_itemsFound + m_searchesAnswered / 2) / m_searchesAnswered);
+  p.itemsLeft = awaitingAnswer ? 0 : itemsLeft();
+  return p;
 }
 
 void CliHost::Draw() {
@@ -40,9 +75,12 @@ void CliHost::Draw() {
   int filled = m_max > 0 ? m_position * kWidth / m_max : 0;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '-');
+  std::string left;
+  if (auto position = Position()) left = "  " + TimeLeftText(TimeLeft(*position));
   // \r and erase-to-end keep the bar on one line.
-  std::fprintf(stderr, "\r[%s] %d/%d %s\x1b[K", bar.c_str(), m_position, m_max, m_status.c_str());
-  std::fflush(stderr);
+  std::fprintf(m_out, "\r[%s] %d/%d %s%s\x1b[K", bar.c_str(), m_position, m_max, m_status.c_str(),
+               left.c_str());
+  std::fflush(m_out);
 }
 
 }  // namespace brisvane::cli

@@ -1,10 +1,13 @@
 #pragma once
-// The command line's RunHost: progress and status on standard error (a bar
-// on a terminal, plain lines otherwise). Calls come from the worker thread.
+// The command line's RunHost: progress and status on standard error (on a
+// terminal a bar with an estimate of the time left, plain lines otherwise).
+// Calls come from the worker thread.
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "cli/TimeLeft.h"
 #include "engine/RunHost.h"
 
 namespace brisvane::cli {
@@ -12,24 +15,37 @@ namespace brisvane::cli {
 class CliHost : public RunHost {
  public:
   // topCategoryCode: read from the database on the main thread before the run.
-  CliHost(bool terminal, std::optional<std::string> topCategoryCode)
-      : m_terminal(terminal), m_topCode(std::move(topCategoryCode)) {}
+  // sellerMode: the bar counts items (a seller's list), not category searches.
+  CliHost(bool terminal, std::optional<std::string> topCategoryCode, bool sellerMode,
+          std::FILE* out = stderr)
+      : m_terminal(terminal), m_topCode(std::move(topCategoryCode)), m_sellerMode(sellerMode), m_out(out) {}
 
   void ResetProgress(int maximum) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
+  void CountItems(int done, int limit) override;
   std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 
  private:
+  // Where the run stands; nothing until enough is known to estimate.
+  std::optional<RunPosition> Position() const;
   void Draw();
 
   std::mutex m_mutex;
   bool m_terminal;
   std::optional<std::string> m_topCode;
+  bool m_sellerMode;
+  std::FILE* m_out;
   int m_max = 0;
   int m_position = 0;
   std::string m_status;
+  // The current answer's items; a negative limit while it has not come.
+  int m_itemsDone = 0;
+  int m_itemLimit = -1;
+  // Searches answered so far and their items, for the searches to come.
+  int m_searchesAnswered = 0;
+  long long m_itemsFound = 0;
 };
 
 }  // namespace brisvane::cli

@@ -6,14 +6,21 @@
 #include <iostream>
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/CliHost.h"
-#include "cli/CliOptions.h"
+#include "cli/CollectOptions.h"
 #include "cli/Console.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/SummaryLine.h"
+#include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
+#include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
+#include "export/CsvFormat.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
@@ -25,92 +32,68 @@ std::atomic<TMyThread*> g_worker{nullptr};
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt() {
-  // Only lock-free atomic stores here: the worker finishes its current request
-  // and item, then ends the run.
-  g_interrupted.store(true);
+  // A second Ctrl-C ends the program at once: each row reaches the file in
+  // one write, so the file still ends with a whole row.
+  if (g_interrupted.exchange(true)) std::_Exit(kExitCancelled);
+  // Only lock-free atomic operations here: the worker drops its current
+  // download and item, then ends the run.
   if (TMyThread* worker = g_worker.load()) worker->Terminate();
 }
 
-const std::vector<std::string> kValueOptions = {
-    "--data-dir", "--out",     "--keyword", "--brand", "--price-min", "--price-max",
-    "--shipping", "--status",  "--order",   "--condition", "--top",   "--node",
-    "--count",    "--seller",  "--photos"};
+// What stopped the run, for standard error: the cause, the status and the address.
+std::string Cause(const FetchResult& r) {
+  std::string text = r.outcome == FetchOutcome::NoAnswer
+                         ? std::string(CauseName(r.cause))
+                         : "HTTP " + std::to_string(r.status);
+  if (!r.error.empty() && r.outcome != FetchOutcome::NoAnswer) text += " (" + r.error + ")";
+  return text + " at " + r.url;
+}
 
-int Refuse(const std::string& message) {
+// The summary's counts about the file: items a continued file already held,
+// and characters a code page 932 file could not hold.
+std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool resume) {
+  std::string note;
+  if (resume) note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
+  if (format.encoding == CsvEncoding::Cp932) {
+    note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
+  }
+  return note;
+}
+
+// systemText: the system's words for a file that cannot be written, if any.
+int Refuse(const std::string& message, const std::string& systemText = {}) {
   std::cerr << message << "\n";
+  if (!systemText.empty()) std::cerr << "collect: " << systemText << "\n";
   return kExitRefused;
 }
 
-void PrintCollectHelp(std::ostream& out) {
-  out << "Usage: brisvane-cli collect --out FILE [options]\n"
-         "  one collection run into a CSV file (progress on standard error; Ctrl-C cancels)\n"
-         "      --data-dir DIR       the folder holding db/ (default: the program's folder)\n"
-         "      --keyword TEXT       keyword\n"
-         "      --brand NAME         brand name (looked up in the reference database)\n"
-         "      --price-min N        lowest price\n"
-         "      --price-max N        highest price\n"
-         "      --shipping 0..2      0 any, 1 seller pays, 2 buyer pays\n"
-         "      --status 0..2        0 any, 1 on sale, 2 sold out\n"
-         "      --order 0..4         0 recommended, 1 price low, 2 price high, 3 newest, 4 likes\n"
-         "      --condition N        item condition 1..6 (repeatable)\n"
-         "      --top N              top category position (0: all categories)\n"
-         "      --node N             tree position under --top (repeatable; a parent stands for its children)\n"
-         "      --count N            items per category (1..99999)\n"
-         "      --seller ID_OR_URL   collect one seller's listings instead of searching\n"
-         "      --photos DIR         also save every item's photos into DIR\n"
-         "    exit codes: 0 rows written, 1 nothing found, 2 refused, 3 site unreachable, 130 cancelled\n";
-}
-
-int RunCollect(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    PrintCollectHelp(std::cout);
-    return kExitRows;
-  }
-  CliOptions opt(args, kValueOptions);
-  if (!opt.Ok()) return Refuse("collect: " + opt.Error());
-  auto out = opt.Value("--out");
-  if (!out || out->empty()) return Refuse("collect: --out FILE is required");
-
-  DataPaths paths = DataPathsOf(opt);
+int RunCollect(const CollectOptions& opt) {
+  DataPaths paths = DataPathsFor(opt.dataDir);
   ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
 
   SearchConditions c;
-  c.keyword = opt.Value("--keyword").value_or("");
-  c.priceMin = opt.Value("--price-min").value_or("");
-  c.priceMax = opt.Value("--price-max").value_or("");
-  c.shipping = opt.Int("--shipping", 0, 2).value_or(0);
-  c.status = opt.Int("--status", 0, 2).value_or(0);
-  c.order = opt.Int("--order", 0, 4).value_or(0);
-  int top = opt.Int("--top", 0, 1 << 20).value_or(0);
-  // The count box keeps its value within 1 .. CountCeiling.
-  if (auto count = opt.Value("--count")) {
-    auto n = ParseInteger(Trim(*count));
-    long long v = n ? *n : CountCeiling;
-    c.count = std::to_string(v < 1 ? 1 : (v > CountCeiling ? CountCeiling : v));
-  } else {
-    c.count = std::to_string(CountCeiling);
-  }
-  for (const auto& text : opt.Values("--condition")) {
-    auto n = ParseInteger(Trim(text));
-    if (!n || *n < 1 || *n > 6) return Refuse("collect: --condition takes 1 to 6");
-    c.conditions[static_cast<std::size_t>(*n - 1)] = true;
-  }
-  std::vector<int> nodes;
-  for (const auto& text : opt.Values("--node")) {
-    auto n = ParseInteger(Trim(text));
-    if (!n || *n < 0 || *n > (1 << 20)) return Refuse("collect: --node takes a tree position");
-    nodes.push_back(static_cast<int>(*n));
-  }
-  if (!opt.Ok()) return Refuse("collect: " + opt.Error());
+  c.keyword = opt.keyword;
+  c.priceMin = opt.priceMin;
+  c.priceMax = opt.priceMax;
+  c.shipping = opt.shipping;
+  c.status = opt.status;
+  c.order = opt.order;
+  c.count = std::to_string(opt.count);
+  for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
+  const int top = opt.top;
+  if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
+  CsvFormat format;
+  format.encoding = ParseCsvEncoding(opt.encoding).value_or(CsvEncoding::Cp932);
+  format.formulaGuard = opt.formulaGuard;
 
   StartForm form;
-  form.brandText = opt.Value("--brand").value_or("");
-  form.sellerMode = opt.Has("--seller");
-  form.sellerText = opt.Value("--seller").value_or("");
+  form.brandText = opt.brand;
+  form.sellerMode = opt.seller.has_value();
+  form.sellerText = opt.seller.value_or("");
   form.priceMin = c.priceMin;
   form.priceMax = c.priceMax;
-  form.saveImages = opt.Has("--photos");
-  form.imageDir = opt.Value("--photos").value_or("");
+  form.saveImages = opt.photos.has_value();
+  form.imageDir = opt.photos.value_or("");
   form.topCategory = top;
 
   // The database is needed for brands and categories only.
@@ -120,16 +103,23 @@ int RunCollect(const std::vector<std::string>& args) {
     try {
       db = ReferenceDatabase::Open(paths.DatabaseFile());
     } catch (const DatabaseError& e) {
-      return Refuse(std::string("collect: no reference database: ") + e.what());
+      return Refuse(e.what());
     }
   }
   if (top > 0) {
+    // Positions as the window's list and tree hold them, nothing beyond.
     auto names = db->TopCategoryNames();
-    if (static_cast<std::size_t>(top) < names.size()) form.topCategoryText = names[static_cast<std::size_t>(top)];
+    if (auto refusal = CheckListPosition(top, names.size(), "the top-category list")) {
+      return Refuse("brisvane-cli collect: --top: " + *refusal);
+    }
+    form.topCategoryText = names[static_cast<std::size_t>(top)];
     c.tree = BuildCategoryTree(db->CategoryTreeRows(top));
-    form.checkedLeafPositions = CheckedLeafPositions(c.tree, nodes);
-  } else if (!nodes.empty()) {
-    return Refuse("collect: --node needs --top");
+    for (int node : opt.nodes) {
+      if (auto refusal = CheckListPosition(node, c.tree.size(), "the tree of --top " + std::to_string(top))) {
+        return Refuse("brisvane-cli collect: --node: " + *refusal);
+      }
+    }
+    form.checkedLeafPositions = CheckedLeafPositions(c.tree, opt.nodes);
   }
 
   StartValues values;
@@ -146,19 +136,23 @@ int RunCollect(const std::vector<std::string>& args) {
   c.imageDir = form.imageDir;
   c.topCategory = top;
   c.topCategoryText = form.topCategoryText;
-  c.outputPath = WithCsvExtension(*out);
-  if (auto refusal = ClearOutputFile(PathFromUtf8(c.outputPath))) return Refuse(*refusal);
+  c.outputPath = WithCsvExtension(opt.out);
+  std::error_code ec;
+  std::filesystem::create_directories(paths.DbFolder(), ec);
+  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), PathFromUtf8(c.outputPath),
+                                       opt.resume ? OutputStart::Continue : OutputStart::Replace,
+                                       format.encoding);
+  if (!opened.files) return Refuse(opened.message, opened.systemText);
 
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
-  std::error_code ec;
-  std::filesystem::create_directories(paths.DbFolder(), ec);
 
-  CliHost host(StderrIsTerminal(), topCode);
+  CliHost host(StderrIsTerminal(), topCode, c.sellerMode);
   SleepPacer pacer;
-  TMyThread worker(WorkerSetup{config, c, paths.ScratchFile(), *tokens, host, pacer});
+  TMyThread worker(
+      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
 
   {
     InterruptHandler interrupt(OnInterrupt);
@@ -169,14 +163,23 @@ int RunCollect(const std::vector<std::string>& args) {
   }
 
   const RunSummary& s = worker.Summary();
-  std::cerr << "rows " << s.rows << ", requests " << s.requests.requests << ", failed: "
-            << s.requests.noAnswer << " without answer, " << s.requests.httpErrors << " with an HTTP error\n";
+  std::cerr << SummaryLine(s, c.outputPath, OutputNote(s, format, opt.resume));
+  // Named once, where it would have kept something.
+  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "--encoding utf-8 で残せます";
+  std::cerr << "\n";
 
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
-    case kResultOutputFailed: return Refuse(messages::kOutputInUse);
+    case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
+    case kResultPartial:
+      std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
+      return kExitPartial;
+    case kResultRefused:
+      std::cerr << "refused: " << Cause(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      return kExitRefusedAccess;
     case kResultUnreachable:
+      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << Cause(s.haltCause) << "\n";
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;
     default:
@@ -187,8 +190,16 @@ int RunCollect(const std::vector<std::string>& args) {
 
 }  // namespace
 
-std::vector<Command> CollectCommands() {
-  return {{"collect", "one collection run into a CSV file (see collect --help)", RunCollect}};
+std::vector<Command> AddCollectCommands(CLI::App& main) {
+  CLI::App* app = AddCommand(main, "collect", "one collection run into a CSV file");
+  app->footer(
+      "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
+      "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
+      "a file that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
+      "5 access refused by the site, 130 cancelled.");
+  auto options = std::make_shared<CollectOptions>();
+  AddCollectOptions(*app, *options);
+  return {{app, [options] { return RunCollect(*options); }}};
 }
 
 }  // namespace brisvane::cli

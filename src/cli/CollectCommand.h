@@ -9,6 +9,8 @@ enum CollectExit : int {
   kExitNothingFound = 1,
   kExitRefused = 2,
   kExitUnreachable = 3,
+  kExitPartial = 4,        // rows written, but items were skipped for want of an answer
+  kExitRefusedAccess = 5,  // the marketplace answered 403
   kExitCancelled = 130,
 };
 

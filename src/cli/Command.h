@@ -1,25 +1,23 @@
 #pragma once
-// A brisvane-cli command: its name, a one-line summary and its entry point.
-#include <string>
-#include <string_view>
+// A brisvane-cli command: declared on the main command line with its options,
+// run once they are parsed and checked.
+#include <functional>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace brisvane::cli {
 
 struct Command {
-  std::string_view name;
-  std::string_view summary;
-  // Gets the arguments after the command name; returns the exit code
-  // (0 done, 1 failed, 2 wrong usage).
-  int (*run)(const std::vector<std::string>& args);
+  CLI::App* app;             // owned by the main command line
+  std::function<int()> run;  // returns the exit code
 };
 
 // categories, rebuild-categories, rebuild-brands
-std::vector<Command> ReferenceCommands();
+std::vector<Command> AddReferenceCommands(CLI::App& main);
 // collect
-std::vector<Command> CollectCommands();
-
-// True when the arguments ask for a command's help.
-bool WantsHelp(const std::vector<std::string>& args);
+std::vector<Command> AddCollectCommands(CLI::App& main);
 
 }  // namespace brisvane::cli

@@ -3,11 +3,15 @@
 #include <exception>
 #include <iostream>
 
-#include "cli/CliOptions.h"
-#include "cli/Console.h"
+#include <CLI/CLI.hpp>
+
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"
 #include "engine/DpopProof.h"
+#include "engine/FileMessages.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/Unicommon.h"
 #include "platform/DataPaths.h"
@@ -21,42 +25,32 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr int kUsage = kExitUsage;
 
+// A file that cannot be used throws DatabaseError: main() shows it (exit 2).
 std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
-  if (!std::filesystem::exists(paths.DatabaseFile())) {
-    std::cerr << "DBファイルの設定が正しくありません。 (" << paths.DatabaseFile().string()
-              << " not found)\n";
-    return nullptr;
-  }
   return ReferenceDatabase::Open(paths.DatabaseFile());
 }
 
-int Categories(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::cout << "Usage: brisvane-cli categories [--top N] [--data-dir DIR]\n"
-                 "  without --top: the top-category list, each name after its list position\n"
-                 "  --top N: the tree of top category N: tree position, category code, name\n"
-                 "           (third-level names indented under their second-level category)\n"
-                 "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n";
-    return kDone;
-  }
-  CliOptions options(args, {"--top", "--data-dir"});
-  auto top = options.Int("--top", 0, 1'000'000);
-  if (!options.Ok()) {
-    std::cerr << "brisvane-cli categories: " << options.Error() << "\n";
-    return kUsage;
-  }
-  auto db = OpenDatabase(DataPathsOf(options));
-  if (!db) return kFailed;
-  if (!top) {
+struct CategoriesOptions {
+  std::string dataDir;
+  std::optional<int> top;
+};
+
+int Categories(const CategoriesOptions& options) {
+  auto db = OpenDatabase(DataPathsFor(options.dataDir));
+  auto names = db->TopCategoryNames();
+  if (!options.top) {
     // Position in the top-category list; 0 is the search over all categories.
-    auto names = db->TopCategoryNames();
     for (std::size_t i = 0; i < names.size(); ++i) std::cout << i << '\t' << names[i] << '\n';
     return kDone;
   }
+  if (auto refusal = CheckListPosition(*options.top, names.size(), "the top-category list")) {
+    std::cerr << "brisvane-cli categories: --top: " << *refusal << "\n";
+    return kUsage;
+  }
   // Numbered as the window numbers its tree: every node in display order.
-  auto tree = BuildCategoryTree(db->CategoryTreeRows(*top));
+  auto tree = BuildCategoryTree(db->CategoryTreeRows(*options.top));
   for (std::size_t i = 0; i < tree.size(); ++i) {
     std::cout << i << '\t' << tree[i].code << '\t' << (tree[i].level > 0 ? "  " : "")
               << Trim(tree[i].caption) << '\n';
@@ -66,30 +60,33 @@ int Categories(const std::vector<std::string>& args) {
 
 using RebuildFunction = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
-int Rebuild(std::string_view command, const std::vector<std::string>& args, RebuildFunction rebuild) {
-  if (WantsHelp(args)) {
-    std::cout << "Usage: brisvane-cli " << command << " [--data-dir DIR]\n"
-              << "  --data-dir DIR: the folder holding db/ (default: the program's folder)\n";
-    return kDone;
-  }
-  CliOptions options(args, {"--data-dir"});
-  if (!options.Ok()) {
-    std::cerr << "brisvane-cli " << command << ": " << options.Error() << "\n";
-    return kUsage;
-  }
-  DataPaths paths = DataPathsOf(options);
+struct RebuildOptions {
+  std::string command;
+  std::string dataDir;
+  bool force = false;
+};
+
+int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
+  DataPaths paths = DataPathsFor(options.dataDir);
   auto db = OpenDatabase(paths);
-  if (!db) return kFailed;
 
   ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
-  HttpFetch fetch(service);
-  ScratchFile scratch(paths.ScratchFile());
+  std::optional<ScratchFile> scratch;
+  try {
+    scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+  } catch (const FileError& e) {
+    std::cout << FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create) << '\n';
+    std::cerr << "brisvane-cli " << options.command << ": " << e.what() << '\n';
+    return kFailed;
+  }
   SleepPacer pacer;
+  HttpFetch fetch(service, pacer);
   DpopProof proofs;
   const bool live = StderrIsTerminal();
-  RebuildContext context{service, fetch, scratch, pacer, proofs, [live](const std::string& status) {
+  RebuildContext context{service, fetch, *scratch, pacer, proofs, [live](const std::string& status) {
                            if (live) std::cerr << '\r' << status << std::flush;
                          }};
+  if (options.force) context.confirmShrink = [](const ShrinkQuestion&) { return true; };
   RebuildResult result = rebuild(*db, context);
   if (live) std::cerr << "\r\x1b[K";
   std::cout << result.message << '\n';
@@ -98,11 +95,15 @@ int Rebuild(std::string_view command, const std::vector<std::string>& args, Rebu
               << (result.fetch.answered ? "HTTP " + std::to_string(result.fetch.status) + " " : "")
               << result.fetch.error << '\n';
   }
+  if (result.outcome == RebuildOutcome::Shrinking) {
+    std::cerr << "brisvane-cli " << options.command << ": " << result.shrink.found << " rows found, "
+              << result.shrink.current << " held now (under 90 %); --force replaces them anyway\n";
+  }
   return result.outcome == RebuildOutcome::Replaced ? kDone : kFailed;
 }
 
-int RebuildCategories(const std::vector<std::string>& args) {
-  return Rebuild("rebuild-categories", args, [](ReferenceDatabase& db, const RebuildContext& c) {
+int RebuildCategories(const RebuildOptions& options) {
+  return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildCategoryTables(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
       std::cerr << "T02_Category2: " << result.rows << " rows, T03_Category3: " << result.childRows
@@ -112,8 +113,8 @@ int RebuildCategories(const std::vector<std::string>& args) {
   });
 }
 
-int RebuildBrands(const std::vector<std::string>& args) {
-  return Rebuild("rebuild-brands", args, [](ReferenceDatabase& db, const RebuildContext& c) {
+int RebuildBrands(const RebuildOptions& options) {
+  return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildBrandTable(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
       std::cerr << "T04_Brand: " << result.rows << " rows (" << result.counted << " in the list, "
@@ -124,24 +125,55 @@ int RebuildBrands(const std::vector<std::string>& args) {
 }
 
 // Errors of the database or the crypto library end the command with a message.
-template <int (*F)(const std::vector<std::string>&)>
-int Guarded(const std::vector<std::string>& args) {
-  try {
-    return F(args);
-  } catch (const std::exception& e) {
-    std::cerr << "brisvane-cli: " << e.what() << '\n';
-    return kFailed;
-  }
+template <typename Options>
+std::function<int()> Guarded(int (*run)(const Options&), std::shared_ptr<Options> options) {
+  return [run, options] {
+    try {
+      return run(*options);
+    } catch (const DatabaseError&) {
+      throw;  // main() shows it and ends with exit 2
+    } catch (const std::exception& e) {
+      std::cerr << "brisvane-cli: " << e.what() << '\n';
+      return kFailed;
+    }
+  };
+}
+
+Command AddCategories(CLI::App& main) {
+  CLI::App* app = AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
+  app->footer(
+      "Without --top: the top-category list, each name after its list position.\n"
+      "With --top N: the tree of top category N: tree position, category code, name\n"
+      "(third-level names indented under their second-level category).");
+  auto options = std::make_shared<CategoriesOptions>();
+  AddDataDirOption(*app, options->dataDir);
+  app->add_option_function<int>(
+         "--top", [o = options.get()](int top) { o->top = top; },
+         "show the tree of the top category at this list position")
+      ->type_name("N")
+      ->check(Position())
+      ->default_str("the top-category list");
+  return {app, Guarded(&Categories, options)};
+}
+
+Command AddRebuild(CLI::App& main, const char* name, const char* summary, int (*run)(const RebuildOptions&)) {
+  CLI::App* app = AddCommand(main, name, summary);
+  auto options = std::make_shared<RebuildOptions>();
+  options->command = name;
+  AddDataDirOption(*app, options->dataDir);
+  app->add_flag("--force", options->force,
+                "replace the rows even when fewer than 90 % of them were found");
+  return {app, Guarded(run, options)};
 }
 
 }  // namespace
 
-std::vector<Command> ReferenceCommands() {
+std::vector<Command> AddReferenceCommands(CLI::App& main) {
   return {
-      {"categories", "list the top categories, or the tree of one (--top N)", &Guarded<Categories>},
-      {"rebuild-categories", "refill the category tables from the category page",
-       &Guarded<RebuildCategories>},
-      {"rebuild-brands", "refill the brand table from the brand list", &Guarded<RebuildBrands>},
+      AddCategories(main),
+      AddRebuild(main, "rebuild-categories", "refill the category tables from the category page",
+                 &RebuildCategories),
+      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list", &RebuildBrands),
   };
 }
 

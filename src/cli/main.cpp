@@ -1,45 +1,75 @@
 // brisvane-cli: the collection engine without a window.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "refdata/ReferenceDatabase.h"
 
 namespace {
 
-std::vector<brisvane::cli::Command> AllCommands() {
-  std::vector<brisvane::cli::Command> commands;
-  for (auto& c : brisvane::cli::ReferenceCommands()) commands.push_back(c);
-  for (auto& c : brisvane::cli::CollectCommands()) commands.push_back(c);
-  return commands;
-}
+using brisvane::cli::kExitUsage;
 
-void PrintHelp(std::ostream& out) {
-  out << "Usage: brisvane-cli <command> [options]\n"
-         "\n"
-         "Commands:\n";
-  for (const auto& c : AllCommands()) {
-    std::string name(c.name);
-    name.resize(20, ' ');
-    out << "  " << name << c.summary << "\n";
-  }
-  out << "  --help              show this text\n"
-         "\n"
-         "'brisvane-cli <command> --help' shows a command's options.\n";
+// "brisvane-cli collect: " while a command was named, "brisvane-cli: " before.
+std::string Prefix(const CLI::App& app) {
+  auto chosen = app.get_subcommands();
+  return chosen.empty() ? "brisvane-cli: " : "brisvane-cli " + chosen.front()->get_name() + ": ";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = brisvane::cli::StartConsole(argc, argv);
-  if (args.size() < 2 || args[1] == "--help" || args[1] == "-h") {
-    PrintHelp(std::cout);
-    return args.size() < 2 ? 2 : 0;
+  CLI::App app("Collects item listings into a CSV file, or shows and rebuilds the reference data.",
+               "brisvane-cli");
+  brisvane::cli::SetUpCommandLine(app);
+  std::vector<brisvane::cli::Command> commands = brisvane::cli::AddReferenceCommands(app);
+  for (auto& c : brisvane::cli::AddCollectCommands(app)) commands.push_back(std::move(c));
+  app.footer("'brisvane-cli <command> --help' shows a command's options and their defaults.");
+
+  // The arguments as UTF-8 whatever the system's code page.
+  std::vector<std::string> args = brisvane::cli::StartConsole(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& a : args) utf8Argv.push_back(a.data());
+  if (utf8Argv.size() < 2) {
+    std::cerr << app.help();
+    return kExitUsage;
   }
-  for (const auto& command : AllCommands()) {
-    if (command.name == args[1]) return command.run(std::vector<std::string>(args.begin() + 2, args.end()));
+  try {
+    app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
+  } catch (const CLI::Success& e) {  // --help, --version
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << Prefix(app) << e.what() << '\n';
+    return kExitUsage;
   }
-  std::cerr << "brisvane-cli: unknown command '" << args[1] << "'\n";
-  PrintHelp(std::cerr);
-  return 2;
+  for (const auto& command : commands) {
+    if (!command.app->parsed()) continue;
+    std::string word = brisvane::cli::UnexpectedWordsMessage(app);
+    if (word.empty()) word = brisvane::cli::UnexpectedWordsMessage(*command.app);
+    if (!word.empty()) {
+      std::cerr << Prefix(app) << word << '\n';
+      return kExitUsage;
+    }
+    // A reference database that cannot be used ends any command with its
+    // message and exit 2, as refused conditions do.
+    try {
+      return command.run();
+    } catch (const brisvane::DatabaseError& e) {
+      std::cerr << e.what() << '\n';
+      return kExitUsage;
+    }
+  }
+  // Words but no command.
+  std::vector<std::string> words = app.remaining();
+  if (!words.empty() && words.front().rfind("-", 0) != 0) {
+    std::cerr << "brisvane-cli: unknown command '" << words.front() << "'\n";
+  } else {
+    std::cerr << "brisvane-cli: " << brisvane::cli::UnexpectedWordsMessage(app) << '\n';
+  }
+  std::cerr << app.help();
+  return kExitUsage;
 }

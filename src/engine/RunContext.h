@@ -16,18 +16,42 @@
 namespace brisvane {
 
 // Requests of a run, for the end-of-run summary and for telling "nothing
-// found" from "site unreachable".
+// found" from "site unreachable". A request counts once, however many
+// attempts it took.
 struct RequestStats {
   int requests = 0;
-  int noAnswer = 0;     // connection failed, timed out, closed without answer
-  int httpErrors = 0;   // answered with a status of 400 or above
+  int retries = 0;      // attempts after the first, over all requests
+  int noAnswer = 0;     // ended without an answer (also after its retries)
+  int httpErrors = 0;   // ended with a status that is no answer to use
+  int siteDown = 0;     // ended as a site that is down does: no answer, cut short, 429, 5xx
 
   void Record(const FetchResult& r) {
     ++requests;
-    if (!r.answered) ++noAnswer;
-    else if (r.status >= 400) ++httpErrors;
+    retries += r.retries;
+    if (r.outcome == FetchOutcome::Complete || r.outcome == FetchOutcome::Cancelled) return;
+    if (r.answered) ++httpErrors;
+    else ++noAnswer;
+    if (IsRetried(r.outcome)) ++siteDown;
   }
-  bool AllFailed() const { return requests > 0 && noAnswer + httpErrors == requests; }
+  // Every request failed as a site that is down does (a 404 or another 4xx
+  // is an answer: "nothing found").
+  bool AllFailed() const { return requests > 0 && siteDown == requests; }
+};
+
+// Why a run stopped before its work was done.
+enum class RunHalt {
+  None,
+  Refused,      // the marketplace answered 403
+  Unreachable,  // a search, or three items in a row, failed after their retries
+};
+
+// What became of the items of a run besides the rows written.
+struct ItemStats {
+  int skipped = 0;       // no complete answer after the retries: no row
+  int gone = 0;          // 404: the row of ID and item page
+  int failedPhotos = 0;  // photos that never came (the row was still written)
+  int photoRetries = 0;
+  int skippedInARow = 0; // items in a row that failed as an unreachable site does
 };
 
 struct RunContext {
@@ -54,8 +78,24 @@ struct RunContext {
   std::string categoryLabel;
 
   RequestStats marketStats;  // search, item, seller requests
+  ItemStats items;
+  RunHalt halt = RunHalt::None;
+  FetchResult haltCause;  // the request that halted the run
 
-  bool Terminated() const { return terminate.load(std::memory_order_relaxed); }
+  // Reads a marketplace request's outcome: a refusal halts the run at once.
+  void Record(const FetchResult& r) {
+    marketStats.Record(r);
+    if (r.outcome == FetchOutcome::Refused) Halt(RunHalt::Refused, r);
+  }
+  void Halt(RunHalt why, const FetchResult& cause) {
+    if (halt != RunHalt::None) return;
+    halt = why;
+    haltCause = cause;
+  }
+  // Cancelled by the user, or halted by what the marketplace answered.
+  bool Terminated() const {
+    return halt != RunHalt::None || terminate.load(std::memory_order_relaxed);
+  }
 };
 
 // Handed each item ID a search or seller scan finds.

@@ -15,6 +15,10 @@ class RunHost {
   virtual void StepProgress() = 0;
   // The status line.
   virtual void ShowStatus(const std::string& text) = 0;
+  // Follows each status line: the current search's or seller list's items,
+  // done (the one being fetched included) of limit. For hosts that estimate
+  // the time left; the window's status text already shows them.
+  virtual void CountItems(int /*done*/, int /*limit*/) {}
   // CT1_Code of the top category at that list position; nothing without a row.
   virtual std::optional<std::string> ReadTopCategoryCode(int position) = 0;
   // Always the worker's last call.

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "engine/RunPauses.h"
+
 namespace brisvane {
 namespace {
 
@@ -23,7 +25,10 @@ bool AllDigits(std::string_view s) {
 // A price box's text, or 0 when it is empty or not all digits.
 std::string PriceText(const std::string& box) {
   std::string_view t = Trim(box);
-  return AllDigits(t) ? std::string(t) : std::string("0");
+  if (!AllDigits(t)) return "0";
+  // The digit box lets "0300" through; a JSON number has no leading zero.
+  std::size_t first = t.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string("0") : std::string(t.substr(first));
 }
 
 int ToIntOrZero(std::string_view text) {
@@ -71,6 +76,7 @@ void ShowRunStatus(RunContext& ctx) {
   std::string label = c.sellerMode ? "出品者 [" + TrimCopy(c.sellerId) + "] 商品情報" : ctx.categoryLabel;
   ctx.host.ShowStatus(label + " : " + std::to_string(ctx.itemsDone) + "/" +
                       std::to_string(ctx.itemLimit) + "件 取得中");
+  ctx.host.CountItems(ctx.itemsDone, ctx.itemLimit);
 }
 
 std::string BuildSearchBody(RunContext& ctx, int treePosition) {
@@ -132,14 +138,18 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
 
   ctx.scratch.Clear();
   std::string url = endpoints::SearchUrl(ctx.config);
-  FetchResult r = ctx.http.PostToFile(body, ctx.scratch.Path(), std::string(endpoints::kSearchPath),
-                                      endpoints::ItemPageRoot(ctx.config),
-                                      ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url));
-  ctx.marketStats.Record(r);
-  ctx.pacer.Pause(std::chrono::milliseconds(500));
+  FetchResult r = ctx.http.PostToFile(
+      body, ctx.scratch.Path(), std::string(endpoints::kSearchPath), endpoints::ItemPageRoot(ctx.config),
+      [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
+  ctx.Record(r);
+  // A search that still fails after its retries means the site is down.
+  if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
+  ctx.pacer.Pause(pauses::kAfterSearch);
 
   std::vector<std::string> pieces;
-  if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  if (r.Succeeded()) {
+    if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  }
 
   // Result count: the last "numFound" of the answer.
   for (std::size_t i = pieces.size(); i-- > 0;) {

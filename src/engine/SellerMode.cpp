@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/RunPauses.h"
 #include "engine/SearchRequest.h"
 
 namespace brisvane {
@@ -12,11 +13,16 @@ constexpr int kListLimit = 30;
 // Downloads url into the scratch file and splits its first line.
 std::vector<std::string> FetchPieces(RunContext& ctx, RequestKind kind, const std::string& url) {
   ctx.scratch.Clear();
-  FetchResult r = ctx.http.GetToFileWithHeader(url, ctx.scratch.Path(),
-                                               ctx.tokens.ExtraHeader(kind, "GET", url));
-  ctx.marketStats.Record(r);
-  ctx.pacer.Pause(std::chrono::milliseconds(800));
+  FetchResult r = ctx.http.GetToFileWithHeader(
+      url, ctx.scratch.Path(), [&ctx, kind, &url] { return ctx.tokens.ExtraHeader(kind, "GET", url); },
+      kind == RequestKind::SellerProfile ? AnswerKind::Profile : AnswerKind::ItemList);
+  ctx.Record(r);
+  // Down after the retries: unreachable. A seller that does not exist (404)
+  // or another refusal of the request is "nothing found".
+  if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
+  ctx.pacer.Pause(pauses::kAfterSellerList);
   std::vector<std::string> pieces;
+  if (!r.Succeeded()) return pieces;
   if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
   return pieces;
 }

@@ -1,5 +1,9 @@
 #include "engine/ServiceEndpoints.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "engine/Unicommon.h"
 #include "platform/ProfileFile.h"
 
@@ -13,7 +17,29 @@ std::string Base(std::string text) {
 
 }  // namespace
 
+std::vector<std::string> ServiceFileWarnings(const std::filesystem::path& serviceIni) {
+  std::vector<std::string> warnings;
+  std::ifstream in(serviceIni, std::ios::binary);
+  if (!in) return warnings;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = Trim(lines[i]);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    const bool section = line.front() == '[' && line.find(']') != std::string_view::npos;
+    const std::size_t eq = line.find('=');
+    if (section || (eq != std::string_view::npos && eq > 0)) continue;
+    warnings.push_back(serviceIni.filename().string() + " line " + std::to_string(i + 1) +
+                       " cannot be read and is ignored: " + std::string(line));
+  }
+  return warnings;
+}
+
 ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
+  for (const std::string& warning : ServiceFileWarnings(serviceIni)) {
+    std::fprintf(stderr, "brisvane: %s\n", warning.c_str());
+  }
   ServiceConfig c;
   ProfileFile file(serviceIni);
   c.apiBase = Base(file.Read("Service", "ApiBase", c.apiBase));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisvane {
 
@@ -16,9 +17,14 @@ struct ServiceConfig {
   bool allowPlainHttp = false;
 
   // Section "Service" of the file; missing keys keep their defaults. A
-  // trailing "/" of a base is dropped.
+  // trailing "/" of a base is dropped. Lines it cannot read are named on
+  // standard error.
   static ServiceConfig Load(const std::filesystem::path& serviceIni);
 };
+
+// One warning for each line of the file that is neither blank, a comment
+// (";" or "#"), a [section] nor a key=value line; none for a missing file.
+std::vector<std::string> ServiceFileWarnings(const std::filesystem::path& serviceIni);
 
 namespace endpoints {
 

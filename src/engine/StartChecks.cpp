@@ -1,6 +1,7 @@
 #include "engine/StartChecks.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "engine/Unicommon.h"
@@ -9,13 +10,17 @@
 namespace brisvane {
 namespace {
 
-// A text read as a floating-point number; 0 when it is not one.
-double FloatOrZero(const std::string& text) {
-  if (text.empty()) return 0.0;
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return 0.0;
-  return value;
+// Characters, not bytes, of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Decimal digits only, and not all zeros (a number that is not 0).
+bool IsNonZeroDigits(std::string_view text) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit) &&
+         text.find_first_not_of('0') != std::string_view::npos;
 }
 
 int IntOrZero(std::string_view text) {
@@ -28,6 +33,7 @@ int IntOrZero(std::string_view text) {
 
 std::optional<std::string> NormaliseSellerId(const std::string& text) {
   std::string s = TrimCopy(text);
+  if (CharacterCount(s) > kSellerTextMaxLength) return std::nullopt;
   if (s.compare(0, 4, "http") == 0) {
     // A profile address ends in the ID: keep its last 12 characters and drop
     // what remains of "/profile/".
@@ -35,7 +41,7 @@ std::optional<std::string> NormaliseSellerId(const std::string& text) {
     for (const char* what : {"/", "f", "i", "l", "e"}) RemoveAll(s, what);
   }
   if (s.size() < 9 || s.size() > 10) return std::nullopt;
-  if (FloatOrZero(s) == 0.0) return std::nullopt;
+  if (!IsNonZeroDigits(s)) return std::nullopt;
   return s;
 }
 
@@ -99,13 +105,6 @@ std::string WithCsvExtension(const std::string& path) {
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   if (ext.size() == 4 && FindNoCase(ext, ".csv") == 0) return path;
   return path + ".csv";
-}
-
-std::optional<std::string> ClearOutputFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return std::nullopt;
-  if (!std::filesystem::remove(path, ec) || ec) return std::string(messages::kOutputInUse);
-  return std::nullopt;
 }
 
 }  // namespace brisvane

@@ -19,9 +19,19 @@ inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指
 inline constexpr const char* kPhotoFolderMissing = "指定された商品画像保存フォルダが見つかりません。";
 inline constexpr const char* kOutputInUse =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+inline constexpr const char* kContinueQuestion =
+    "選択されたファイルには取得済みの商品情報があります。\n続きから取得しますか？";
+inline constexpr const char* kCannotContinue =
+    "選択されたファイルは形式または文字コードが異なる為\n続きから取得できませんでした。";
 inline constexpr const char* kNothingFound = "該当する商品情報は見つかりませんでした。";
 inline constexpr const char* kSiteUnreachable =
     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+inline constexpr const char* kAccessRefused =
+    "サイトからアクセスを拒否されました。\r\n取得処理を中止しました。";
+// The line a run with skipped items adds to its end-of-run report.
+inline std::string SkippedItemsLine(int skipped) {
+  return "取得できなかった商品が" + std::to_string(skipped) + "件あります。";
+}
 }  // namespace messages
 
 // The form values the checks read and normalise (texts as the boxes hold them).
@@ -54,8 +64,14 @@ using BrandLookup = std::function<std::string(const std::string& brandText)>;
 std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
                                           StartValues& out);
 
+// The longest seller text: a profile address with a 10-digit ID,
+// "https://jp.mercari.com/user/profile/" + ID. A longer text is refused, never
+// cut (a cut address would name someone else).
+inline constexpr std::size_t kSellerTextMaxLength = 46;
+
 // A seller text (ID or profile address) to the bare ID, or nothing when it is
-// malformed.
+// malformed: longer than kSellerTextMaxLength characters, or not an ID of 9 or
+// 10 decimal digits that is not all zeros.
 std::optional<std::string> NormaliseSellerId(const std::string& text);
 
 // The file name the save dialog proposes.
@@ -63,8 +79,5 @@ std::string ProposedFileName(const StartForm& form);
 
 // Appends ".csv" unless the name already ends in ".csv" in any letter case.
 std::string WithCsvExtension(const std::string& path);
-
-// Deletes an existing output file; the in-use message when it cannot.
-std::optional<std::string> ClearOutputFile(const std::filesystem::path& path);
 
 }  // namespace brisvane

@@ -2,8 +2,11 @@
 // Where the extra header line of each marketplace request and the search
 // session value come from.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/HttpClient.h"
 
 namespace brisvane {
 
@@ -24,7 +27,11 @@ class TokenSource {
   // The value of "searchSessionId" (inserted JSON-escaped).
   virtual std::string SearchSession() = 0;
   // Called by the worker at the start of every run, before its first request.
-  virtual void PrepareRun(HttpFetch& /*http*/, ScratchFile& /*scratch*/, Pacer& /*pacer*/) {}
+  // The outcome of the request it made, if it made one.
+  virtual std::optional<FetchResult> PrepareRun(HttpFetch& /*http*/, ScratchFile& /*scratch*/,
+                                                Pacer& /*pacer*/) {
+    return std::nullopt;
+  }
 };
 
 // No tokens at all: requests carry their fixed header blocks only.

@@ -68,44 +68,60 @@ std::vector<std::string> JsonPostHeaderLines() {
 
 // ---- HttpFetch ----------------------------------------------------------
 
-HttpFetch::HttpFetch(const ServiceConfig& config, UserAgentGenerator& agents)
-    : m_apiBase(config.apiBase), m_referer(endpoints::ItemPageRoot(config)), m_agents(agents) {
+HttpFetch::HttpFetch(const ServiceConfig& config, Pacer& pacer, const std::atomic<bool>* cancel,
+                     UserAgentGenerator& agents)
+    : m_apiBase(config.apiBase), m_referer(endpoints::ItemPageRoot(config)), m_pacer(pacer),
+      m_cancel(cancel), m_agents(agents) {
   m_options.caFile = config.caFile;
   m_options.allowPlainHttp = config.allowPlainHttp;
 }
 
-FetchResult HttpFetch::GetToFile(const std::string& url, const std::filesystem::path& file) {
+std::string HttpFetch::DrawAgent() {
+  return std::string(UserAgentList[static_cast<std::size_t>(m_agents.Draw())]);
+}
+
+FetchResult HttpFetch::GetToFile(const std::string& url, const std::filesystem::path& file,
+                                 AnswerKind kind) {
   HttpRequest request;
   request.url = url;
-  request.userAgent = std::string(UserAgentList[static_cast<std::size_t>(m_agents.Draw())]);
+  request.userAgent = DrawAgent();
   request.headerLines = HtmlHeaderLines();
-  return FetchToFile(request, file, m_options);
+  return Perform(std::move(request), {}, file, kind);
 }
 
 FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
-                                           const std::string& extraHeader) {
+                                           const HeaderMaker& extraHeader, AnswerKind kind) {
   HttpRequest request;
   request.url = url;
-  request.userAgent = std::string(UserAgentList[static_cast<std::size_t>(m_agents.Draw())]);
+  request.userAgent = DrawAgent();
   request.headerLines = JsonGetHeaderLines(m_referer);
-  if (!extraHeader.empty()) request.headerLines.push_back(extraHeader);
-  return FetchToFile(request, file, m_options);
+  return Perform(std::move(request), extraHeader, file, kind);
+}
+
+FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
+                                           const std::string& extraHeader, AnswerKind kind) {
+  return GetToFileWithHeader(url, file, [&extraHeader] { return extraHeader; }, kind);
 }
 
 FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
                                   const std::string& requestPath, const std::string& referrer,
-                                  const std::string& extraHeader) {
+                                  const HeaderMaker& extraHeader) {
   HttpRequest request;
   request.method = "POST";
   request.url = m_apiBase + requestPath;
   request.http10 = true;
   request.useSystemProxy = true;
-  request.userAgent = std::string(UserAgentList[static_cast<std::size_t>(m_agents.Draw())]);
+  request.userAgent = DrawAgent();
   request.referer = referrer;
   request.headerLines = JsonPostHeaderLines();
-  if (!extraHeader.empty()) request.headerLines.push_back(extraHeader);
   request.body = body;
-  return FetchToFile(request, file, m_options);
+  return Perform(std::move(request), extraHeader, file, AnswerKind::Search);
+}
+
+FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
+                                  const std::string& requestPath, const std::string& referrer,
+                                  const std::string& extraHeader) {
+  return PostToFile(body, file, requestPath, referrer, [&extraHeader] { return extraHeader; });
 }
 
 FetchResult HttpFetch::GetPlain(const std::string& url, const std::filesystem::path& file) {
@@ -113,36 +129,8 @@ FetchResult HttpFetch::GetPlain(const std::string& url, const std::filesystem::p
   request.url = url;
   request.userAgent = std::string(UserAgentList[0]);
   request.zeroByteRule = false;
-  return FetchToFile(request, file, m_options);
-}
-
-// ---- ScratchFile --------------------------------------------------------
-
-void ScratchFile::Clear() const {
-  std::error_code ec;
-  std::filesystem::remove(m_path, ec);
-}
-
-std::vector<std::string> ScratchFile::Lines() const {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return SplitLines(text);
-}
-
-std::optional<std::string> ScratchFile::FirstLine() const {
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string line;
-  char c = 0;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n' || c == '\r') break;
-    line.push_back(c);
-  }
-  if (!any) return std::nullopt;
-  return line;
+  request.redirects = RedirectRule::AnyHost;
+  return Perform(std::move(request), {}, file, AnswerKind::Photo);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

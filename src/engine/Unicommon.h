@@ -1,16 +1,20 @@
 #pragma once
-// HttpFetch (the three download operations every request goes through) and
+// HttpFetch (the download operations every request goes through) and
 // the text routines every response scan rests on.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ScratchFile.h"
 #include "platform/HttpClient.h"
+#include "platform/Pacer.h"
 
 namespace brisvane {
 
@@ -36,59 +40,78 @@ UserAgentGenerator& ProcessUserAgents();
 
 // ---- HttpFetch ----------------------------------------------------------
 
-// The three download operations. Each writes the response body into the file
-// named by the caller; the result only serves bookkeeping (run statistics),
-// callers read their answer from the file.
+// What an answer is: it sets the size limit and whether the first line must be
+// one whole JSON value.
+enum class AnswerKind { Item, Search, Profile, ItemList, BrandList, CategoryPage, TokenFile, Photo };
+
+// The largest body accepted for a kind, in bytes.
+std::uint64_t MaxAnswerBytes(AnswerKind kind);
+
+// Makes the extra header line for each attempt (a proof is never sent twice).
+using HeaderMaker = std::function<std::string()>;
+
+// The download operations of a run or a rebuild: one object with its options.
+// Each writes the response body into the file named by the caller and returns
+// the outcome; callers read an answer from the file only when it is Complete.
+// No answer, cut short, 429 and 5xx are tried again up to three more times,
+// after 2 s, 4 s, 8 s or what Retry-After asks (at most 120 s); the waits go
+// through the pacer and end early on a cancel, which also stops a download in
+// flight.
 class HttpFetch {
  public:
-  explicit HttpFetch(const ServiceConfig& config,
-                     UserAgentGenerator& agents = ProcessUserAgents());
+  static constexpr int kMaxRetries = 3;
+
+  HttpFetch(const ServiceConfig& config, Pacer& pacer, const std::atomic<bool>* cancel = nullptr,
+            UserAgentGenerator& agents = ProcessUserAgents());
 
   // GET with the HTML header block.
-  FetchResult GetToFile(const std::string& url, const std::filesystem::path& file);
+  FetchResult GetToFile(const std::string& url, const std::filesystem::path& file, AnswerKind kind);
   // GET with the JSON header block followed by the caller's extra header line.
   FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
-                                  const std::string& extraHeader);
-  // HTTP/1.0 POST to a path on the API host with the JSON POST header block.
+                                  const HeaderMaker& extraHeader, AnswerKind kind);
+  FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
+                                  const std::string& extraHeader, AnswerKind kind);
+  // HTTP/1.0 POST of a search to a path on the API host with the JSON POST
+  // header block.
+  FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,
+                         const std::string& requestPath, const std::string& referrer,
+                         const HeaderMaker& extraHeader);
   FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,
                          const std::string& requestPath, const std::string& referrer,
                          const std::string& extraHeader);
 
-  // A photo or other plain download to its final file (no header block).
+  // A photo to its final file (no header block; redirects to another host are
+  // followed, as nothing of ours goes with them).
   FetchResult GetPlain(const std::string& url, const std::filesystem::path& file);
 
   const HttpClientOptions& Options() const { return m_options; }
 
  private:
+  FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
+                      const std::filesystem::path& file, AnswerKind kind);
+  std::string DrawAgent();
+
   std::string m_apiBase;
   std::string m_referer;  // root URL of the item-page host
   HttpClientOptions m_options;
+  Pacer& m_pacer;
+  const std::atomic<bool>* m_cancel;
   UserAgentGenerator& m_agents;
 };
+
+// The wait before the next attempt after `attempt` failed ones (1, 2, 3):
+// Retry-After when the answer gave a readable one, else 2, 4, 8 s; at most 120 s.
+std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
+                                    std::chrono::system_clock::time_point now);
+
+// Whether the file's first line is one whole JSON value (read without
+// building a tree).
+bool FirstLineIsJson(const std::filesystem::path& file);
 
 // The header blocks, as lines without line ends (exposed for tests).
 std::vector<std::string> HtmlHeaderLines();
 std::vector<std::string> JsonGetHeaderLines(const std::string& referer);
 std::vector<std::string> JsonPostHeaderLines();
-
-// ---- ScratchFile --------------------------------------------------------
-
-// The one file every download of a run goes to.
-class ScratchFile {
- public:
-  explicit ScratchFile(std::filesystem::path path) : m_path(std::move(path)) {}
-  const std::filesystem::path& Path() const { return m_path; }
-  // Deleted before each download, so a failed request can never be read as
-  // the answer to a later one.
-  void Clear() const;
-  // The file's lines (ends: CR LF, LF or CR); empty when the file is missing.
-  std::vector<std::string> Lines() const;
-  // The first line, or nothing when the file is missing or empty.
-  std::optional<std::string> FirstLine() const;
-
- private:
-  std::filesystem::path m_path;
-};
 
 // Splits text into lines the way a text list loads a file: a line ends at
 // CR LF, LF or CR; a final line end adds no empty line.

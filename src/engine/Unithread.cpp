@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/FileMessages.h"
 #include "engine/SearchRequest.h"
 #include "engine/SellerMode.h"
 #include "export/CsvWriter.h"
@@ -35,10 +36,11 @@ void TMyThread::Execute() {
   } catch (...) {
     std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
   }
-  ScratchFile(m_setup.scratchFile).Clear();
-  if (m_resultCode.load() == kResultNothing && m_summary.requests.AllFailed()) {
-    m_resultCode.store(kResultUnreachable);
-  }
+  // Given up before the end call: the window may open the file or start
+  // another run into it at once.
+  m_setup.files.Close();
+  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
+  m_skippedItems.store(m_summary.items.skipped);
   m_workerRunning.store(false);
   m_terminate.store(true);
   m_setup.host.NotifyRunEnd();
@@ -46,27 +48,42 @@ void TMyThread::Execute() {
 
 void TMyThread::RunCollection() {
   const SearchConditions& c = m_setup.conditions;
-  auto csv = CsvWriter::Open(PathFromUtf8(c.outputPath));
-  if (!csv) {
-    m_resultCode.store(kResultOutputFailed);
+  CsvWriter csv(m_setup.files.output, m_setup.format);
+  // A write that fails stops the run like a cancel; the file keeps its whole rows.
+  const auto writeFailed = [this, &csv] {
+    m_failureMessage = FileMessage(*csv.Failure(), FileRole::Output, FileStep::Write);
+    m_failureSystemText = csv.Failure()->systemText;
+    Terminate();
+  };
+  if (m_setup.files.output.End() == 0 && !csv.WriteHeader()) {
+    writeFailed();
     return;
   }
-  csv->WriteHeader();
 
-  HttpFetch http(m_setup.config);
-  ScratchFile scratch(m_setup.scratchFile);
-  m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer);
-
+  HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
+  ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
-  ItemHandler onItem = [this, &csv](RunContext& run, const std::string& itemId) {
-    if (ProcessItem(run, *csv, itemId)) {
+  if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
+  ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const std::string& itemId) {
+    if (m_setup.files.writtenIds.contains(itemId)) {
+      // Continuing a file: its row is there already.
+      ++m_summary.alreadyWritten;
+      m_resultCode.store(kResultRows);
+      return;
+    }
+    if (ProcessItem(run, csv, itemId)) {
       ++m_summary.rows;
       m_resultCode.store(kResultRows);
+    } else if (csv.Failure()) {
+      writeFailed();
     }
+    m_summary.replaced = csv.Replaced();
   };
 
-  if (c.sellerMode) {
+  if (ctx.Terminated()) {
+    // Refused at the token file, or cancelled meanwhile: nothing more is asked.
+  } else if (c.sellerMode) {
     CollectSeller(ctx, onItem);
   } else if (c.categoryNodeList.empty()) {
     ctx.progressMax = 1;
@@ -91,6 +108,20 @@ void TMyThread::RunCollection() {
     }
   }
   m_summary.requests = ctx.marketStats;
+  m_summary.items = ctx.items;
+  m_summary.halt = ctx.halt;
+  m_summary.haltCause = ctx.haltCause;
+}
+
+int ResultOfRun(const RunSummary& s) {
+  switch (s.halt) {
+    case RunHalt::Refused: return kResultRefused;
+    case RunHalt::Unreachable: return kResultUnreachable;
+    case RunHalt::None: break;
+  }
+  if (s.items.skipped > 0) return kResultPartial;
+  if (s.rows > 0 || s.alreadyWritten > 0) return kResultRows;
+  return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
 }
 
 }  // namespace brisvane

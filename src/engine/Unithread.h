@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/RunContext.h"
+#include "engine/RunFiles.h"
+#include "export/CsvFormat.h"
 
 namespace brisvane {
 
@@ -14,24 +16,36 @@ namespace brisvane {
 enum RunResult : int {
   kResultNothing = 0,        // no row written
   kResultRows = 1,           // at least one row written
-  kResultOutputFailed = 8,   // the CSV file could not be opened; nothing was requested
-  kResultUnreachable = 9,    // no row, and every marketplace request failed
+  kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
+  kResultRefused = 5,        // the marketplace answered 403: the run stopped at once
+  kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
+  kResultUnreachable = 9,    // every request failed, or a search or three items in a row
+                             // failed after their retries; rows written stay
 };
 
 struct WorkerSetup {
   ServiceConfig config;
   SearchConditions conditions;
-  std::filesystem::path scratchFile;
+  RunFiles files;  // given up before NotifyRunEnd
   TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
   RunHost& host;
   Pacer& pacer;
+  CsvFormat format{};
 };
 
 // Counts of a finished run, for the command line's summary.
 struct RunSummary {
   int rows = 0;
+  std::size_t replaced = 0;  // characters written as '?' (code page 932)
+  int alreadyWritten = 0;    // items of a continued file, not requested again
   RequestStats requests;
+  ItemStats items;
+  RunHalt halt = RunHalt::None;
+  FetchResult haltCause;  // the request that stopped the run (with a halt)
 };
+
+// The ResultCode of a run that could write its file.
+int ResultOfRun(const RunSummary& summary);
 
 class TMyThread {
  public:
@@ -47,10 +61,16 @@ class TMyThread {
   bool Terminated() const { return m_terminate.load(); }
   bool WorkerRunning() const { return m_workerRunning.load(); }
   int ResultCode() const { return m_resultCode.load(); }
+  // Items skipped for want of a complete answer; final once the end call came.
+  int SkippedItems() const { return m_skippedItems.load(); }
   // Waits for the thread to end (after NotifyRunEnd has returned).
   void Join();
   // Valid once Join() has returned.
   const RunSummary& Summary() const { return m_summary; }
+  // With kResultOutputFailed: the message naming the file and the cause, and
+  // the system's words. Valid from the worker's NotifyRunEnd on.
+  const std::string& FailureMessage() const { return m_failureMessage; }
+  const std::string& FailureSystemText() const { return m_failureSystemText; }
 
  private:
   void Execute();
@@ -60,7 +80,10 @@ class TMyThread {
   std::atomic<bool> m_terminate{false};
   std::atomic<bool> m_workerRunning{false};
   std::atomic<int> m_resultCode{kResultNothing};
+  std::atomic<int> m_skippedItems{0};
   RunSummary m_summary;
+  std::string m_failureMessage;
+  std::string m_failureSystemText;
   std::thread m_thread;
 };
 

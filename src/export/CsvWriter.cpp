@@ -3,45 +3,72 @@
 #include "platform/TextCodec.h"
 
 namespace brisvane {
+namespace {
 
-// Every field in double quotes, separated by commas. Nothing is escaped: the
-// extraction leaves no double quote or line break in a field.
-template <typename Fields>
-bool CsvWriter::WriteLine(const Fields& fields) {
-  if (!m_out) return false;
-  m_line.clear();
-  for (const auto& field : fields) {
-    if (!m_line.empty()) m_line += ',';
-    m_line += '"';
-    m_line += field;
-    m_line += '"';
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+void AppendCsvValue(std::string& line, std::string_view value, bool formulaGuard) {
+  if (formulaGuard && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
+    line += '\'';
   }
-  std::string bytes = Utf8ToCp932(m_line);
-  bytes += "\r\n";
-  m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  m_out.flush();
-  return static_cast<bool>(m_out);
+  for (std::size_t at = value.find('"'); at != std::string_view::npos; at = value.find('"')) {
+    line.append(value.substr(0, at + 1));
+    line += '"';
+    value.remove_prefix(at + 1);
+  }
+  line.append(value);
 }
 
-bool CsvWriter::WriteHeader() { return WriteLine(CsvHeaderTexts()); }
+CsvWriter::CsvWriter(std::ostream& out, CsvFormat format) : m_stream(&out), m_format(format) {}
+
+CsvWriter::CsvWriter(LockedFile& file, CsvFormat format) : m_file(&file), m_format(format) {}
+
+// Every field in double quotes, separated by commas.
+template <typename Fields>
+bool CsvWriter::WriteLine(const Fields& fields, std::string_view preamble, bool guard) {
+  m_line.clear();
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) m_line += ',';
+    first = false;
+    m_line += '"';
+    AppendCsvValue(m_line, field, guard);
+    m_line += '"';
+  }
+  std::string bytes(preamble);
+  if (m_format.encoding == CsvEncoding::Cp932) {
+    bytes += Utf8ToCp932(m_line, m_replaced);
+  } else {
+    bytes += m_line;
+  }
+  bytes += "\r\n";
+  return Put(bytes);
+}
+
+bool CsvWriter::Put(const std::string& bytes) {
+  if (m_file) {
+    m_failure = m_file->Append(bytes);
+    return !m_failure;
+  }
+  if (*m_stream) {
+    m_stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    m_stream->flush();
+  }
+  if (*m_stream) return true;
+  m_failure = FileFailure{FileProblem::Other, {}, "stream write failed"};
+  return false;
+}
+
+bool CsvWriter::WriteHeader() {
+  const bool utf8 = m_format.encoding == CsvEncoding::Utf8Bom;
+  return WriteLine(CsvHeaderTexts(), utf8 ? kUtf8Bom : std::string_view(), false);
+}
 
 bool CsvWriter::WriteRow(const ItemRecord& record) {
   if (record[col::ItemId].empty()) return false;
-  return WriteLine(record.fields);
-}
-
-// Binary mode: the writer puts CR LF itself, on every platform.
-std::unique_ptr<CsvWriter> CsvWriter::Open(const std::filesystem::path& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file->is_open()) return nullptr;
-  return std::make_unique<CsvWriter>(OwnFile{}, std::move(file));
-}
-
-bool CsvWriter::Close() {
-  if (!m_file) return static_cast<bool>(m_out.flush());
-  if (!m_file->is_open()) return false;
-  m_file->close();
-  return !m_file->fail();
+  return WriteLine(record.fields, {}, m_format.formulaGuard);
 }
 
 }  // namespace brisvane

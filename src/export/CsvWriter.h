@@ -1,48 +1,54 @@
 #pragma once
-// The CSV output: 45 double-quoted fields a line, code page 932, CR LF line
-// ends, no byte-order mark. Writes to a stream so tests can check the bytes.
-#include <filesystem>
-#include <fstream>
-#include <memory>
+// The CSV output: 45 double-quoted fields a line, CR LF line ends; code page
+// 932 without a byte-order mark unless the format asks for UTF-8. A double
+// quote inside a value is doubled. Writes either to a stream (tests check the
+// bytes) or to the run's locked file, one write call a line.
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
+#include "export/CsvFormat.h"
 #include "export/ItemRecord.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane {
 
 class CsvWriter {
-  struct OwnFile {};
-
  public:
-  // Writes to a stream the caller owns.
-  explicit CsvWriter(std::ostream& out) : m_out(out) {}
-  // The run's CSV file, created or cut to length 0. Nothing when it cannot be
-  // opened: the run then ends with a message instead of writing nowhere.
-  static std::unique_ptr<CsvWriter> Open(const std::filesystem::path& path);
-
-  CsvWriter(OwnFile, std::unique_ptr<std::ofstream> file) : m_file(std::move(file)), m_out(*m_file) {}
+  explicit CsvWriter(std::ostream& out, CsvFormat format = {});
+  // Rows go to file.End(); a line that cannot be written whole is cut off
+  // again, so the file always ends with a whole row.
+  explicit CsvWriter(LockedFile& file, CsvFormat format = {});
   CsvWriter(const CsvWriter&) = delete;
   CsvWriter& operator=(const CsvWriter&) = delete;
 
-  // The line of the 45 column headers.
+  // The line of the 45 column headers (after the byte-order mark in UTF-8).
   bool WriteHeader();
-  // Appends the row of a record whose column 1 is not empty. Each row is
-  // flushed at once, so a crash loses no row already written. True when the
-  // row reached the stream without error.
+  // Appends the row of a record whose column 1 is not empty. True when the
+  // whole row reached the file.
   bool WriteRow(const ItemRecord& record);
-  // Closes a file the writer opened (the destructor does too); false when a
-  // write or the close failed.
-  bool Close();
+
+  // Why the last failed write failed; nothing while every write succeeded.
+  const std::optional<FileFailure>& Failure() const { return m_failure; }
+  // Characters written as '?' because code page 932 cannot hold them.
+  std::size_t Replaced() const { return m_replaced; }
 
  private:
   template <typename Fields>
-  bool WriteLine(const Fields& fields);
+  bool WriteLine(const Fields& fields, std::string_view preamble, bool guard);
+  bool Put(const std::string& bytes);
 
-  std::unique_ptr<std::ofstream> m_file;  // set when the writer opened its own file
-  std::ostream& m_out;
+  std::ostream* m_stream = nullptr;
+  LockedFile* m_file = nullptr;
+  CsvFormat m_format;
+  std::optional<FileFailure> m_failure;
+  std::size_t m_replaced = 0;
   std::string m_line;  // reused between rows
 };
+
+// One value as it goes between the quotes: its quotes doubled and, with the
+// guard, an apostrophe before a leading = + - @ tab or CR.
+void AppendCsvValue(std::string& line, std::string_view value, bool formulaGuard);
 
 }  // namespace brisvane

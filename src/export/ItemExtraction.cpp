@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "engine/JsonText.h"
 #include "engine/Unicommon.h"
 
 namespace brisvane {
@@ -90,11 +91,18 @@ Key KeyOf(std::string_view piece) {
   return Key::None;
 }
 
-// Trim, the removals in order, trim again.
+// Trim, the removals in order, trim again, then the JSON escapes left in the
+// text. The quote removal keeps an escaped quote: it belongs to the text.
 std::string Cleaned(std::string_view piece, std::initializer_list<std::string_view> removals) {
   std::string value(Trim(piece));
-  for (std::string_view r : removals) RemoveAll(value, r);
-  return std::string(Trim(value));
+  for (std::string_view r : removals) {
+    if (r == kQuote) {
+      RemoveUnescapedQuotes(value);
+    } else {
+      RemoveAll(value, r);
+    }
+  }
+  return DecodeJsonEscapes(Trim(value));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -250,20 +258,20 @@ class Extractor {
         Trim(Piece(i + 1)).find("on_sale") != std::string_view::npos ? "販売中" : "売り切れ";
     std::string name = Joined(i + 3, [](std::string_view t) { return t == "price"; });
     RemoveAll(name, kColonQuote);
-    RemoveAll(name, kQuote);
+    RemoveUnescapedQuotes(name);
     ReplaceAll(name, kAmpEscape, "&");
-    m_record[col::Name] = std::string(Trim(name));
+    m_record[col::Name] = DecodeJsonEscapes(Trim(name));
   }
 
   void Description(std::size_t i) {
     std::string text = Joined(i + 1, [](std::string_view t) { return StartsWith(t, "photo"); });
     RemoveAll(text, kColonQuote);
-    RemoveAll(text, kQuote);
+    RemoveUnescapedQuotes(text);
     ReplaceAll(text, "\\n\\n", " ");
     ReplaceAll(text, "\\n", " ");
     RemoveAll(text, "\\r");
     ReplaceAll(text, kAmpEscape, "&");
-    m_record[col::Description] = std::string(Trim(text));
+    m_record[col::Description] = DecodeJsonEscapes(Trim(text));
   }
 
   void Seller(std::size_t i) {
@@ -274,9 +282,9 @@ class Extractor {
     // Not re-joined: a seller name holding a comma keeps its first part.
     std::string name(Trim(Piece(i + 3)));
     RemoveAll(name, kColonQuote);
-    RemoveAll(name, kQuote);
+    RemoveUnescapedQuotes(name);
     ReplaceAll(name, kAmpEscape, "&");
-    m_record[col::SellerName] = std::string(Trim(name));
+    m_record[col::SellerName] = DecodeJsonEscapes(Trim(name));
   }
 
   void Ratings(std::size_t i) {
@@ -329,13 +337,18 @@ std::string JapanListingTime(std::string_view updated) {
   return buf;
 }
 
+ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config) {
+  ItemRecord record;
+  record[col::ItemId] = std::string(itemId);
+  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
+  return record;
+}
+
 std::optional<ItemRecord> ExtractItem(const std::vector<std::string>& pieces,
                                       std::string_view itemId, const ServiceConfig& config,
                                       const std::atomic<bool>& terminate) {
   if (pieces.empty()) return std::nullopt;
-  ItemRecord record;
-  record[col::ItemId] = std::string(itemId);
-  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
+  ItemRecord record = BareItemRecord(itemId, config);
   Extractor(pieces, record, terminate, config).Scan();
   return record;
 }

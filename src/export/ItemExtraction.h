@@ -1,7 +1,8 @@
 #pragma once
 // Field extraction from an item answer: the answer is never parsed as JSON,
 // the fields are found by key pieces at fixed distances (the marketplace's
-// member order), then cleaned by removing markers.
+// member order), then cleaned by removing markers; the JSON escapes left in a
+// text column are decoded last.
 #include <atomic>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ namespace brisvane {
 std::optional<ItemRecord> ExtractItem(const std::vector<std::string>& pieces,
                                       std::string_view itemId, const ServiceConfig& config,
                                       const std::atomic<bool>& terminate);
+
+// The row of an item known only by its ID: the ID and the item page.
+ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config);
 
 // Trims and splits the first line of an answer, then ExtractItem. `pieces` is
 // the caller's working list (kept between calls to save allocations).

@@ -58,8 +58,10 @@ int SavePhotos(RunContext& ctx, const ItemRecord& record) {
     std::filesystem::path partial = target;
     partial += ".part";
     FetchResult r = ctx.http.GetPlain(url, partial);
+    ctx.items.photoRetries += r.retries;
+    if (r.outcome == FetchOutcome::Refused) ctx.Halt(RunHalt::Refused, r);
     std::error_code ec;
-    if (r.Succeeded() && r.error.empty()) {
+    if (r.Succeeded()) {
       std::filesystem::rename(partial, target, ec);
       if (!ec) {
         ++saved;
@@ -67,6 +69,7 @@ int SavePhotos(RunContext& ctx, const ItemRecord& record) {
       }
     }
     std::filesystem::remove(partial, ec);
+    if (r.outcome != FetchOutcome::Cancelled) ++ctx.items.failedPhotos;
   }
   return saved;
 }

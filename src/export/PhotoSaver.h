@@ -17,7 +17,8 @@ std::filesystem::path PhotoFilePath(std::string_view folder, std::string_view it
 bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp);
 
 // Downloads the record's photo URLs in order, when the run saves photos. A
-// photo that fails is passed over; a cancel ends the saving. Each file is
+// photo that never came after its retries is passed over and counted in
+// ctx.items; a cancel ends the saving, a 403 halts the run. Each file is
 // written under a temporary name and renamed once complete, so no half-written
 // photo is ever left under its final name. Returns the number of files saved.
 int SavePhotos(RunContext& ctx, const ItemRecord& record);

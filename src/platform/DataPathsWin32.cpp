@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace brisvane {
@@ -18,6 +19,18 @@ std::filesystem::path ProgramFolder() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::filesystem::path UserDataHome() {
+  if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local) return local;
+  return ProgramFolder();
+}
+
+// The Windows edition is unpacked from its zip as one folder, db\ included:
+// it always keeps its data beside the program.
+DataPaths DataPaths::ForProgramIn(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path&) {
+  return Beside(programFolder);
 }
 
 }  // namespace brisvane

@@ -2,16 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 #include <mutex>
+#include <strings.h>
 
 namespace brisvane {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1000;
+constexpr int kMaxRedirects = 5;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -27,31 +29,51 @@ struct SlistDeleter {
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+struct CurlStringDeleter {
+  void operator()(char* s) const { curl_free(s); }
+};
 
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+
+bool IsRedirect(long status) { return status >= 300 && status < 400; }
 
 // Receives the body. Opens the target lazily, so nothing is touched before the
-// server answers, and applies the 1000-byte chunk and zero-byte rule.
+// answer's body begins, applies the 1000-byte chunk and zero-byte rule and
+// refuses a body over the limit.
 class BodySink {
  public:
-  BodySink(const std::filesystem::path& target, bool zeroByteRule)
-      : m_target(target), m_zeroByteRule(zeroByteRule) {}
+  BodySink(CURL* curl, const std::filesystem::path& target, bool zeroByteRule, std::uint64_t limit)
+      : m_curl(curl), m_target(target), m_zeroByteRule(zeroByteRule), m_limit(limit) {}
 
   void Open() {
     if (m_opened) return;
     m_opened = true;
     m_file.reset(std::fopen(m_target.c_str(), "wb"));
-    // A target that cannot be created: the body is still read and discarded.
   }
 
-  void Consume(const char* data, std::size_t size) {
-    Open();
-    if (!m_zeroByteRule) {
-      if (m_file) std::fwrite(data, 1, size, m_file.get());
-      return;
+  // False ends the transfer.
+  bool Consume(const char* data, std::size_t size) {
+    long status = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+    if (IsRedirect(status)) return true;  // a redirect's body is never kept
+    m_received += size;
+    if (m_limit > 0 && m_received > m_limit) {
+      m_tooLarge = true;
+      return false;
     }
+    Open();
+    if (!m_file) {
+      m_writeFailed = true;
+      return false;
+    }
+    if (!m_zeroByteRule) return Write(data, size);
     std::size_t i = 0;
     while (i < size) {
       std::size_t room = kChunkBytes - m_chunkFill;
@@ -60,7 +82,7 @@ class BodySink {
         const char* start = data + i;
         const void* zero = std::memchr(start, '\0', take);
         std::size_t keep = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take;
-        if (keep > 0 && m_file) std::fwrite(start, 1, keep, m_file.get());
+        if (keep > 0 && !Write(start, keep)) return false;
         if (zero) m_zeroInChunk = true;
       }
       i += take;
@@ -70,30 +92,105 @@ class BodySink {
         m_zeroInChunk = false;
       }
     }
+    return true;
   }
 
-  bool Opened() const { return m_opened; }
+  bool TooLarge() const { return m_tooLarge; }
+  bool WriteFailed() const { return m_writeFailed; }
 
  private:
+  bool Write(const char* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, m_file.get()) == size) return true;
+    m_writeFailed = true;
+    return false;
+  }
+
+  CURL* m_curl;
   std::filesystem::path m_target;
   FileHandle m_file;
   bool m_zeroByteRule;
+  std::uint64_t m_limit;
+  std::uint64_t m_received = 0;
   bool m_opened = false;
+  bool m_tooLarge = false;
+  bool m_writeFailed = false;
   std::size_t m_chunkFill = 0;
   bool m_zeroInChunk = false;
 };
 
 extern "C" std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<BodySink*>(user)->Consume(data, size * count);
+  return static_cast<BodySink*>(user)->Consume(data, size * count) ? size * count : 0;
+}
+
+// Keeps the Retry-After value of the latest answer.
+extern "C" std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* retryAfter = static_cast<std::optional<std::string>*>(user);
+  std::string_view line(data, size * count);
+  if (line.rfind("HTTP/", 0) == 0) retryAfter->reset();  // a new answer begins
+  constexpr std::string_view kName = "retry-after:";
+  if (line.size() > kName.size() && strncasecmp(line.data(), kName.data(), kName.size()) == 0) {
+    std::string_view value = line.substr(kName.size());
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
+    *retryAfter = std::string(value);
+  }
   return size * count;
 }
 
-}  // namespace
+extern "C" int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
 
-FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options) {
-  InitCurlOnce();
+// scheme, host and port of a URL (the port filled in for the scheme's default).
+std::optional<std::string> Origin(const std::string& url) {
+  UrlHandle u(curl_url());
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  std::string origin;
+  for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* raw = nullptr;
+    if (curl_url_get(u.get(), part, &raw, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
+    CurlString text(raw);
+    for (const char* c = text.get(); *c; ++c) {
+      origin.push_back(static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c));
+    }
+    origin.push_back('|');
+  }
+  return origin;
+}
+
+NoAnswerCause CauseOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return NoAnswerCause::Dns;
+    case CURLE_COULDNT_CONNECT: return NoAnswerCause::Connection;
+    case CURLE_OPERATION_TIMEDOUT: return NoAnswerCause::TimeOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE: return NoAnswerCause::Tls;
+    default: return NoAnswerCause::Reset;
+  }
+}
+
+bool AppendLine(HeaderList& headers, const char* line) {
+  curl_slist* next = curl_slist_append(headers.get(), line);
+  if (!next) return false;
+  headers.release();
+  headers.reset(next);
+  return true;
+}
+
+// One exchange without following redirects; `location` receives a redirect's
+// absolute target.
+FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
+                        const HttpClientOptions& options, std::string& location) {
   FetchResult result;
+  result.url = request.url;
   CurlHandle curl(curl_easy_init());
   if (!curl) {
     result.error = "curl_easy_init failed";
@@ -107,13 +204,10 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     // A line of only blanks is no header; sent raw it would read as the
     // continuation of the line before it.
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-    if (!next) {
+    if (!AppendLine(headers, line.c_str())) {
       result.error = "out of memory";
       return result;
     }
-    headers.release();
-    headers.reset(next);
   }
   // Suppress curl's own Accept: and Expect: unless the caller gave them.
   bool hasAccept = false;
@@ -121,22 +215,18 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
     if (line.size() >= 7 && strncasecmp(line.c_str(), "Accept:", 7) == 0) hasAccept = true;
   }
   for (const char* suppress : {hasAccept ? nullptr : "Accept:", "Expect:"}) {
-    if (!suppress) continue;
-    curl_slist* next = curl_slist_append(headers.get(), suppress);
-    if (!next) {
+    if (suppress && !AppendLine(headers, suppress)) {
       result.error = "out of memory";
       return result;
     }
-    headers.release();
-    headers.reset(next);
   }
 
-  BodySink sink(target, request.zeroByteRule);
+  BodySink sink(h, target, request.zeroByteRule, request.maxBodyBytes);
+  std::optional<std::string> retryAfter;
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed by FetchToFile, which decides where header lines may go.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -156,6 +246,10 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  if (request.maxBodyBytes > 0) {
+    // An announced length over the limit is refused before the body comes.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  }
   if (request.method == "POST") {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
@@ -165,16 +259,71 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
   }
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &retryAfter);
+  if (request.cancel) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
 
   CURLcode rc = curl_easy_perform(h);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
   result.answered = status > 0;
+  result.retryAfter = std::move(retryAfter);
   if (rc != CURLE_OK) result.error = curl_easy_strerror(rc);
-  // An answer with an empty body still creates (or truncates) the file.
-  if (result.answered) sink.Open();
+
+  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    result.outcome = FetchOutcome::Cancelled;
+  } else if (sink.TooLarge() || rc == CURLE_FILESIZE_EXCEEDED) {
+    result.outcome = FetchOutcome::TooLarge;
+  } else if (sink.WriteFailed()) {
+    result.outcome = FetchOutcome::CutShort;
+    result.error = "cannot write " + target.string();
+  } else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
+    result.outcome = FetchOutcome::ClientError;  // an address we never ask
+  } else if (!result.answered) {
+    result.outcome = FetchOutcome::NoAnswer;
+    result.cause = CauseOf(rc);
+  } else if (rc != CURLE_OK) {
+    result.outcome = FetchOutcome::CutShort;
+  } else if (IsRedirect(status)) {
+    char* to = nullptr;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &to);
+    if (to) location = to;
+    result.outcome = FetchOutcome::ClientError;  // unless the caller follows it
+  } else {
+    result.outcome = OutcomeOfStatus(status);
+    // An answer with an empty body still creates (or truncates) the file.
+    sink.Open();
+  }
   return result;
+}
+
+}  // namespace
+
+FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
+                        const HttpClientOptions& options) {
+  InitCurlOnce();
+  HttpRequest current = request;
+  const auto origin = Origin(request.url);
+  for (int hop = 0;; ++hop) {
+    std::string location;
+    FetchResult result = PerformOnce(current, target, options, location);
+    if (location.empty() || hop == kMaxRedirects) return result;
+    if (current.redirects == RedirectRule::SameOrigin && (!origin || Origin(location) != origin)) {
+      result.error = "redirect to another host not followed: " + location;
+      return result;
+    }
+    // As browsers do: 301, 302 and 303 turn a POST into a GET without body.
+    if (result.status != 307 && result.status != 308 && current.method == "POST") {
+      current.method = "GET";
+      current.body.clear();
+    }
+    current.url = location;
+  }
 }
 
 }  // namespace brisvane

@@ -1,10 +1,15 @@
 #pragma once
-// One HTTP exchange whose body goes straight into a file, over libcurl.
-// The request carries exactly the header lines given, in order; curl adds only
-// Host, User-Agent, Referer (when given) and, for a body, Content-Length.
+// One HTTP exchange whose body goes straight into a file.
+// The request carries exactly the header lines given, in order; the client adds
+// only Host, User-Agent, Referer (when given) and, for a body, Content-Length.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/FetchOutcome.h"
 
 namespace brisvane {
 
@@ -13,6 +18,12 @@ struct HttpClientOptions {
   bool allowPlainHttp = false;  // http:// as well as https:// (local simulator only)
   long connectTimeoutSeconds = 15;
   long stallTimeoutSeconds = 30;  // a body that delivers nothing this long ends the download
+};
+
+// Which redirects an exchange follows (at most five, http/https only).
+enum class RedirectRule {
+  SameOrigin,  // same scheme, host and port: header lines never reach another host
+  AnyHost,     // plain downloads without header lines of ours (photos)
 };
 
 struct HttpRequest {
@@ -27,22 +38,34 @@ struct HttpRequest {
   // Text downloads: a zero byte ends what is written of its 1000-byte chunk.
   // Off for binary files such as photos.
   bool zeroByteRule = true;
+  RedirectRule redirects = RedirectRule::SameOrigin;
+  // A body larger than this is refused while it arrives (0: no limit).
+  std::uint64_t maxBodyBytes = 0;
+  // Set by another thread: the exchange ends within a second as Cancelled.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // How an exchange ended. Transport failures are kept apart from HTTP status.
 struct FetchResult {
-  bool answered = false;  // the server answered: the target file was written
-  long status = 0;        // HTTP status of the answer, 0 without one
+  FetchOutcome outcome = FetchOutcome::NoAnswer;
+  NoAnswerCause cause = NoAnswerCause::None;  // with NoAnswer: why
+  bool answered = false;  // a status arrived (the target file may hold its body)
+  long status = 0;        // HTTP status of the last answer, 0 without one
   std::string error;      // transport error text, empty on success
+  std::optional<std::string> retryAfter;  // the answer's Retry-After value, as sent
+  std::string url;        // the address asked (after redirects followed)
+  int retries = 0;        // further attempts made after the first
 
-  bool Succeeded() const { return answered && status > 0 && status < 400; }
+  bool Succeeded() const { return outcome == FetchOutcome::Complete; }
 };
 
-// Performs the request. The target file is created or truncated only once the
-// server has answered; before that any failure leaves it untouched. The body
-// is written in chunks of 1000 bytes; a zero byte ends what is written of its
-// chunk (the rest of that chunk is dropped). An empty body gives an empty file.
-// A body that breaks off keeps the bytes already written.
+// Performs the request once (plus the redirects its rule allows). The target
+// file is created or truncated only once the final answer's body begins (or,
+// for an empty body, once it ended); before that any failure leaves it
+// untouched. The body is written in chunks of 1000 bytes; a zero byte ends
+// what is written of its chunk (the rest of that chunk is dropped). A body that
+// breaks off keeps the bytes already written and ends as CutShort. The body
+// of a redirect is never written.
 FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
                         const HttpClientOptions& options);
 

@@ -35,6 +35,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, bool& exis
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on Windows like to start a UTF-8 file with a byte-order mark.
+    if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     lines.push_back(line);
   }
   return lines;
@@ -94,6 +96,13 @@ int ProfileFile::ReadInt(std::string_view section, std::string_view key, int fal
 
 bool ProfileFile::Write(std::string_view section, std::string_view key,
                         std::string_view value) const {
+  // A line break would end the value and start a stray line: the value ends
+  // at its first one, as a single-line box keeps it.
+  value = value.substr(0, value.find_first_of("\r\n"));
+  if (section.find_first_of("\r\n]") != std::string_view::npos ||
+      key.find_first_of("\r\n=") != std::string_view::npos) {
+    return false;  // no line of the file could hold it
+  }
   bool exists = false;
   auto lines = ReadLines(m_path, exists);
   std::string newLine = std::string(key) + "=" + std::string(value);

@@ -3,7 +3,7 @@
 // calls: [section] and key=value lines, section and key names compared without
 // regard to letter case, a read value at most 2047 bytes, other keys and lines
 // kept on write, a new key appended at the end of its section, the file
-// created on the first write. Text is UTF-8.
+// created on the first write. Text is UTF-8; a byte-order mark is skipped.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,7 +24,9 @@ class ProfileFile {
   // Reads a decimal integer; fallback when missing or not a number.
   int ReadInt(std::string_view section, std::string_view key, int fallback) const;
 
-  // Returns false when the file could not be written.
+  // Returns false when the file could not be written, or the section or key
+  // holds a character that would break its line. A value is written up to its
+  // first line break: the file never gets a raw CR or LF inside a value.
   bool Write(std::string_view section, std::string_view key, std::string_view value) const;
 
  private:

@@ -1,8 +1,9 @@
 #pragma once
 // One running copy per user, held for the life of the object. Linux: an
-// exclusive flock on a lock file in the user's runtime folder; the file itself
-// stays, the lock goes with the process, so a crashed copy never blocks the
-// next start. Windows: the named mutex of the user's session.
+// exclusive flock on a lock file in the user's runtime folder (a per-user name
+// in the temp folder without one); the file itself stays, the lock goes with
+// the process, so a crashed copy never blocks the next start. Windows: the
+// named mutex of the user's session.
 #include <filesystem>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class SingleInstanceLock {
 
   // $XDG_RUNTIME_DIR when it names a folder, otherwise the temp folder.
   static std::filesystem::path RuntimeFolder();
+  // The lock file for a name: the name in the runtime folder, or in the temp
+  // folder the name followed by "-" and the user's ID.
+  static std::filesystem::path LockFile(std::string_view name);
 
  private:
   std::filesystem::path m_path;

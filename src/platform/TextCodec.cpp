@@ -39,7 +39,7 @@ std::size_t Cp932SequenceLength(unsigned char c) {
 }
 
 std::string Convert(std::string_view in, const char* to, const char* from,
-                    std::size_t (*skipLength)(unsigned char)) {
+                    std::size_t (*skipLength)(unsigned char), std::size_t* replaced = nullptr) {
   // A fresh descriptor per call keeps the routine free of shared state, so it
   // may run on any thread.
   IconvHandle cd(to, from);
@@ -71,6 +71,7 @@ std::string Convert(std::string_view in, const char* to, const char* from,
       }
     }
     out.push_back('?');
+    if (replaced) ++*replaced;
     src += skip;
     srcLeft -= skip;
   }
@@ -81,6 +82,10 @@ std::string Convert(std::string_view in, const char* to, const char* from,
 
 std::string Utf8ToCp932(std::string_view utf8) {
   return Convert(utf8, "CP932", "UTF-8", Utf8SequenceLength);
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::size_t& replaced) {
+  return Convert(utf8, "CP932", "UTF-8", Utf8SequenceLength, &replaced);
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "engine/DpopProof.h"
 #include "engine/ServiceEndpoints.h"
@@ -11,89 +13,117 @@
 namespace brisvane {
 namespace {
 
-constexpr std::string_view kIdKey = "id\":";
+using nlohmann::json;
 
-// The value entry of a member: `:"value"` with perhaps a closing brace.
-std::string CleanValue(std::string_view entry) {
-  std::string value(Trim(entry));
-  // The last brand of a group also carries the brackets that close the group
-  // (`"}]}`); after the closing quote they are structure, not part of the name.
-  if (auto quote = value.rfind('"');
-      quote != std::string::npos && value.find_first_not_of("}]", quote + 1) == std::string::npos) {
-    value.resize(quote + 1);
+constexpr const char* kNoAnswer = "ブランド一覧を取得できませんでした。\n登録済みのブランドはそのままです。";
+constexpr const char* kOtherLayout =
+    "ブランド一覧の形式が想定と異なります。\n登録済みのブランドはそのままです。";
+constexpr const char* kNoBrands =
+    "ブランド一覧にブランドがありませんでした。\n登録済みのブランドはそのままです。";
+constexpr const char* kShrinking =
+    "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n"
+    "登録済みのブランドはそのままです。";
+
+// As stored names hold them: trimmed, apostrophes as U+2019.
+std::string StoredName(const json& value) {
+  if (!value.is_string()) return {};
+  std::string name = TrimCopy(value.get_ref<const std::string&>());
+  ReplaceAll(name, "'", "\xE2\x80\x99");
+  return name;
+}
+
+std::optional<std::string> CodeOf(const json& id) {
+  if (id.is_number_unsigned()) return std::to_string(id.get<unsigned long long>());
+  if (id.is_number_integer()) return std::to_string(id.get<long long>());
+  if (id.is_string()) {
+    if (auto number = ParseInteger(Trim(id.get_ref<const std::string&>()))) {
+      return std::to_string(*number);
+    }
   }
-  RemoveAll(value, ":\"");
-  RemoveAll(value, "\"");
-  RemoveAll(value, "}");
-  ReplaceAll(value, "'", "\xE2\x80\x99");  // U+2019, as stored names hold it
-  return TrimCopy(value);
+  return std::nullopt;
 }
 
-std::string CodeOf(std::string_view entry) {
-  entry = Trim(entry);
-  std::size_t at = entry.find(kIdKey);
-  if (at == std::string_view::npos) return {};
-  std::string code(entry.substr(at));
-  RemoveAll(code, kIdKey);
-  return TrimCopy(code);
-}
-
-void SaveEntries(const ScratchFile& scratch, const std::vector<std::string>& entries) {
-  std::ofstream out(scratch.Path(), std::ios::binary | std::ios::trunc);
-  for (const auto& entry : entries) out << entry << '\n';
+// The answer's text when a complete answer arrived; the download's ending is
+// kept in `fetch` either way.
+std::optional<std::string> DownloadBrandList(const RebuildContext& context, FetchResult& fetch) {
+  const std::string url = endpoints::BrandListUrl(context.service);
+  context.scratch.Clear();
+  fetch = context.fetch.GetToFileWithHeader(
+      url, context.scratch.Path(), [&] { return "DPoP: " + context.proofs.MakeProof("GET", url); },
+      AnswerKind::BrandList);
+  context.pacer.Pause(std::chrono::milliseconds(500));
+  if (!IsWholeAnswer(fetch)) return std::nullopt;
+  std::ifstream in(context.scratch.Path(), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-std::vector<BrandRow> ParseBrandEntries(const std::vector<std::string>& entries) {
-  std::vector<BrandRow> brands;
-  const std::size_t n = entries.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (Trim(entries[i]) != "sub_name") continue;
-    BrandRow brand;
-    // Positions 0 to 3 cannot have an ID entry three before them.
-    if (i + 1 < n && i >= 4) {
-      brand.code = CodeOf(entries[i - 3]);
-      if (!brand.code.empty()) {
-        brand.name = CleanValue(entries[i - 1]);
-        brand.subName = CleanValue(entries[i + 1]);
-      }
+BrandListRead ReadBrandList(std::string_view answer) {
+  BrandListRead read;
+  const json document = json::parse(answer, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return read;
+  read.status = BrandListStatus::OtherLayout;
+  if (!document.is_object()) return read;
+  auto data = document.find("data");
+  if (data == document.end() || !data->is_array()) return read;
+  for (const json& group : *data) {
+    if (!group.is_object()) return read;
+    auto brands = group.find("brands");
+    if (brands == group.end() || !brands->is_array()) return read;
+    for (const json& brand : *brands) {
+      if (!brand.is_object()) return read;
+      ++read.list.counted;
+      auto id = brand.find("id");
+      std::optional<std::string> code = id != brand.end() ? CodeOf(*id) : std::nullopt;
+      if (!code) continue;
+      auto name = brand.find("name");
+      auto subName = brand.find("sub_name");
+      read.list.brands.push_back({name != brand.end() ? StoredName(*name) : std::string(),
+                                  subName != brand.end() ? StoredName(*subName) : std::string(),
+                                  *code});
     }
-    brands.push_back(std::move(brand));
   }
-  return brands;
+  read.status = BrandListStatus::Read;
+  return read;
 }
 
 RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& context) {
   RebuildResult result;
-  const std::string url = endpoints::BrandListUrl(context.service);
-  context.scratch.Clear();
-  result.fetch = context.fetch.GetToFileWithHeader(url, context.scratch.Path(),
-                                                   "DPoP: " + context.proofs.MakeProof("GET", url));
-  context.pacer.Pause(std::chrono::milliseconds(500));
-
-  if (!IsWholeAnswer(result.fetch)) {
+  const std::optional<std::string> answer = DownloadBrandList(context, result.fetch);
+  const BrandListRead read = answer ? ReadBrandList(*answer) : BrandListRead{};
+  if (read.status == BrandListStatus::Incomplete) {
     result.outcome = RebuildOutcome::NoAnswer;
-    result.message = "ブランド一覧を取得できませんでした。\n登録済みのブランドはそのままです。";
+    result.message = kNoAnswer;
     return result;
   }
-  std::vector<std::string> entries;
-  SplitFields(Trim(context.scratch.FirstLine().value_or(std::string())), entries);
-  SaveEntries(context.scratch, entries);
-
-  auto brands = ParseBrandEntries(entries);
-  result.counted = static_cast<int>(brands.size());
-  BrandWriteCount written;
-  if (!brands.empty()) {
-    written = db.ReplaceBrandTable(brands, [&](int counter) {
-      if (context.progress) context.progress(std::to_string(counter) + "件");
-    });
+  if (read.status == BrandListStatus::OtherLayout) {
+    result.outcome = RebuildOutcome::Mismatch;
+    result.message = kOtherLayout;
+    return result;
   }
+  const BrandList& list = read.list;
+  result.counted = list.counted;
+  if (list.brands.empty()) {
+    result.outcome = RebuildOutcome::NothingFound;
+    result.message = kNoBrands;
+    return result;
+  }
+  result.shrink = {static_cast<int>(list.brands.size()), db.RowCount(ReferenceTable::Brands)};
+  if (IsShrinking(result.shrink) && !(context.confirmShrink && context.confirmShrink(result.shrink))) {
+    result.outcome = RebuildOutcome::Shrinking;
+    result.message = kShrinking;
+    return result;
+  }
+  BrandWriteCount written = db.ReplaceBrandTable(list.brands, [&](int counter) {
+    if (context.progress) context.progress(std::to_string(counter) + "件");
+  });
   result.rows = written.written;
   result.rejected = written.rejected;
   if (written.written == 0) {
     result.outcome = RebuildOutcome::NothingFound;
-    result.message = "ブランド一覧にブランドがありませんでした。\n登録済みのブランドはそのままです。";
+    result.message = kNoBrands;
     return result;
   }
   result.outcome = RebuildOutcome::Replaced;

@@ -1,6 +1,8 @@
 #pragma once
 // The brand rebuild: the brand-list answer to T04_Brand rows.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "refdata/RebuildResult.h"
@@ -8,13 +10,35 @@
 
 namespace brisvane {
 
-// One entry per "sub_name" entry met, in order; an entry whose brand could not
-// be read has an empty code (counted, not written). Pure.
-std::vector<BrandRow> ParseBrandEntries(const std::vector<std::string>& entries);
+// The brands of a brand-list answer, in the answer's order.
+struct BrandList {
+  std::vector<BrandRow> brands;  // those with a code
+  int counted = 0;               // every brand entry, with a code or not
+};
 
-// Downloads the brand list (with a fresh DPoP proof), waits 500 ms, splits
-// the first line and, when it held brands, replaces T04_Brand in one
-// transaction. Otherwise the old rows stay.
+enum class BrandListStatus {
+  Read,
+  Incomplete,  // not one complete JSON document: cut short, empty or not JSON
+  OtherLayout, // JSON, but not data[].brands[] of brand objects
+};
+
+struct BrandListRead {
+  BrandListStatus status = BrandListStatus::Incomplete;
+  BrandList list;
+};
+
+// Reads the answer's JSON: result, data[{brand_initial, brands[{id, name,
+// sub_name}]}], meta. Names are taken as the JSON gives them (escapes decoded,
+// commas kept), trimmed, with apostrophes as "’"; a missing or null name is
+// empty. An id given as a number or as a quoted whole number is the code; an
+// entry whose id is null, missing or anything else is counted, not written.
+// Pure.
+BrandListRead ReadBrandList(std::string_view answer);
+
+// Downloads the brand list (with a fresh DPoP proof), waits 500 ms, reads it
+// and, when it held brands and does not shrink the table (or the shrink was
+// confirmed), replaces T04_Brand in one transaction. Otherwise the old rows
+// stay.
 RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& context);
 
 }  // namespace brisvane

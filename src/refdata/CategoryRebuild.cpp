@@ -8,6 +8,16 @@
 namespace brisvane {
 namespace {
 
+constexpr const char* kNoAnswer =
+    "カテゴリページを取得できませんでした。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kNoCategories =
+    "カテゴリページにカテゴリがありませんでした。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kTopMismatch =
+    "カテゴリページの大分類の数が登録済みの大分類と合いません。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kShrinking =
+    "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
+    "登録済みのカテゴリはそのままです。";
+
 constexpr std::string_view kTopMarker = "accordion-child\">";
 constexpr std::string_view kParentMarker = "accordion-parent\">";
 
@@ -28,10 +38,33 @@ bool EndsThirdLevelRun(std::string_view trimmed) {
   return trimmed == "</ul>" || (trimmed.size() >= 4 && trimmed.substr(1, 3) == "li ");
 }
 
+// The page's lines when a complete answer arrived; the download's ending is
+// kept in `fetch` either way.
+std::optional<std::vector<std::string>> DownloadCategoryPage(const RebuildContext& context,
+                                                             FetchResult& fetch) {
+  context.scratch.Clear();
+  fetch = context.fetch.GetToFile(endpoints::CategoryPageUrl(context.service),
+                                  context.scratch.Path(), AnswerKind::CategoryPage);
+  if (!IsWholeAnswer(fetch)) return std::nullopt;
+  return context.scratch.Lines();
+}
+
 }  // namespace
 
-std::vector<Category2Row> ScanCategoryPage(const std::vector<std::string>& lines) {
-  std::vector<Category2Row> rows;
+bool EndsItsDocument(const std::vector<std::string>& lines) {
+  constexpr std::string_view kEnd = "</html>";
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    std::string_view text = Trim(*line);
+    if (text.empty()) continue;
+    return text.size() >= kEnd.size() &&
+           FindNoCase(text, kEnd, text.size() - kEnd.size()) != std::string_view::npos;
+  }
+  return false;
+}
+
+CategoryScan ScanCategoryPage(const std::vector<std::string>& lines) {
+  CategoryScan scan;
+  std::vector<Category2Row>& rows = scan.rows;
   const std::size_t n = lines.size();
   int top = 0;
   int second = 0;
@@ -85,26 +118,40 @@ std::vector<Category2Row> ScanCategoryPage(const std::vector<std::string>& lines
     // The line that ended the run is not examined again.
     i += k + 1;
   }
-  return rows;
+  scan.topBlocks = top;
+  return scan;
 }
 
 RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext& context) {
   RebuildResult result;
-  context.scratch.Clear();
-  result.fetch = context.fetch.GetToFile(endpoints::CategoryPageUrl(context.service),
-                                         context.scratch.Path());
-  if (!IsWholeAnswer(result.fetch)) {
+  const auto lines = DownloadCategoryPage(context, result.fetch);
+  if (!lines || !EndsItsDocument(*lines)) {
     result.outcome = RebuildOutcome::NoAnswer;
-    result.message = "カテゴリページを取得できませんでした。\n登録済みのカテゴリはそのままです。";
+    result.message = kNoAnswer;
     return result;
   }
-  auto rows = ScanCategoryPage(context.scratch.Lines());
-  if (rows.empty()) {
+  CategoryScan scan = ScanCategoryPage(*lines);
+  if (scan.rows.empty()) {
     result.outcome = RebuildOutcome::NothingFound;
-    result.message = "カテゴリページにカテゴリがありませんでした。\n登録済みのカテゴリはそのままです。";
+    result.message = kNoCategories;
     return result;
   }
-  db.ReplaceCategoryTables(rows, [&](const Category2Row& row) {
+  // Row 0 of T01_Category1 is the search over all categories, not on the page.
+  if (scan.topBlocks != db.RowCount(ReferenceTable::TopCategories) - 1) {
+    result.outcome = RebuildOutcome::Mismatch;
+    result.message = kTopMismatch;
+    return result;
+  }
+  int found = 0;
+  for (const auto& row : scan.rows) found += 1 + static_cast<int>(row.children.size());
+  result.shrink = {found, db.RowCount(ReferenceTable::Categories2) +
+                              db.RowCount(ReferenceTable::Categories3)};
+  if (IsShrinking(result.shrink) && !(context.confirmShrink && context.confirmShrink(result.shrink))) {
+    result.outcome = RebuildOutcome::Shrinking;
+    result.message = kShrinking;
+    return result;
+  }
+  db.ReplaceCategoryTables(scan.rows, [&](const Category2Row& row) {
     ++result.rows;
     result.childRows += static_cast<int>(row.children.size());
     if (context.progress) context.progress(std::to_string(row.ct1Id) + "件");

@@ -1,5 +1,7 @@
 #include "refdata/ReferenceDatabase.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <system_error>
 
@@ -47,6 +49,28 @@ constexpr const char* kDeleteT01Sql = "DELETE FROM T01_Category1";
 constexpr std::string_view kInsertT01Sql =
     "INSERT INTO T01_Category1 (ID, CT1_Name, CT1_Code) VALUES (?,?,?)";
 
+// The tables and the columns the statements use.
+struct TableColumns {
+  const char* table;
+  std::initializer_list<const char*> columns;
+};
+constexpr TableColumns kRequired[] = {
+    {"T01_Category1", {"ID", "CT1_Name", "CT1_Code"}},
+    {"T02_Category2", {"CT1_ID", "CT2_ID", "CT2_Name", "CT2_Code"}},
+    {"T03_Category3", {"CT1_ID", "CT2_ID", "CT3_ID", "CT3_Name", "CT3_Code"}},
+    {"T04_Brand", {"Name", "SubName", "Code"}},
+};
+
+const char* TableName(ReferenceTable table) {
+  switch (table) {
+    case ReferenceTable::TopCategories: return "T01_Category1";
+    case ReferenceTable::Categories2: return "T02_Category2";
+    case ReferenceTable::Categories3: return "T03_Category3";
+    case ReferenceTable::Brands: return "T04_Brand";
+  }
+  return "T01_Category1";
+}
+
 // One line, whatever the values hold.
 void WriteRejectedLine(const std::string& statement) {
   std::string line = statement;
@@ -59,7 +83,33 @@ void WriteRejectedLine(const std::string& statement) {
 class SqliteReferenceDatabase final : public ReferenceDatabase {
  public:
   SqliteReferenceDatabase(const std::filesystem::path& file, sqlite::Connection::Mode mode)
-      : m_db(file, mode) {}
+      : m_file(file), m_db(file, mode) {}
+
+  // A file that opens may still lack a table or be cut short; either would
+  // fail later, in the middle of a command, so both are found here.
+  void CheckUsable() {
+    for (const TableColumns& required : kRequired) {
+      auto info = m_db.Prepare(std::string("PRAGMA table_info(") + required.table + ")");
+      std::vector<std::string> present;
+      while (info.Step()) present.push_back(info.Text(1));
+      for (const char* column : required.columns) {
+        if (std::find(present.begin(), present.end(), column) == present.end()) {
+          throw DatabaseError(DatabaseProblem::NoTables, m_file,
+                              present.empty() ? std::string(required.table)
+                                              : std::string(required.table) + "." + column);
+        }
+      }
+    }
+    try {
+      auto check = m_db.Prepare("PRAGMA quick_check(1)");
+      if (!check.Step() || check.Text(0) != "ok") {
+        throw DatabaseError(DatabaseProblem::Broken, m_file);
+      }
+    } catch (const DatabaseError& e) {
+      if (e.Problem() != DatabaseProblem::Other) throw;
+      throw DatabaseError(DatabaseProblem::Broken, m_file);
+    }
+  }
 
   void CreateTables() { m_db.Execute(kSchema); }
 
@@ -100,6 +150,12 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     query.Bind(2, text);
     if (!query.Step()) return {};
     return query.Text(0);
+  }
+
+  int RowCount(ReferenceTable table) override {
+    auto query = m_db.Prepare(std::string("SELECT COUNT(*) FROM ") + TableName(table));
+    if (!query.Step()) return 0;
+    return static_cast<int>(ParseInteger(query.Text(0)).value_or(0));
   }
 
   void ReplaceTopCategories(const std::vector<TopCategoryRow>& rows) override {
@@ -178,13 +234,16 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
   }
 
  private:
+  std::filesystem::path m_file;
   sqlite::Connection m_db;
 };
 
 }  // namespace
 
 std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Open(const std::filesystem::path& file) {
-  return std::make_unique<SqliteReferenceDatabase>(file, sqlite::Connection::Mode::OpenExisting);
+  auto db = std::make_unique<SqliteReferenceDatabase>(file, sqlite::Connection::Mode::OpenExisting);
+  db->CheckUsable();
+  return db;
 }
 
 std::unique_ptr<ReferenceDatabase> ReferenceDatabase::Create(const std::filesystem::path& file) {

@@ -12,9 +12,28 @@
 
 namespace brisvane {
 
+// Why the database file could not be used, as far as the user can act on it.
+enum class DatabaseProblem {
+  Missing,         // no such file
+  FolderMissing,   // the file's folder does not exist
+  NoPermission,    // the file may not be read or written
+  FolderReadOnly,  // the folder may not be written: no journal can be made
+  InUse,           // another program holds it locked
+  Broken,          // empty, cut short or not a database at all
+  NoTables,        // a database without the tables (or columns) the program reads
+  DiskFull,
+  Other,           // anything else: SQLite's own text is given
+};
+
+// what() is the message for the user: it names the file and the cause.
 class DatabaseError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  DatabaseError(DatabaseProblem problem, const std::filesystem::path& file,
+                const std::string& detail = {});
+  DatabaseProblem Problem() const { return m_problem; }
+
+ private:
+  DatabaseProblem m_problem;
 };
 
 // One row of the tree query: a second-level category and one of its
@@ -64,6 +83,8 @@ struct BrandRow {
   bool operator==(const BrandRow&) const = default;
 };
 
+enum class ReferenceTable { TopCategories, Categories2, Categories3, Brands };
+
 struct BrandWriteCount {
   int written = 0;
   int rejected = 0;
@@ -71,8 +92,9 @@ struct BrandWriteCount {
 
 class ReferenceDatabase {
  public:
-  // Opens an existing file (WAL journal, synchronous=NORMAL). Throws
-  // DatabaseError when it cannot be opened.
+  // Opens an existing file (WAL journal, synchronous=NORMAL) after checking
+  // that it is a whole database holding the four tables. Throws DatabaseError
+  // when it cannot be opened or used.
   static std::unique_ptr<ReferenceDatabase> Open(const std::filesystem::path& file);
   // Makes a new file holding the four empty tables; an existing file of that
   // name is replaced. Throws DatabaseError.
@@ -87,6 +109,8 @@ class ReferenceDatabase {
   virtual std::optional<std::string> ReadTopCategoryCode(int topPosition) = 0;
   // The brand box's text to a brand code; empty when no row matches.
   virtual std::string LookupBrandCode(std::string_view brandText) = 0;
+  // The number of rows of a table.
+  virtual int RowCount(ReferenceTable table) = 0;
 
   // Replaces T01_Category1 (the default content only; no command writes it).
   virtual void ReplaceTopCategories(const std::vector<TopCategoryRow>& rows) = 0;

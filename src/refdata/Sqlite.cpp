@@ -1,30 +1,118 @@
 #include "refdata/Sqlite.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+
 #include "platform/PathText.h"
 
 namespace brisvane::sqlite {
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  std::string message(what);
-  if (db != nullptr) {
-    message += ": ";
-    message += sqlite3_errmsg(db);
-  }
-  throw DatabaseError(message);
+#ifdef _WIN32
+// Windows knows read and write access only; a folder is always searchable.
+constexpr int R_OK = 4;
+constexpr int W_OK = 2;
+constexpr int X_OK = 0;
+bool Accessible(const std::filesystem::path& path, int mode) {
+  return ::_waccess(path.c_str(), mode) == 0;
 }
+// SQLite reports the system's own error code: GetLastError() there.
+bool DiskFullError(int error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+bool PermissionError(int error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+}
+#else
+bool Accessible(const std::filesystem::path& path, int mode) {
+  return ::access(path.c_str(), mode) == 0;
+}
+bool DiskFullError(int error) { return error == ENOSPC; }
+bool PermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+#endif
+
+// A failure to open or write: the file or its folder decides which.
+DatabaseProblem AccessProblem(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::is_directory(folder, ec)) return DatabaseProblem::FolderMissing;
+  if (!std::filesystem::exists(file, ec)) return DatabaseProblem::Missing;
+  if (!Accessible(file, R_OK | W_OK)) return DatabaseProblem::NoPermission;
+  if (!Accessible(folder, W_OK | X_OK)) return DatabaseProblem::FolderReadOnly;
+  return DatabaseProblem::Other;
+}
+
+// Access was refused: by the file, its folder, or something the checks do not
+// see (a read-only mount, say).
+DatabaseProblem PermissionProblem(const std::filesystem::path& file) {
+  DatabaseProblem problem = AccessProblem(file);
+  return problem == DatabaseProblem::Other ? DatabaseProblem::NoPermission : problem;
+}
+
+DatabaseProblem ProblemOf(sqlite3* db, const std::filesystem::path& file) {
+  if (db == nullptr) return DatabaseProblem::Other;
+  switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_CANTOPEN: return AccessProblem(file);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return PermissionProblem(file);
+    case SQLITE_IOERR: {
+      const int error = sqlite3_system_errno(db);
+      if (DiskFullError(error)) return DatabaseProblem::DiskFull;
+      if (PermissionError(error)) return PermissionProblem(file);
+      return DatabaseProblem::Other;
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseProblem::InUse;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DatabaseProblem::Broken;
+    case SQLITE_FULL: return DatabaseProblem::DiskFull;
+    default: return DatabaseProblem::Other;
+  }
+}
+
+std::filesystem::path FileOf(sqlite3* db) {
+  const char* name = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  return name != nullptr ? PathFromUtf8(name) : std::filesystem::path();
+}
+
+// SQLite's own text goes into the message only when no cause the user can act
+// on was recognised.
+[[noreturn]] void Fail(sqlite3* db, const std::filesystem::path& file, std::string_view what) {
+  std::string detail(what);
+  if (db != nullptr) {
+    detail += ": ";
+    detail += sqlite3_errmsg(db);
+  }
+  throw DatabaseError(ProblemOf(db, file), file, detail);
+}
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) { Fail(db, FileOf(db), what); }
 
 }  // namespace
 
 Connection::Connection(const std::filesystem::path& file, Mode mode) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
+  if (mode == Mode::OpenExisting) {
+    // SQLite takes an empty file for a new database and would write into it.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 &&
+        !ec) {
+      throw DatabaseError(DatabaseProblem::Broken, file);
+    }
+  }
   sqlite3* raw = nullptr;
   // SQLite takes UTF-8 file names on every system.
   const std::string name = PathToUtf8(file);
   int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   m_db.reset(raw);  // owned even when the open failed
-  if (rc != SQLITE_OK) Fail(raw, "cannot open " + name);
+  if (rc != SQLITE_OK) Fail(raw, file, "cannot open");
   sqlite3_extended_result_codes(raw, 1);
   // A rebuild holds the write lock for a while; a second program reading
   // the file waits instead of failing at once.
@@ -37,9 +125,10 @@ void Connection::Execute(const char* sql) {
   char* error = nullptr;
   int rc = sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
-    std::string message = std::string(sql) + ": " + (error != nullptr ? error : "error");
+    std::string detail = std::string(sql) + ": " + (error != nullptr ? error : "error");
     sqlite3_free(error);
-    throw DatabaseError(message);
+    const std::filesystem::path file = FileOf(m_db.get());
+    throw DatabaseError(ProblemOf(m_db.get(), file), file, detail);
   }
 }
 

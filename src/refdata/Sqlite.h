@@ -1,6 +1,6 @@
 #pragma once
 // Thin RAII owners for the SQLite handles the reference database uses.
-// Failures throw DatabaseError with SQLite's own message.
+// Failures throw DatabaseError naming the file and the cause.
 #include <sqlite3.h>
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "WindowFixture.h"
 #include "app/CategorySelector.h"
@@ -227,6 +228,33 @@ TEST_F(CategorySelectorTest, ExpandAndCollapseOnAnEmptyTreeDoNothing) {
   EXPECT_EQ(m_window->TreeView->currentItem(), nullptr);
   PressSpaceOn(0);  // no node: nothing to toggle
   EXPECT_FALSE(m_window->chkItem->isChecked());
+}
+
+TEST_F(CategorySelectorTest, WheelStepsOnlyAFocusedListAndTheSamePickKeepsTheMarks) {
+  QComboBox* list = m_window->cmbCtgr;
+  PickTopCategory(1);
+  Selector().PropagateCheck(Node(kJackets), true);
+  const std::string marks = Marks();
+  const auto wheelDown = [list] {
+    const QPointF at = list->rect().center();
+    QWheelEvent step(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list, &step);
+  };
+
+  m_window->txtWord->setFocus();
+  wheelDown();
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(Marks(), marks);
+  EXPECT_TRUE(m_window->txtWord->hasFocus());
+
+  PickTopCategory(1);  // the category already shown
+  EXPECT_EQ(Marks(), marks);
+
+  list->setFocus();
+  wheelDown();
+  EXPECT_EQ(list->currentIndex(), 2);
+  EXPECT_EQ(Selector().NodeCount(), 3);  // the tree of "家電"
 }
 
 }  // namespace

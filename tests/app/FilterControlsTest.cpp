@@ -1,6 +1,8 @@
 // The filter controls: the count box and its arrows, the item-condition boxes,
 // the seller and photo options, the folder browser, select-all on double-click.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,26 @@ TEST_F(FilterControlsTest, DoubleClickSelectsTheWholeTextOfTheFourBoxes) {
     box->setCursorPosition(2);
     QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_EQ(box->selectedText(), "alpha beta/gamma");
+  }
+}
+
+TEST_F(FilterControlsTest, PastedLineBreakKeepsTheTextUpToIt) {
+  TFrmMain& w = *m_window;
+  w.chkSeller->click();
+  w.chkImgSave->click();
+  for (const char* lineBreak : {"\r", "\n", "\r\n"}) {
+    for (QLineEdit* box : {w.txtWord, w.txtBrand, w.txtSeller, w.txtDirPath}) {
+      SCOPED_TRACE(box->objectName().toStdString() + " " + testing::PrintToString(lineBreak));
+      box->setText("abcd");
+      box->setCursorPosition(2);
+      QGuiApplication::clipboard()->setText(QString("XY%1Z%1W").arg(lineBreak));
+      box->setFocus();
+      QTest::keySequence(box, QKeySequence::Paste);
+      EXPECT_EQ(box->text(), "abXYcd");  // the pasted text up to its first break
+      EXPECT_EQ(box->cursorPosition(), 4);
+      box->setText(QString("one%1two").arg(lineBreak));  // any other way in
+      EXPECT_EQ(box->text(), "one");
+    }
   }
 }
 

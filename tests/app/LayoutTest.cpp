@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "engine/StartChecks.h"
 #include "app/CategoryTree.h"
 #include "app/HintIcon.h"
 #include "app/Myedit.h"
@@ -143,7 +144,8 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
   // Limits of the boxes; the numeric ones and their tags.
   EXPECT_EQ(w.txtWord->maxLength(), 30);
   EXPECT_EQ(w.txtBrand->maxLength(), 30);
-  EXPECT_EQ(w.txtSeller->maxLength(), 45);
+  // The seller box cuts nothing: the start refuses a text too long for it.
+  EXPECT_GT(w.txtSeller->maxLength(), static_cast<int>(kSellerTextMaxLength));
   const std::tuple<TMyEdit*, int, int> numeric[] = {
       {w.txtPriceMin, 7, 1}, {w.txtPriceMax, 7, 2}, {w.txtCount, 5, 0}};
   for (const auto& [box, length, tag] : numeric) {

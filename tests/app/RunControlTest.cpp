@@ -2,17 +2,22 @@
 // run starts here (runs are in RunWindowTest.cpp).
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <functional>
 
 #include "WindowFixture.h"
 #include "app/CategorySelector.h"
 #include "app/Myedit.h"
 #include "engine/StartChecks.h"
+#include "support/FileBytes.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane::test {
 namespace {
@@ -39,7 +44,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
   const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
-  std::filesystem::create_directories(inUse + "/busy");  // cannot be deleted
+  std::ofstream(inUse) << "rows of another run";
+  const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;
     std::function<void(TFrmMain&)> setup;
@@ -124,13 +130,17 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     OpenWindow();
     c.setup(*m_window);
     m_prompter.Forget();
-    if (c.saveAnswer) m_prompter.AnswerSaveFile(c.saveAnswer);
+    if (c.saveAnswer) {
+      m_prompter.AnswerSaveFile(c.saveAnswer);
+      m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace the existing file
+    }
     m_window->btnAction->click();
 
     const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), c.saveAnswer ? 2u : 1u) << asked.back().message.text.toStdString();
+    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text.toStdString();
     if (c.saveAnswer) {
       EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+      EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
     }
     const MessageRequest& shown = asked.back().message;
     EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
@@ -168,8 +178,79 @@ TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
     EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
     EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
     EXPECT_EQ(asked[0].saveFile.proposedName, QString::fromUtf8(c.proposed));
-    EXPECT_TRUE(asked[0].saveFile.overwritePrompt);
+    EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath());  // nothing saved yet
     ExpectIdle();
+  }
+}
+
+TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
+  // "list" typed over an existing list.csv; a folder in busy.csv's place
+  // cannot be opened, so a Yes ends at the message naming it before any run.
+  const QString folder = m_dir.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(folder + "/busy.csv/x"));
+  const std::string kept = (folder + "/list.csv").toStdString();
+  std::ofstream(kept) << "old rows\n";
+
+  m_prompter.AnswerSaveFile(folder + "/list");
+  m_prompter.AnswerMessage(PromptAnswer::No);  // then the dialog again: cancelled
+  m_window->btnAction->click();
+  auto asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath());
+  const MessageRequest& question = asked[1].message;
+  EXPECT_EQ(question.text, "list.csv は既に存在します。\n上書きしますか？");
+  EXPECT_EQ(question.caption, "取得情報の保存先を指定してください");
+  EXPECT_EQ(question.buttons, PromptButtons::YesNo);
+  EXPECT_EQ(question.defaultAnswer, PromptAnswer::No);
+  ASSERT_EQ(asked[2].kind, ScriptedPrompter::Kind::SaveFile);
+  EXPECT_EQ(asked[2].saveFile.proposedName, "list.csv");
+  EXPECT_EQ(asked[2].saveFile.folder, folder);
+  EXPECT_EQ(ReadBytes(kept), "old rows\n");
+  ExpectIdle();
+
+  m_prompter.Forget();
+  m_prompter.AnswerSaveFile(folder + "/busy");
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  m_window->btnAction->click();
+  asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
+  EXPECT_TRUE(asked[2].message.text.startsWith("ファイルを作成できませんでした。")) << asked[2].message.text.toStdString();
+
+  // The next dialog opens where the last file was chosen.
+  m_prompter.Forget();
+  m_window->btnAction->click();
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, folder);
+}
+
+TEST_F(RunControlTest, SellerAddressIsNeverCut) {
+  TFrmMain& w = *m_window;
+  w.chkSeller->setChecked(true);
+  const struct {
+    const char* pasted;
+    const char* message;  // nullptr: the save dialog comes next
+    const char* after;
+  } cases[] = {
+      {"https://jp.mercari.com/user/profile/1234567890", nullptr, "1234567890"},
+      {"https://jp.mercari.com/user/profile/12345678901", messages::kSellerMalformed,
+       "https://jp.mercari.com/user/profile/12345678901"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    w.txtSeller->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    w.txtSeller->paste();
+    EXPECT_EQ(w.txtSeller->text(), QString::fromUtf8(c.pasted));  // held whole
+    m_prompter.Forget();
+    w.btnAction->click();  // the save dialog, if reached, is cancelled
+    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+    if (c.message) {
+      EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, QString::fromUtf8(c.message));
+    } else {
+      EXPECT_EQ(m_prompter.AskedSoFar()[0].kind, ScriptedPrompter::Kind::SaveFile);
+    }
+    EXPECT_EQ(w.txtSeller->text(), QString::fromUtf8(c.after));
   }
 }
 

@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -80,6 +84,7 @@ const std::vector<long long> kFourItemPauses = {500, 800, 100, 800, 100, 800, 10
 
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
+const char* const kSaveTitle = "取得情報の保存先を指定してください";
 const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
 
 int CsvLines(const std::string& csv) {
@@ -131,10 +136,22 @@ class RunWindowTest : public WindowTest {
   QString OutFile(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
   std::string Csv(const char* name) const { return ReadBytes(OutFile(name).toStdString()); }
 
-  // The start button, with the save dialog answered by `file`.
+  // The start button, with the save dialog answered by `file`; a file left by
+  // an earlier case is replaced, as the user confirms.
   void Start(const QString& file) {
     m_prompter.AnswerSaveFile(file);
+    if (std::filesystem::exists(WithCsvExtension(file.toStdString()))) {
+      m_prompter.AnswerMessage(PromptAnswer::Yes);
+    }
     m_window->btnAction->click();
+  }
+  // Whether the window asked before replacing the file `name`.
+  bool AskedToReplace(const QString& name) const {
+    const auto& asked = m_prompter.AskedSoFar();
+    return std::any_of(asked.begin(), asked.end(), [&](const ScriptedPrompter::Asked& a) {
+      return a.kind == ScriptedPrompter::Kind::Message && a.message.caption == kSaveTitle &&
+             a.message.text.startsWith(name + " ");
+    });
   }
   void WaitUntilHeld() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_gate.Held(); }, 30000));
@@ -151,11 +168,13 @@ class RunWindowTest : public WindowTest {
     }
     ASSERT_TRUE(m_window->WorkerWaitingForWindow());
   }
-  // The message boxes asked so far (dialogs left out).
+  // The message boxes asked so far (dialogs and their replace question left out).
   std::vector<MessageRequest> Messages() const {
     std::vector<MessageRequest> shown;
     for (const auto& asked : m_prompter.AskedSoFar()) {
-      if (asked.kind == ScriptedPrompter::Kind::Message) shown.push_back(asked.message);
+      if (asked.kind == ScriptedPrompter::Kind::Message && asked.message.caption != kSaveTitle) {
+        shown.push_back(asked.message);
+      }
     }
     return shown;
   }
@@ -239,7 +258,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
   EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
   ExpectUnlocked();
-  EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
@@ -289,6 +308,22 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   EXPECT_TRUE(w.btnDirPath->isEnabled());
 }
 
+TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
+  OpenRunWindow();
+  TypeCount("2");
+  sim::Fault fault;
+  fault.status = 500;
+  m_sim->Sim().SetFault("/items/get?id=m15566778890", fault);
+  Start(OutFile("partial.csv"));
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, QString::fromUtf8(kCompletedQuestion) + QString::fromUtf8("\n取得できなかった商品が1件あります。"));
+  EXPECT_EQ(Messages()[0].caption, "処理確認");
+  EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+  ExpectUnlocked();
+}
+
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
   OpenRunWindow();
   TypeCount("1");
@@ -330,6 +365,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     OpenRunWindow();
     TypeCount("4");
     m_gate.HoldAt(c.holdAt);
+    std::filesystem::remove(OutFile("cancel.csv").toStdString());  // not a file to continue
     Start(OutFile("cancel.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(c.answer);
@@ -362,6 +398,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     std::filesystem::remove(Paths().SettingsFile());
     OpenRunWindow();
     m_gate.HoldAt(2);
+    std::filesystem::remove(OutFile("close.csv").toStdString());  // not a file to continue
     Start(OutFile("close.csv"));
     WaitUntilHeld();
     m_prompter.AnswerMessage(answer);
@@ -416,8 +453,13 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
        OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
-      {"the CSV file cannot be opened", [] {},
-       OutFile("missing-folder/out.csv"), messages::kOutputInUse, "Error"},
+      {"the search is refused",
+       [this] {
+         sim::Fault fault;
+         fault.status = 403;
+         m_sim->Sim().SetFault("/v2/entities:search", fault);
+       },
+       OutFile("refused.csv"), messages::kAccessRefused, "Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -427,6 +469,9 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     c.setup();
     Start(c.answer);
     WaitUntilRunEnds();
+    if (c.answer == OutFile("list")) {
+      EXPECT_TRUE(AskedToReplace("list.csv"));
+    }
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QString::fromUtf8(c.text));
@@ -435,11 +480,91 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     EXPECT_EQ(m_desktop.beeps, 0);
     ExpectUnlocked();
   }
-  EXPECT_EQ(m_window->OutputPath, OutFile("missing-folder/out.csv").toStdString());
   const std::string replaced = ReadBytes(existing);
   EXPECT_EQ(CsvLines(replaced), 1);
   EXPECT_EQ(replaced.find("old contents"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
+}
+
+TEST_F(RunWindowTest, Utf8Setting) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nEncoding=utf-8\r\n";
+  m_prompter.AnswerMessage(PromptAnswer::No);
+  Start(OutFile("utf8.csv"));
+  WaitUntilRunEnds();
+  const std::string csv = Csv("utf8.csv");
+  const std::string start = "\xEF\xBB\xBF\"商品ID\"";
+  EXPECT_EQ(csv.substr(0, start.size()), start);
+  EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
+}
+
+TEST_F(RunWindowTest, ContinueQuestion) {
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
+  for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+    m_window.reset();
+    m_prompter.Forget();
+    OpenRunWindow();
+    TypeCount("4");
+    std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
+    m_prompter.AnswerSaveFile(OutFile("part.csv"));
+    m_prompter.AnswerMessage(answer);  // continue the file?
+    if (answer == PromptAnswer::No) m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace it?
+    m_prompter.AnswerMessage(PromptAnswer::No);  // open it at the end?
+    m_window->btnAction->click();
+    WaitUntilRunEnds();
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(messages::kContinueQuestion));
+    EXPECT_EQ(shown[0].caption, "処理確認");
+    EXPECT_EQ(Csv("part.csv"), whole);
+    // Continued, the two items in the file are not asked for again.
+    EXPECT_EQ(m_sim->Sim().RequestsTo("/items/get").size(), answer == PromptAnswer::Yes ? 2u : 4u);
+  }
+}
+
+TEST_F(RunWindowTest, FullDisk) {
+  OpenRunWindow();
+  TypeCount("4");
+  // A file size limit stands for the full disk: every answer (under 4 kB)
+  // fits, the file of four rows does not.
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = before;
+  limit.rlim_cur = 4000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Start(OutFile("full.csv"));
+  WaitUntilRunEnds();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previousHandler);
+
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") +
+                               OutFile("full.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  const std::string csv = Csv("full.csv");
+  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  EXPECT_LT(csv.size(), whole.size());
+  EXPECT_EQ(csv, whole.substr(0, csv.size()));
+  EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+  ExpectUnlocked();
+}
+
+TEST_F(RunWindowTest, OutputNotCreatable) {
+  OpenRunWindow();
+  Start(OutFile("missing-folder/out.csv"));
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QString::fromUtf8("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
+                               OutFile("missing-folder/out.csv"));
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_FALSE(m_window->WorkerRunning());
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
+  EXPECT_EQ(m_sim->Sim().Requests().size(), 0u);
+  EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
 
 TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachRunIsReportedOnce) {
@@ -459,7 +584,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
   EXPECT_TRUE(m_window->WorkerRunning());
   QTest::qWait(100);
   EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 1u);  // not started yet
-  EXPECT_FALSE(std::filesystem::exists(OutFile("second.csv").toStdString()));
+  EXPECT_EQ(Csv("second.csv"), "") << "held for the run, nothing written yet";
 
   m_gate.Release();
   WaitUntilRunEnds();
@@ -496,7 +621,7 @@ TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
     }
     m_window.reset();  // neither hangs nor crashes
-    EXPECT_FALSE(std::filesystem::exists(Paths().ScratchFile()));
+    EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
     EXPECT_GE(CsvLines(Csv("gone.csv")), 1);
   }
 }

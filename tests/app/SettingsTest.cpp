@@ -1,6 +1,8 @@
 // The settings file db/bv.ini: what a file gives the controls, what a close
 // writes, and a save followed by a load.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +210,28 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   EXPECT_EQ(again.TreeView->currentItem(), again.Categories().Node(5));
   EXPECT_EQ(again.txtCount->text(), "12");
   EXPECT_EQ(again.PerCategoryCount, 12);
+}
+
+TEST_F(SettingsTest, PastedLineBreaksLeaveNoStrayLine) {
+  OpenWindow();
+  QGuiApplication::clipboard()->setText("line1\r\nline2");
+  for (QLineEdit* box : {m_window->txtWord, m_window->txtBrand, m_window->txtSeller,
+                         m_window->txtDirPath}) {
+    box->clear();
+    box->paste();
+  }
+  EXPECT_TRUE(m_window->close());
+  const std::string text = ReadBytes(Paths().SettingsFile());
+  EXPECT_EQ(text.find("line2"), std::string::npos);
+  for (const char* line : {"Word=line1\r\n", "Brand=line1\r\n", "Seller=line1\r\n",
+                           "ImageDir=line1\r\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  m_window.reset();
+
+  OpenWindow();
+  EXPECT_EQ(m_window->txtWord->text(), "line1");
+  EXPECT_EQ(m_window->txtDirPath->text(), "line1");
 }
 
 TEST_F(SettingsTest, CloseWithoutTheDataFolderWritesNothing) {

@@ -1,9 +1,11 @@
-// Start-up: one copy per user, the missing database, the exception box and
-// the hidden maintenance buttons.
+// Start-up: one copy per user, the missing database, the exception box, the
+// hidden maintenance buttons and the program's icon.
 #include <sys/stat.h>
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "support/BrokenDatabase.h"
 #include "support/FileBytes.h"
 #include "app/CategoryTree.h"
 
@@ -59,6 +62,25 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   EXPECT_EQ(window.cmbCtgr->count(), 0);  // the window opened with empty lists
   EXPECT_EQ(window.TreeView->topLevelItemCount(), 0);
   EXPECT_TRUE(window.isVisible());  // ended without a close (which would save)
+  EXPECT_EQ(ReadBytes(Paths().SettingsFile()), settings);
+}
+
+TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSettings) {
+  const std::string settings = "[Config]\nWord=keep me\n";
+  std::ofstream(Paths().SettingsFile(), std::ios::binary) << settings;
+  WriteBrokenDatabase(Paths().DatabaseFile(), BrokenDatabase::Truncated);
+
+  TFrmMain window(Paths(), m_prompter);
+  window.show();
+  EXPECT_EQ(RunLoop(10000), 0);
+
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
+  EXPECT_EQ(shown.text, QString::fromStdString("DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
+                                               "\nファイルが壊れているか、DBファイルではありません。"));
+  EXPECT_EQ(shown.caption, "設定エラー");
+  EXPECT_FALSE(window.DatabaseReady);
+  EXPECT_EQ(window.cmbCtgr->count(), 0);
   EXPECT_EQ(ReadBytes(Paths().SettingsFile()), settings);
 }
 
@@ -173,6 +195,16 @@ TEST_F(StartupTest, MaintenanceButtonsRunTheirCommandAndShowItsEnd) {
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, "brand list unreadable");
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.icon, PromptIcon::Error);
+}
+
+// The dock finds the desktop entry by this name, and the icon draws (the SVG
+// icon engine is there): a missing resource or plugin gives an empty picture.
+TEST(ProgramIconTest, WindowsCarryTheIconOfTheDesktopEntry) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "brisvane");
+  QWidget window;
+  const QImage picture = window.windowIcon().pixmap(64, 64).toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.pixelColor(32, 32).alpha(), 0);
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
-#include "support/FileBytes.h"
+#include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
+#include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -25,9 +30,21 @@ sim::MarketSimOptions FrozenCatalog() {
   return options;
 }
 
+// The first field of every row.
+std::vector<std::string> ItemIds(const std::string& csv) {
+  std::vector<std::string> ids;
+  for (const std::string& line : SplitLines(csv)) {
+    if (line.rfind("\"m", 0) == 0) ids.push_back(line.substr(1, line.find('"', 1) - 1));
+  }
+  return ids;
+}
+
 class CollectCommand : public ::testing::Test {
  protected:
-  CollectCommand() : m_server(FrozenCatalog()) { WriteService(m_server.BaseUrl()); }
+  CollectCommand() : m_server(FrozenCatalog()) {
+    WriteService(m_server.BaseUrl());
+    BuildDefaultDatabase(m_dir / "db" / "bv_data.db", BRISVANE_SEED_DIR);
+  }
 
   void WriteService(const std::string& base) {
     std::filesystem::create_directories(m_dir / "db");
@@ -52,8 +69,11 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
             ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), "rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error");
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+                                  " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
+                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                                  "「?」に置き換えた文字 2字）--encoding utf-8 で残せます");
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
 TEST_F(CollectCommand, ExitCodesByOutcome) {
@@ -66,8 +86,6 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
       {"nothing found", "--keyword 存在しない商品", 1, "該当する商品情報は見つかりませんでした。"},
       {"malformed seller", "--seller 12345678", 2, "出品者ID項目の入力が正しくありません。"},
       {"empty photo folder", "--photos ''", 2, "商品画像の保存先が指定されていません。"},
-      {"bad list position", "--order 7", 2, "collect: option --order takes a whole number from 0 to 4"},
-      {"unknown option", "--colour red", 2, "collect: unknown option '--colour'"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
@@ -75,6 +93,66 @@ TEST_F(CollectCommand, ExitCodesByOutcome) {
     ASSERT_FALSE(run.lines.empty()) << c.label;
     EXPECT_EQ(run.lines.back(), c.lastLine) << c.label;
   }
+}
+
+// Values the window's controls could never hold are refused before any request.
+TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
+  const std::string tooLong(31, 'a');
+  struct Case {
+    std::string options;
+    std::string message;  // after "brisvane-cli collect: "
+  } cases[] = {
+      {"--count abc", "--count: 'abc' is not a whole number from 1 to 99999"},
+      {"--count 0", "--count: '0' is not a whole number from 1 to 99999"},
+      {"--count 100000", "--count: '100000' is not a whole number from 1 to 99999"},
+      {"--count ''", "--count: '' is not a whole number from 1 to 99999"},
+      {"--count ' 5'", "--count: ' 5' is not a whole number from 1 to 99999"},
+      {"--price-min abc", "--price-min: 'abc' is not a number of at most 7 digits 0-9"},
+      {"--price-min -5", "--price-min: '-5' is not a number of at most 7 digits 0-9"},
+      {"--price-max 12345678", "--price-max: '12345678' is not a number of at most 7 digits 0-9"},
+      {"--shipping 3", "--shipping: '3' is not a whole number from 0 to 2"},
+      {"--status x", "--status: 'x' is not a whole number from 0 to 2"},
+      {"--order 7", "--order: '7' is not a whole number from 0 to 4"},
+      {"--condition 0", "--condition: '0' is not a whole number from 1 to 6"},
+      {"--condition 1 --condition 7", "--condition: '7' is not a whole number from 1 to 6"},
+      {"--top 99", "--top: 99 is not a position in the top-category list (0 to 13)"},
+      {"--top -1", "--top: '-1' is not a position (a whole number from 0)"},
+      {"--top 1 --node 999", "--node: 999 is not a position in the tree of --top 1 (0 to 197)"},
+      {"--node 2", "--node needs --top"},
+      {"--keyword " + tooLong, "--keyword: more than 30 characters"},
+      {"--brand " + tooLong, "--brand: more than 30 characters"},
+      {"--seller " + std::string(47, '1'), "--seller: more than 46 characters"},
+      {"--order 1 --order 2", "--order: At Most 1 required but received 2"},
+      {"--out ''", "--out: an empty value"},
+      {"--colour red", "unknown option '--colour'"},
+      {"--count 5 6", "unexpected argument '6'"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, 2) << c.options;
+    ASSERT_FALSE(run.lines.empty()) << c.options;
+    EXPECT_EQ(run.lines.back(), "brisvane-cli collect: " + c.message) << c.options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv")) << "no run started";
+}
+
+TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
+  CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.lines,
+            std::vector<std::string>{
+                "brisvane-cli categories: --top: 14 is not a position in the top-category list (0 to 13)"});
+}
+
+// The largest values the boxes hold run (and find nothing).
+TEST_F(CollectCommand, AcceptsValuesAtTheWindowsLimits) {
+  const std::string keyword = "存在しない商品ですあいうえおかきくけこさしすせそたちつてとな";  // 30 characters
+  CliRun run = Collect("--keyword " + keyword +
+                       " --count 99999 --price-min 0000000 --price-max 9999999 --shipping 2 --status 2"
+                       " --order 4 --condition 1 --condition 6 --top 13 --node 0");
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "該当する商品情報は見つかりませんでした。");
 }
 
 TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
@@ -90,41 +168,184 @@ TEST_F(CollectCommand, UnreachableSiteExitsWithThree) {
       << "the header line only";
 }
 
-TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
+// Faults answered with "Retry-After: 0", so the back-off takes no real time.
+TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
+  sim::Fault always500;
+  always500.status = 500;
+  always500.retryAfter = "0";
+  sim::Fault forbidden;
+  forbidden.status = 403;
+  sim::Fault down;
+  down.status = 503;
+  down.retryAfter = "0";
+  const std::string base = m_server.BaseUrl();
+  struct Case {
+    const char* label;
+    std::function<void(sim::MarketSim&)> arrange;
+    const char* options;
+    int exitCode;
+    int rows;
+    std::vector<std::string> lastLines;
+  } cases[] = {
+      {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
+       "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
+                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回、"
+                  "「?」に置き換えた文字 1字）--encoding utf-8 で残せます",
+              "取得できなかった商品が1件あります。"}},
+      {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
+       "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
+              "取得処理を中止しました。"}},
+      {"outage after two items", [&](sim::MarketSim& s) { s.SetOutage(3, down); },
+       "", 3, 2, {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
+              "サイトへのアクセスができませんでした。", "しばらく時間を置いてから再度実行してください。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_server->ClearFaults();
+    c.arrange(m_server.Sim());
+    CliRun run = Collect(c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    ASSERT_GE(run.lines.size(), c.lastLines.size());
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()), run.lines.end()),
+              c.lastLines);
+    std::string csv = ReadBytes(m_dir / "out.csv");
+    int lines = 0;
+    for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines - 1, c.rows);
+  }
+}
+
+TEST_F(CollectCommand, RunsSideBySide) {
+  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const auto collectInto = [this](const char* name, const char* options = "--count 4") {
+    return RunCli(BRISVANE_CLI,
+                  "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / name).string() + " " + options,
+                  true);
+  };
+  auto first = std::async(std::launch::async, collectInto, "a.csv");
+  // Different listings at the same pace: a shared scratch file would mix them.
+  auto second = std::async(std::launch::async, collectInto, "b.csv", "--keyword ルイヴィトン --encoding utf-8");
+  // Once the first run has written its header, it holds its file.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadBytes(m_dir / "a.csv").find("\r\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  CliRun refused = collectInto("a.csv");
+  EXPECT_EQ(refused.exitCode, 2);
+  ASSERT_FALSE(refused.lines.empty());
+  EXPECT_EQ(refused.lines.back(), "開くことができませんでした。");
+
+  EXPECT_EQ(first.get().exitCode, 0);
+  EXPECT_EQ(second.get().exitCode, 0);
+  EXPECT_EQ(ReadBytes(m_dir / "a.csv"), expected);
+  const std::string other = ReadBytes(m_dir / "b.csv");
+  EXPECT_EQ(ItemIds(other), std::vector<std::string>{"m27103948571"});
+  EXPECT_NE(other.find("ルイヴィトン"), std::string::npos);
+  EXPECT_EQ(other.find("m15566778890"), std::string::npos);
+  EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
+}
+
+TEST_F(CollectCommand, Resume) {
+  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  std::size_t twoRows = 0;
+  for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
+  std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
+  CliRun run = Collect("--count 4 --resume");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+                                  " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
+                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                                  "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）"
+                                  "--encoding utf-8 で残せます");
+}
+
+TEST_F(CollectCommand, FullDisk) {
+  // A file size limit stands for the full disk: it holds every answer the run
+  // downloads (under 4 kB each) but not the file of four rows.
   const std::string cli = BRISVANE_CLI;
   const std::string dataDir = m_dir.Path().string();
   const std::string out = (m_dir / "out.csv").string();
+  const std::string err = (m_dir / "err.txt").string();
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
+    int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFile, STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    struct rlimit limit {4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
     execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
-          static_cast<char*>(nullptr));
+          "--count", "4", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The real pauses make a run of six items last about six seconds: wait for
-  // the first row, then interrupt.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto rows = [&] {
-    std::string bytes = ReadBytes(out);
-    int n = 0;
-    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
-    return n - 1;
-  };
-  while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_GE(rows(), 1);
-  kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  int kept = rows();
-  EXPECT_GE(kept, 1);
-  EXPECT_LT(kept, 6) << "the run stopped early";
-  EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string bytes = ReadBytes(out);
+  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  EXPECT_GT(bytes.size(), expected.find("\r\n") + 2) << "the rows before the full disk are kept";
+  EXPECT_LT(bytes.size(), expected.size());
+  EXPECT_EQ(bytes, expected.substr(0, bytes.size()));
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the file ends with a whole row";
+  const auto lines = SplitLines(ReadBytes(err));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"ディスクの空き容量が不足している為", "ファイルに書き込めませんでした。", out,
+                                      "collect: No space left on device"}));
+}
+
+// One Ctrl-C lets the run end itself; a second ends the program at once. Either
+// way the file ends with a whole row.
+TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
+  for (int interrupts : {1, 2}) {
+    SCOPED_TRACE(interrupts);
+    const std::string cli = BRISVANE_CLI;
+    const std::string dataDir = m_dir.Path().string();
+    const std::string out = (m_dir / "out.csv").string();
+    std::filesystem::remove(out);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The real pauses make a run of six items last about six seconds: wait for
+    // the first row, then interrupt.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto rows = [&] {
+      std::string bytes = ReadBytes(out);
+      int n = 0;
+      for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
+      return n - 1;
+    };
+    while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(rows(), 1);
+    for (int i = 0; i < interrupts; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two signals, not one
+      kill(child, SIGINT);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    int kept = rows();
+    EXPECT_GE(kept, 1);
+    EXPECT_LT(kept, 6) << "the run stopped early";
+    const std::string bytes = ReadBytes(out);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    if (interrupts == 1) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+    }
+  }
 }
 
 }  // namespace

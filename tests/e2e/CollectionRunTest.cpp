@@ -59,7 +59,7 @@ TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
   std::vector<long long> pauses{500};
   for (auto p : ItemPauses(4)) pauses.push_back(p);
   EXPECT_EQ(f.pacer.Pauses(), pauses);
-  EXPECT_FALSE(std::filesystem::exists(f.ScratchPath()));
+  EXPECT_EQ(ScratchFilesIn(f.dir.Path()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AllCategories, ::testing::Values(Transport::Http, Transport::Https));
@@ -111,11 +111,11 @@ TEST(CollectionRun, CancelDuringTheFirstOfSeveralCategories) {
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
   c.categoryNodeList = "0,1,";
   RunOutcome out = f.Run(c);
-  // The item in hand is not finished once cancelled: no row, one search.
+  // The item in hand is not asked for once cancelled: no row, one search.
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
-  EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 1u);
+  EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 0u);
   EXPECT_EQ(Lines(out.csv), 1);
-  EXPECT_FALSE(std::filesystem::exists(f.ScratchPath()));
+  EXPECT_EQ(ScratchFilesIn(f.dir.Path()), 0);
   EXPECT_EQ(f.host.Calls().back().kind, Kind::NotifyRunEnd);
 }
 
@@ -151,23 +151,16 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
     RunOutcome out = f.Run(conditions);
     EXPECT_EQ(out.resultCode, kResultUnreachable) << c.label;
     EXPECT_EQ(Lines(out.csv), 1) << c.label;
-    EXPECT_EQ(out.summary.requests.requests, 2) << c.label;
+    // The first search, tried four times, ends the run: the second is never asked.
+    EXPECT_EQ(out.summary.requests.requests, 1) << c.label;
+    EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 4u) << c.label;
+    EXPECT_EQ(f.pacer.Pauses(), (std::vector<long long>{2000, 4000, 8000, 500})) << c.label;
   }
   // Answers without items are "nothing found", not "unreachable".
   RunFixture f;
   SearchConditions nothing;
   nothing.keyword = "存在しない商品";
   EXPECT_EQ(f.Run(nothing).resultCode, kResultNothing);
-}
-
-TEST(CollectionRun, OutputThatCannotBeOpenedRequestsNothing) {
-  RunFixture f;
-  SearchConditions c;
-  c.outputPath = (f.dir / "missing-folder" / "out.csv").string();
-  RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultOutputFailed);
-  EXPECT_TRUE(f.sim->Requests().empty());
-  EXPECT_EQ(f.host.Calls().back().kind, Kind::NotifyRunEnd);
 }
 
 struct SellerCase {
@@ -178,6 +171,7 @@ struct SellerCase {
   int rows;
   bool itemListRequested;
   const char* lastStatus;    // nullptr: none
+  int result = kResultNothing;  // when no status is shown
 };
 
 TEST(CollectionRun, SellerMode) {
@@ -186,8 +180,9 @@ TEST(CollectionRun, SellerMode) {
       {"100 listed, count 50", 100, "50", nullptr, 30, true, "出品者 [800000001] 商品情報 : 30/50件 取得中"},
       {"none listed", 0, "15", R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})",
        0, false, nullptr},
-      {"count as the last piece", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")", 0,
-       false, nullptr},
+      // Not one whole JSON value: cut short, however often it is asked.
+      {"profile cut after its count key", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")",
+       0, false, nullptr, kResultUnreachable},
   };
   for (const auto& c : cases) {
     auto options = E2eSimOptions();
@@ -212,7 +207,7 @@ TEST(CollectionRun, SellerMode) {
       EXPECT_EQ(statuses.back(), c.lastStatus) << c.label;
     } else {
       EXPECT_TRUE(statuses.empty()) << c.label;
-      EXPECT_EQ(out.resultCode, kResultNothing) << c.label;
+      EXPECT_EQ(out.resultCode, c.result) << c.label;
     }
     if (c.itemListRequested) {
       auto list = f.sim->RequestsTo("/items/get_items");

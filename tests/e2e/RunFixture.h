@@ -26,7 +26,7 @@ inline sim::MarketSimOptions E2eSimOptions() {
 
 struct RunOutcome {
   int resultCode = -1;
-  std::string csv;  // the file's bytes
+  std::string csv;  // the file's bytes (the message when the files could not be opened)
   RunSummary summary;
 };
 
@@ -38,7 +38,9 @@ class RunFixture {
   RunOutcome Run(SearchConditions c) {
     if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
     if (c.count.empty()) c.count = std::to_string(CountCeiling);
-    TMyThread worker(WorkerSetup{config, c, ScratchPath(), *tokens, host, pacer});
+    RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
+    if (!opened.files) return {-1, opened.message, {}};
+    TMyThread worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
     current = &worker;
     worker.Start();
     worker.Join();
@@ -46,14 +48,14 @@ class RunFixture {
     return {worker.ResultCode(), ReadBytes(c.outputPath), worker.Summary()};
   }
 
-  std::filesystem::path ScratchPath() const { return dir / "tmp.dat"; }
-
   SimServer sim;
   TempDir dir;
   ServiceConfig config;
   std::unique_ptr<TokenSource> tokens = std::make_unique<NoTokens>();
   RecordingPacer pacer;
   RecordingHost host;
+  CsvFormat format;
+  OutputStart start = OutputStart::Replace;
   TMyThread* current = nullptr;  // the running worker, for cancelling from the host
 };
 

@@ -10,6 +10,7 @@
 
 #include "support/FileBytes.h"
 #include "engine/Unicommon.h"
+#include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
 
 namespace brisvane {
@@ -38,15 +39,16 @@ class HttpFetchTest : public ::testing::Test {
   SimServer sim;
   TempDir dir;
   UserAgentGenerator agents;
+  test::RecordingPacer pacer;
   ServiceConfig config = sim.Config();
-  HttpFetch http{config, agents};
+  HttpFetch http{config, pacer, nullptr, agents};
   std::filesystem::path file = dir / "tmp.dat";
 
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(sim.Sim().Port()) + "\r\n"; }
 };
 
 TEST_F(HttpFetchTest, GetToFileSendsTheHtmlBlock) {
-  http.GetToFile(sim.TokenUrl(), file);
+  http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
   auto requests = sim->Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rawHead,
@@ -79,7 +81,7 @@ TEST_F(HttpFetchTest, GetToFileWithHeaderSendsTheJsonBlockWithRefererTwice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     sim->ClearRequests();
-    http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, c.extra);
+    http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, c.extra, AnswerKind::Item);
     auto requests = sim->Requests();
     ASSERT_EQ(requests.size(), 1u);
     const std::string head = "GET /items/get?id=m27103948571 HTTP/1.1\r\n" + Host();
@@ -117,8 +119,8 @@ TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
 TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
   for (int i = 0; i < 12; ++i) {
     switch (i % 3) {
-      case 0: http.GetToFile(sim.TokenUrl(), file); break;
-      case 1: http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, ""); break;
+      case 0: http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile); break;
+      case 1: http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); break;
       default: http.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); break;
     }
   }
@@ -132,7 +134,7 @@ TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
 // A zero byte ends what is written of its 1000-byte chunk; the next chunk is
 // written whole.
 TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
-  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   const std::string clean = ReadBytes(file);
   ASSERT_GT(clean.size(), 3000u);
   struct Case {
@@ -146,7 +148,7 @@ TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
     sim::Fault fault;
     fault.zeroByteAt = c.offset;
     sim->SetFault("/items/get", fault);
-    http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+    http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
     std::string sent = clean;
     sent.insert(c.offset, 1, '\0');
     std::size_t chunkEnd = (c.offset / 1000 + 1) * 1000;
@@ -159,7 +161,7 @@ TEST_F(HttpFetchTest, EmptyBodyGivesAnEmptyFile) {
   sim::Fault fault;
   fault.emptyBody = true;
   sim->SetFault("/items/get", fault);
-  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "");
+  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
@@ -175,13 +177,14 @@ TEST_F(HttpFetchTest, ErrorStatusBodyIsWrittenLikeAnyOther) {
 }
 
 TEST_F(HttpFetchTest, TruncatedBodyKeepsTheBytesWritten) {
-  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   const std::string clean = ReadBytes(file);
   sim::Fault fault;
   fault.truncateAt = 2345;
   sim->SetFault("/items/get", fault);
-  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "");
+  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, kBigItem), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
+  EXPECT_EQ(r.outcome, FetchOutcome::CutShort);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(ReadBytes(file), clean.substr(0, 2345));
 }
@@ -195,7 +198,7 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   }
   ServiceConfig unreachable = config;
   unreachable.apiBase = "http://127.0.0.1:" + std::to_string(closedPort);
-  HttpFetch toNowhere(unreachable, agents);
+  HttpFetch toNowhere(unreachable, pacer, nullptr, agents);
 
   sim::Fault close;
   close.closeWithoutAnswer = true;
@@ -204,16 +207,26 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   struct Case {
     const char* label;
     std::function<FetchResult()> fetch;
+    NoAnswerCause cause;
   };
   const std::vector<Case> cases = {
-      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, ""); }},
-      {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); }},
-      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, ""); }},
+      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); },
+       NoAnswerCause::Connection},
+      {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); },
+       NoAnswerCause::Connection},
+      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); },
+       NoAnswerCause::Reset},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(file);
-    EXPECT_FALSE(c.fetch().answered);
+    pacer.Clear();
+    FetchResult r = c.fetch();
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.outcome, FetchOutcome::NoAnswer);
+    EXPECT_EQ(r.cause, c.cause);
+    EXPECT_EQ(r.retries, 3);
+    EXPECT_EQ(pacer.Pauses(), (std::vector<long long>{2000, 4000, 8000}));
     EXPECT_FALSE(std::filesystem::exists(file));
     WriteAll(file, "previous download");
     EXPECT_FALSE(c.fetch().answered);
@@ -221,11 +234,51 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   }
 }
 
+// Outcomes that are not tried again, and the limits of each answer kind.
+TEST_F(HttpFetchTest, OutcomesThatAreNotRetried) {
+  SimServer other;
+  const std::string big(100 * 1024, 'x');
+  sim->AddRoute("GET", "/big.txt", [&big](const sim::SimRequest&) { return sim::SimResponse{200, "text/plain", big, {}}; });
+  sim::Fault unlengthed;
+  unlengthed.noLength = true;
+  sim->SetFault("/big.txt?unlengthed", unlengthed);
+  sim::Fault away;
+  away.redirectTo = other.BaseUrl() + "/zzbvkey.txt";
+  sim->SetFault("/zzbvkey.txt?away", away);
+  sim::Fault gone;
+  gone.status = 404;
+  sim->SetFault("/items/get?id=gone", gone);
+  struct Case {
+    const char* label;
+    std::string url;
+    AnswerKind kind;
+    FetchOutcome outcome;
+  } cases[] = {
+      {"404", ItemUrl(sim, "gone"), AnswerKind::Item, FetchOutcome::Gone},
+      {"100 kB token file, announced", sim.BaseUrl() + "/big.txt", AnswerKind::TokenFile, FetchOutcome::TooLarge},
+      {"100 kB token file, unannounced", sim.BaseUrl() + "/big.txt?unlengthed", AnswerKind::TokenFile,
+       FetchOutcome::TooLarge},
+      {"100 kB category page", sim.BaseUrl() + "/big.txt", AnswerKind::CategoryPage, FetchOutcome::Complete},
+      {"redirect to another host", sim.BaseUrl() + "/zzbvkey.txt?away", AnswerKind::TokenFile,
+       FetchOutcome::ClientError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sim->ClearRequests();
+    FetchResult r = http.GetToFile(c.url, file, c.kind);
+    EXPECT_EQ(r.outcome, c.outcome) << r.error;
+    EXPECT_EQ(r.retries, 0);
+    EXPECT_EQ(sim->Requests().size(), 1u);
+  }
+  EXPECT_TRUE(other->Requests().empty());
+  EXPECT_TRUE(pacer.Pauses().empty());
+}
+
 TEST_F(HttpFetchTest, PlainHttpIsRefusedUnlessAllowed) {
   ServiceConfig strict = config;
   strict.allowPlainHttp = false;
-  HttpFetch https(strict, agents);
-  FetchResult r = https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "");
+  HttpFetch https(strict, pacer, nullptr, agents);
+  FetchResult r = https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_FALSE(r.answered);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(sim->Requests().empty());
@@ -235,9 +288,10 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   SimServer sim(Transport::Https);
   TempDir dir;
   UserAgentGenerator agents;
+  test::RecordingPacer pacer;
   ServiceConfig config = sim.Config();
   ASSERT_FALSE(config.allowPlainHttp);
-  HttpFetch http(config, agents);
+  HttpFetch http(config, pacer, nullptr, agents);
   auto file = dir / "tmp.dat";
 
   FetchResult r = http.PostToFile(R"({"searchCondition":{"categoryId":[1328]}})", file,
@@ -253,9 +307,11 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   // Without the test certificate the server is not trusted.
   ServiceConfig untrusted = config;
   untrusted.caFile.clear();
-  HttpFetch strict(untrusted, agents);
+  HttpFetch strict(untrusted, pacer, nullptr, agents);
   std::filesystem::remove(file);
-  EXPECT_FALSE(strict.GetToFile(sim.TokenUrl(), file).answered);
+  FetchResult refused = strict.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
+  EXPECT_FALSE(refused.answered);
+  EXPECT_EQ(refused.cause, NoAnswerCause::Tls);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

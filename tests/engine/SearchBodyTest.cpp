@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/SearchRequest.h"
+#include "support/TempDir.h"
 
 namespace brisvane {
 namespace {
@@ -35,9 +36,10 @@ class NoPause : public Pacer {
 struct BodyFixture {
   ServiceConfig config;
   SearchConditions conditions;
-  HttpFetch http{config};
-  ScratchFile scratch{"unused"};
   NoPause pacer;
+  HttpFetch http{config, pacer};
+  test::TempDir dir;
+  ScratchFile scratch{dir / "tmp.dat"};
   SessionTokens tokens;
   FixedHost host;
   std::atomic<bool> terminate{false};
@@ -101,6 +103,8 @@ TEST(SearchBody, ConditionPartsByTable) {
       {"brand", [](SearchConditions& c) { c.brandCode = "2156"; }, R"(,"brandId":[2156])"},
       {"prices", [](SearchConditions& c) { c.priceMin = " 300 "; c.priceMax = "5000"; },
        R"(,"priceMin":300,"priceMax":5000)"},
+      {"leading zeros dropped", [](SearchConditions& c) { c.priceMin = "0000000"; c.priceMax = "0300"; },
+       R"(,"priceMin":0,"priceMax":300)"},
       {"price not all digits counts as empty",
        [](SearchConditions& c) { c.priceMin = "1e3"; c.priceMax = "5,0"; }, R"(,"priceMin":0,"priceMax":0)"},
       {"seller pays", [](SearchConditions& c) { c.shipping = 1; }, R"(,"shippingPayerId":[2])"},

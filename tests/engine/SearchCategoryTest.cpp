@@ -41,9 +41,9 @@ struct SearchRun {
   ServiceConfig config = sim.Config();
   SearchConditions conditions;
   UserAgentGenerator agents;
-  HttpFetch http{config, agents};
-  ScratchFile scratch{dir / "tmp.dat"};
   RecordingPacer pacer;
+  HttpFetch http{config, pacer, nullptr, agents};
+  ScratchFile scratch{dir / "tmp.dat"};
   NoTokens tokens;
   RecordingHost host;
   std::atomic<bool> terminate{false};
@@ -160,7 +160,7 @@ TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
     server->SetFault("/v2/entities:search", c.fault);
     SearchRun again(server);
     again.conditions.count = "10";
-    again.scratch = run.scratch;
+    again.scratch = std::move(run.scratch);
     again.Search();
     EXPECT_TRUE(again.handed.empty());
     EXPECT_EQ(again.ctx.itemLimit, 0);

@@ -30,6 +30,15 @@ TEST(SellerId, NormalisationByTable) {
       {"0000000000", nullptr},
       {"HTTPS://jp.mercari.com/user/profile/123456789", nullptr},
       {"12345678a", nullptr},
+      // Decimal digits only: a floating-point reader would take these.
+      {"0x1234567", nullptr},
+      {"nan(12345)", nullptr},
+      {"+12345678", nullptr},
+      {"1.2345678", nullptr},
+      {"1e1000000", nullptr},
+      // Longer than the longest profile address: refused, not cut.
+      {"https://jp.mercari.com/user/profile/1234567890/", nullptr},
+      {"https://jp.mercari.com.example/user/profile/1234567890", nullptr},
   };
   for (const auto& c : cases) {
     auto id = NormaliseSellerId(c.text);
@@ -106,18 +115,6 @@ TEST(OutputFile, NameExtensionAndDeletion) {
   EXPECT_EQ(WithCsvExtension("/tmp/list.CSV"), "/tmp/list.CSV");
   EXPECT_EQ(WithCsvExtension("/tmp/list.txt"), "/tmp/list.txt.csv");
   EXPECT_EQ(WithCsvExtension("/tmp/a.csv/list"), "/tmp/a.csv/list.csv");
-
-  auto dir = std::filesystem::temp_directory_path() / ("brisvane-out-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / "list.csv";
-  std::ofstream(file) << "old";
-  EXPECT_FALSE(ClearOutputFile(file));
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_FALSE(ClearOutputFile(file)) << "a missing file is fine";
-  // A path that cannot be removed (a folder with content) is refused.
-  std::filesystem::create_directories(file / "inner");
-  EXPECT_EQ(ClearOutputFile(file), messages::kOutputInUse);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CategoryTree, BuildAndLeafPositions) {

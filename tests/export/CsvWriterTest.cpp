@@ -11,6 +11,7 @@
 #include "support/FileBytes.h"
 #include "Cp932Bytes.h"
 #include "export/CsvWriter.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane {
 namespace {
@@ -84,16 +85,67 @@ TEST(CsvWriter, RecordWithoutIdIsNotWritten) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST(CsvWriter, FieldsAreWrittenUnescapedInCodePage932) {
+TEST(CsvWriter, Cp932Replacements) {
   ItemRecord record;
   record[col::ItemId] = "m1";
-  record[col::Name] = "a,b ～ 〜 😀 – ①";
+  record[col::Name] = "a,b ～ 〜 😀 – ① ?";
   std::ostringstream out;
   CsvWriter writer(out);
   ASSERT_TRUE(writer.WriteRow(record));
   // U+FF5E and U+301C both become 81 60; emoji and en dash become "?".
-  const std::string want = "\"m1\",\"a,b \x81\x60 \x81\x60 ? ? \x87\x40\"";
+  const std::string want = "\"m1\",\"a,b \x81\x60 \x81\x60 ? ? \x87\x40 ?\"";
   EXPECT_EQ(out.str().substr(0, want.size()), want);
+  EXPECT_EQ(writer.Replaced(), 2u) << "a question mark of the text itself is not counted";
+}
+
+TEST(CsvWriter, Utf8WithBom) {
+  ItemRecord record;
+  record[col::ItemId] = "m1";
+  record[col::Name] = "😀 – ❤︎";
+  std::ostringstream out;
+  CsvWriter writer(out, CsvFormat{CsvEncoding::Utf8Bom, false});
+  ASSERT_TRUE(writer.WriteHeader());
+  ASSERT_TRUE(writer.WriteRow(record));
+  EXPECT_EQ(out.str(), "\xEF\xBB\xBF" + kHeaderUtf8 + "\"m1\",\"😀 – ❤︎\"" +
+                           OnlyIdRow("").substr(5));
+  EXPECT_EQ(writer.Replaced(), 0u);
+}
+
+TEST(CsvWriter, QuotesAndFormulaGuard) {
+  struct Case {
+    const char* value;
+    const char* plain;    // as written by default
+    const char* guarded;  // as written with the formula guard
+  } cases[] = {
+      {"1200", "1200", "1200"},
+      {"\"1200\"", "\"\"1200\"\"", "\"\"1200\"\""},
+      {"a\"b", "a\"\"b", "a\"\"b"},
+      {"=SUM(A1)", "=SUM(A1)", "'=SUM(A1)"},
+      {"+81", "+81", "'+81"},
+      {"-5", "-5", "'-5"},
+      {"@cmd", "@cmd", "'@cmd"},
+      {"\tx", "\tx", "'\tx"},
+      {"\rx", "\rx", "'\rx"},
+      {"=\"x\"", "=\"\"x\"\"", "'=\"\"x\"\""},
+      {"a=b", "a=b", "a=b"},
+      {"'=x", "'=x", "'=x"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool guard : {false, true}) {
+      std::string line;
+      AppendCsvValue(line, c.value, guard);
+      EXPECT_EQ(line, guard ? c.guarded : c.plain) << c.value << (guard ? " guarded" : "");
+    }
+  }
+  // The header is never guarded; a row is, in every column.
+  ItemRecord record;
+  record[col::ItemId] = "m1";
+  record[col::Name] = "=1+1";
+  std::ostringstream out;
+  CsvWriter writer(out, CsvFormat{CsvEncoding::Cp932, true});
+  ASSERT_TRUE(writer.WriteRow(record));
+  EXPECT_EQ(out.str().substr(0, 13), "\"m1\",\"'=1+1\",");
 }
 
 TEST(CsvWriter, StreamThatFailedWritesNothing) {
@@ -114,26 +166,18 @@ TEST(CsvWriterFile, EachRowIsOnDiskOnceWritten) {
     std::ofstream old(path, std::ios::binary);
     old << "an older file that must be cut to length 0";
   }
-  std::unique_ptr<CsvWriter> file = CsvWriter::Open(path);
-  ASSERT_TRUE(file);
-  ASSERT_TRUE(file->WriteHeader());
+  LockedFile file = LockedFile::OpenExisting(path);
+  ASSERT_FALSE(file.CutTo(0));
+  CsvWriter writer(file);
+  ASSERT_TRUE(writer.WriteHeader());
   EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8));
 
   ItemRecord record;
   record[col::ItemId] = "m7";
-  ASSERT_TRUE(file->WriteRow(record));
+  ASSERT_TRUE(writer.WriteRow(record));
   // Still open: the row must already be in the file.
   EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
-  EXPECT_TRUE(file->Close());
-  EXPECT_FALSE(file->WriteRow(record));
-  EXPECT_EQ(ReadBytes(path), IconvCp932(kHeaderUtf8) + OnlyIdRow("m7"));
-}
-
-TEST(CsvWriterFile, FileThatCannotBeOpenedGivesNothing) {
-  TempFolder dir;
-  EXPECT_FALSE(CsvWriter::Open(dir.Path() / "missing-folder" / "out.csv"));
-  EXPECT_FALSE(CsvWriter::Open(dir.Path()));
-  EXPECT_FALSE(fs::exists(dir.Path() / "missing-folder"));
+  EXPECT_FALSE(writer.Failure());
 }
 
 }  // namespace

@@ -341,6 +341,45 @@ TEST(ItemExtraction, DescriptionCleanUp) {
   EXPECT_EQ((*r)[col::Description], "a b c d,e & f");
 }
 
+TEST(ItemExtraction, JsonEscapesAreDecodedAfterEachColumnsCleanUp) {
+  struct Case {
+    const char* label;
+    std::string answer;
+    int column;
+    std::string expected;
+  };
+  auto item = [](const std::string& name, const std::string& description = "d") {
+    return R"({"id":"m1","status":"on_sale","name":")" + name + R"(","price":1,"description":")" +
+           description + R"(","photos":[]})";
+  };
+  const Case cases[] = {
+      {"angle brackets", item(R"(\u003c非売品ではありません\u003e)"), col::Name, "<非売品ではありません>"},
+      {"escaped quotes", item(R"(Tシャツ \"LOVE\" 白)"), col::Name, "Tシャツ \"LOVE\" 白"},
+      {"a backslash, a slash", item(R"(a\\b \/ c)"), col::Name, "a\\b / c"},
+      {"a backslash before the closing quote", item(R"(C:\\)"), col::Name, "C:\\"},
+      {"an escaped backslash before a quote", item(R"(x\\\"y)"), col::Name, "x\\\"y"},
+      {"a surrogate pair", item(R"(笑\ud83d\ude00)"), col::Name, "笑\xF0\x9F\x98\x80"},
+      {"upper-case hex", item(R"(\u00E9\u00e9)"), col::Name, "\xC3\xA9\xC3\xA9"},
+      {"a lone surrogate stays", item(R"(\ud83d x)"), col::Name, "\\ud83d x"},
+      {"a control character stays escaped", item(R"(a\u000ab\tc)"), col::Name, "a\\u000ab\\tc"},
+      {"an unknown escape stays", item(R"(\q \u12)"), col::Name, "\\q \\u12"},
+      {"description: line breaks by its own rule, then quotes", item("n", R"(\"A\"\n\nB\r\nC \u003e)"),
+       col::Description, "\"A\" B C >"},
+      {"seller name",
+       R"({"id":"m1","seller":{"id":5,"name":"\"店\" \u0026 \u003c1\u003e","x":1},"z":1})",
+       col::SellerName, "\"店\" & <1>"},
+      {"brand", R"({"id":"m1","item_brand":{"id":1,"name":"H\u0026M \"X\"","sub_name":"s"}})",
+       col::Brand, "H&M \"X\""},
+      {"category", R"({"id":"m1","item_category":{"id":1,"name":"\u003cCD\u003e","root_category_name":"\u003c本\u003e"}})",
+       col::Category1, "<本>"},
+  };
+  for (const Case& c : cases) {
+    std::optional<ItemRecord> r = Extract(c.answer);
+    ASSERT_TRUE(r) << c.label;
+    EXPECT_EQ((*r)[c.column], c.expected) << c.label;
+  }
+}
+
 TEST(ItemExtraction, DescriptionJoinsAtMostHundredPieces) {
   std::string text;
   for (int n = 1; n <= 150; ++n) text += (n > 1 ? "," : "") + std::to_string(n);

@@ -84,7 +84,7 @@ class ProcessItemTest : public ::testing::Test {
 
   // A fresh run context (after the test has set its conditions).
   RunContext& Context() {
-    http = std::make_unique<HttpFetch>(config);
+    http = std::make_unique<HttpFetch>(config, pacer, &terminate);
     ctx = std::make_unique<RunContext>(config, conditions, *http, scratch, pacer, tokens, host,
                                        terminate);
     return *ctx;
@@ -176,29 +176,35 @@ TEST_F(ProcessItemTest, FetchesPacesAndWritesTheRow) {
 
 TEST_F(ProcessItemTest, ItemIdIsPercentEncodedInTheRequest) {
   const std::string odd = "m1&id=m2/../x y";
-  ASSERT_TRUE(Process(odd));  // the error answer of an unknown item still has a first line
+  ASSERT_TRUE(Process(odd));  // an unknown item is gone: its row of ID and page
   auto requests = server->RequestsTo("/items/get");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/items/get?id=m1%26id%3Dm2%2F..%2Fx%20y");
   EXPECT_EQ(requests[0].QueryParam("id").value_or(""), odd);
 }
 
-TEST_F(ProcessItemTest, ErrorAnswerGivesIdAndItemPageOnly) {
+TEST_F(ProcessItemTest, GoneItemGivesIdAndItemPageOnly) {
   ASSERT_TRUE(Process("m90000000098"));
   std::string want = "\"m90000000098\"";
   for (int k = 0; k < 43; ++k) want += ",\"\"";
   want += ",\"https://jp.mercari.com/item/m90000000098\"\r\n";
   EXPECT_EQ(out.str(), want);
   EXPECT_EQ(ctx->marketStats.httpErrors, 1);
+  EXPECT_EQ(ctx->items.gone, 1);
+  EXPECT_EQ(ctx->items.skipped, 0);
 }
 
-TEST_F(ProcessItemTest, NoAnswerOrEmptyAnswerWritesNoRow) {
+// Not a complete answer after four attempts: no row, the item is skipped.
+TEST_F(ProcessItemTest, NoCompleteAnswerWritesNoRow) {
   sim::Fault closed;
   closed.closeWithoutAnswer = true;
   sim::Fault empty;
   empty.emptyBody = true;
+  sim::Fault blankFirstLine;
+  blankFirstLine.zeroByteAt = 0;  // the zero byte drops the rest of the first 1000 bytes
   const std::pair<const char*, sim::Fault> cases[] = {{"closed without answer", closed},
-                                                       {"empty body", empty}};
+                                                       {"empty body", empty},
+                                                       {"first line lost", blankFirstLine}};
   for (const auto& [label, fault] : cases) {
     SCOPED_TRACE(label);
     // An older answer in the scratch file must never be read as this item's.
@@ -210,28 +216,32 @@ TEST_F(ProcessItemTest, NoAnswerOrEmptyAnswerWritesNoRow) {
     pacer.Clear();
     EXPECT_FALSE(Process("m90000000001"));
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(pacer.Pauses(), (Pauses{800}));
+    EXPECT_EQ(pacer.Pauses(), (Pauses{2000, 4000, 8000, 800}));
+    EXPECT_EQ(ctx->items.skipped, 1);
+    EXPECT_EQ(ctx->marketStats.retries, 3);
     server->ClearFaults();
   }
 }
 
 TEST_F(ProcessItemTest, SeveralLinesGiveOnlyTheFirst) {
-  // The price on the second line must not be read.
-  AnswerItemsWith("{\"data\":{\"id\":\"m1\",\"status\":\"on_sale\",\"name\":\"A\"\n,\"price\":999}}\n");
-  ASSERT_TRUE(Process("m1"));
-  std::vector<std::string> fields = RowFields(out.str());
-  ASSERT_EQ(fields.size(), 45u);
-  EXPECT_EQ(fields[1], "A");
-  EXPECT_EQ(fields[3], "販売中");
-  EXPECT_EQ(fields[4], "");
+  // Nothing of the second line is read: the row is the first line's alone.
+  std::string first = Fixture("m90000000001");
+  first.erase(first.find('\n'));
+  AnswerItemsWith(first + "\n");
+  ASSERT_TRUE(Process("m90000000001"));
+  const std::string alone = out.str();
+  out.str("");
+  AnswerItemsWith(first + "\n{\"data\":{\"name\":\"B\",\"price\":999,\"status\":\"sold_out\"}}\n");
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(out.str(), alone);
+  EXPECT_EQ(RowFields(alone).size(), 45u);
 }
 
 TEST_F(ProcessItemTest, BlankFirstLineWritesNoRow) {
   AnswerItemsWith("  \t \r\n{\"data\":{\"id\":\"m1\",\"price\":999}}\n");
   EXPECT_FALSE(Process("m1"));
   EXPECT_EQ(out.str(), "");
-  // The answer had a first line, so the pause after the split is made.
-  EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
+  EXPECT_EQ(server->RequestsTo("/items/get").size(), 4u);
 }
 
 TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
@@ -268,19 +278,29 @@ TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
   server->SetFault(PhotoPath("m90000000001", 2), cut);
   ASSERT_TRUE(Process("m90000000001"));
   EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m90000000001_03.jpg"}));
+  // The 404 is not tried again, the cut photo three more times; the row is written.
+  EXPECT_EQ(server->RequestsTo(PhotoPath("m90000000001", 1)).size(), 1u);
+  EXPECT_EQ(server->RequestsTo(PhotoPath("m90000000001", 2)).size(), 4u);
+  EXPECT_EQ(ctx->items.failedPhotos, 2);
+  EXPECT_EQ(ctx->items.photoRetries, 3);
+  EXPECT_EQ(RowFields(out.str()).at(0), "m90000000001");
 }
 
 TEST_F(ProcessItemTest, CancelBetweenPhotosWritesNoRow) {
   conditions.saveImages = true;
-  // Cancel while photo 2 is being fetched: that download completes, photo 3
-  // is not fetched and the item gets no row.
+  // Cancel while photo 2 is being fetched: that download is dropped (or has
+  // just completed), photo 3 is not fetched and the item gets no row.
   server->SetRequestCheck(PhotoPath("m90000000001", 2), [this](const sim::SimRequest&) {
     terminate.store(true);
     return std::optional<sim::SimResponse>();
   });
   EXPECT_FALSE(Process("m90000000001"));
-  EXPECT_EQ(PhotoFiles(), Numbered("m90000000001", 2));
+  const auto files = PhotoFiles();
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(files.front(), "m90000000001_01.jpg");
+  EXPECT_LE(files.size(), 2u);
   EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 3)).empty());
+  EXPECT_EQ(ctx->items.failedPhotos, 0) << "a cancelled photo did not fail";
   EXPECT_EQ(out.str(), "");
 }
 

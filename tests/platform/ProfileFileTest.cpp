@@ -79,6 +79,22 @@ TEST(ProfileFile, ValuesAsRead) {
   }
 }
 
+TEST(ProfileFile, ALineBreakNeverReachesTheFile) {
+  for (const char* lineBreak : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(lineBreak));
+    test::TempDir dir;
+    const ProfileFile ini(dir / "bv.ini");
+    ASSERT_TRUE(ini.Write("Config", "Word", std::string("line1") + lineBreak + "line2"));
+    ASSERT_TRUE(ini.Write("Config", "Brand", "b"));
+    EXPECT_EQ(ReadBytes(dir / "bv.ini"), "[Config]\r\nWord=line1\r\nBrand=b\r\n");
+    // A name that would break its line is refused and writes nothing.
+    EXPECT_FALSE(ini.Write("Config", std::string("A") + lineBreak + "B", "x"));
+    EXPECT_FALSE(ini.Write("Con]fig", "A", "x"));
+    EXPECT_FALSE(ini.Write("Config", "A=B", "x"));
+    EXPECT_EQ(ReadBytes(dir / "bv.ini"), "[Config]\r\nWord=line1\r\nBrand=b\r\n");
+  }
+}
+
 TEST(ProfileFile, WriteIntoAMissingFolderFailsAndCreatesNothing) {
   test::TempDir dir;
   const ProfileFile ini(dir / "db" / "bv.ini");

@@ -93,7 +93,7 @@ TEST(CategoryScan, PagesByTable) {
        Page(Join({Top(), {"<div class=\"other\">", "<a href=\"/jp/category/11/\">", "A"}})), {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ScanCategoryPage(c.lines), c.expected) << c.label;
+    EXPECT_EQ(ScanCategoryPage(c.lines).rows, c.expected) << c.label;
   }
 }
 
@@ -117,7 +117,34 @@ TEST(CategoryScan, NeverReadsPastTheLastLine) {
        {{0, 1, "A", 11, {}}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ScanCategoryPage(c.lines), c.expected) << c.label;
+    EXPECT_EQ(ScanCategoryPage(c.lines).rows, c.expected) << c.label;
+  }
+}
+
+TEST(CategoryScan, CountsTheTopBlocksThatGaveACounter) {
+  const std::vector<std::string> closeTop = {"</li>", "</ul>", "</li>", "</ul>"};
+  // The second block's link line is empty: its rows belong to the first.
+  auto lines = Page(Join({Top(), Second("11", "A", {}), closeTop, Top(""), Second("12", "B", {}),
+                          closeTop, Top("<a href=\"/jp/category/2/\">"), Second("21", "C", {})}));
+  EXPECT_EQ(ScanCategoryPage(lines).topBlocks, 2);
+  EXPECT_EQ(ScanCategoryPage(Page({})).topBlocks, 0);
+}
+
+TEST(CategoryScan, DocumentEndsWithItsClosingTag) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+    bool ends;
+  } cases[] = {
+      {"closing tag last", {"<html>", "<body>", "</body>", "</html>"}, true},
+      {"blank lines and blanks after it", {"<html>", "  </HTML>  ", "", " "}, true},
+      {"on the line of the body's end", {"<html>", "</body></html>"}, true},
+      {"cut inside the page", {"<html>", "<body>", "<ul class=\"x accordion-child\">"}, false},
+      {"cut inside the closing tag", {"<html>", "</body>", "</ht"}, false},
+      {"an empty page", {}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EndsItsDocument(c.lines), c.ends) << c.label;
   }
 }
 

@@ -49,7 +49,7 @@ sim::MarketSimOptions NoCatalog() {
 
 class RebuildOverSim : public ::testing::Test {
  protected:
-  RebuildOverSim() : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config) {}
+  RebuildOverSim() : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config, m_pacer) {}
 
   void SetUp() override {
     sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
@@ -59,6 +59,14 @@ class RebuildOverSim : public ::testing::Test {
   }
 
   std::filesystem::path DbFile() const { return m_dir / "db" / "bv_data.db"; }
+
+  // Points the data folder's service file at the simulator; the option for it.
+  std::string DataDirForCli() {
+    std::ofstream(m_dir / "db" / "service.ini")
+        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCategoryPageBase=" << m_server.BaseUrl()
+        << "\nAllowPlainHttp=1\n";
+    return " --data-dir " + m_dir.Path().string();
+  }
 
   RebuildResult Categories() { return RebuildCategoryTables(*m_db, Context()); }
   RebuildResult Brands() { return RebuildBrandTable(*m_db, Context()); }
@@ -71,9 +79,9 @@ class RebuildOverSim : public ::testing::Test {
   TempDir m_dir;
   SimServer m_server;
   ServiceConfig m_config;
-  HttpFetch m_fetch;
-  ScratchFile m_scratch{m_dir / "db" / "tmp.dat"};
   RecordingPacer m_pacer;
+  HttpFetch m_fetch;
+  ScratchFile m_scratch{m_dir / "tmp.dat"};
   DpopProof m_proofs;
   std::vector<std::string> m_progress;
   std::unique_ptr<ReferenceDatabase> m_db;
@@ -104,32 +112,15 @@ TEST_F(RebuildOverSim, CategoryPageGivesTheSeedTreeAndTheAwkwardRowsUnderTheLast
   EXPECT_TRUE(m_pacer.Pauses().empty());
 }
 
-// What the brand rebuild stores for a seed brand: the service's escapes as
-// they stand, "’" for apostrophes, no `:"` (the clean-up removes every one,
-// also a colon that ends a name), trimmed, a second name cut at its first
-// comma.
-BrandRow Stored(const SeedBrand& b) {
-  auto stored = [](std::string text) {
-    ReplaceAll(text, "&", "\\u0026");
-    ReplaceAll(text, "<", "\\u003c");
-    ReplaceAll(text, ">", "\\u003e");
-    ReplaceAll(text, "'", "\xE2\x80\x99");
-    if (!text.empty() && text.back() == ':') text.pop_back();
-    return TrimCopy(text);
-  };
-  std::string sub = b.subName.substr(0, b.subName.find(','));
-  return {stored(b.name), stored(sub), std::to_string(b.id)};
-}
-
-TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAndSkipsTheUnreadableOnes) {
-  std::vector<std::string> expected;
-  for (const auto& b : LoadSeedBrands(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedBrandsFile)) {
-    auto row = Stored(b);
-    expected.push_back(row.name + "|" + row.subName + "|" + row.code);
-  }
+TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAsTheJsonSaysIt) {
+  // The default content is the seed as the rebuild stores it: escapes decoded,
+  // commas kept, apostrophes as "’".
+  std::vector<std::string> expected = Dump(DbFile(), "T04_Brand");
   const int seedCount = static_cast<int>(expected.size());
   expected.push_back("テスト’ブランド|Test’s Brand|990001");
-  expected.push_back("アト|After|990003");
+  expected.push_back("カンマ, イリ|Comma, Inc|990002");
+  expected.push_back("クオート|Quoted & Co|990003");
+  expected.push_back("アト|After|990004");
 
   RebuildResult result = Brands();
   EXPECT_EQ(result.outcome, RebuildOutcome::Replaced) << result.fetch.status << " " << result.fetch.error;
@@ -138,33 +129,70 @@ TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAndSkipsTheUnreadableOnes) {
   EXPECT_EQ(result.counted, seedCount + sim::kAwkwardBrandsCounted);
   EXPECT_EQ(result.rejected, 0);
   ExpectSameRows(Dump(DbFile(), "T04_Brand"), expected);
-  ASSERT_EQ(m_progress.size(), static_cast<std::size_t>(result.counted));
-  EXPECT_EQ(m_progress.back(), std::to_string(result.counted) + "件");
+  ASSERT_EQ(m_progress.size(), static_cast<std::size_t>(result.rows));
+  EXPECT_EQ(m_progress.back(), std::to_string(result.rows) + "件");
   EXPECT_EQ(m_pacer.Pauses(), (std::vector<long long>{500}));
+  // A brand typed as the listing shows it is found.
+  EXPECT_EQ(m_db->LookupBrandCode("BABY,THE STARS SHINE BRIGHT"), "3897");
+  EXPECT_EQ(m_db->LookupBrandCode("H&M"), "299");
 
-  // One request, with a proof for it; the entries replaced the download.
+  // One request, with a proof for it.
   auto requests = m_server->RequestsTo("/master/get_item_brands");
   ASSERT_EQ(requests.size(), 1u);
   auto proof = requests[0].Header("DPoP");
   ASSERT_TRUE(proof);
   EXPECT_TRUE(VerifyDpopProof(*proof, "GET", "/master/get_item_brands").valid);
-  auto lines = m_scratch.Lines();
-  ASSERT_GT(lines.size(), 4u);
-  EXPECT_EQ(lines[0], R"({"result":"OK")");
-  EXPECT_EQ(lines[1], "sub_name");
-  EXPECT_EQ(lines.back(), "sub_name");
+}
+
+// The sim's answers as the seed gives them, and a part of them.
+std::string SeedPage() { return sim::CategoryPageHtml(LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile), false); }
+std::string SeedList() { return sim::BrandListJson(LoadSeedBrands(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedBrandsFile), false); }
+
+// Every top category, but only the first `keep` of each one's second-level
+// categories; the first `keep` brands of each initial.
+std::string SmallPage(int keep) {
+  std::vector<SeedCategory> seed;
+  int second = 0;
+  bool keeping = true;
+  for (const auto& c : LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile)) {
+    if (c.level == 1) second = 0;
+    if (c.level == 2) keeping = ++second <= keep;
+    if (c.level == 1 || keeping) seed.push_back(c);
+  }
+  return sim::CategoryPageHtml(seed, false);
+}
+std::string SmallList(int keep) {
+  std::vector<SeedBrand> seed;
+  std::string initial;
+  int n = 0;
+  for (const auto& b : LoadSeedBrands(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedBrandsFile)) {
+    if (b.initial != initial) {
+      initial = b.initial;
+      n = 0;
+    }
+    if (++n <= keep) seed.push_back(b);
+  }
+  return sim::BrandListJson(seed, false);
+}
+
+void Serve(sim::MarketSim& sim, const std::string& path, std::string body) {
+  auto route = [body = std::move(body), html = path == "/jp/category/"](const sim::SimRequest&) {
+    sim::SimResponse r;
+    if (html) r.contentType = "text/html; charset=utf-8";
+    r.body = body;
+    return r;
+  };
+  sim.AddRoute("GET", path, route, path == "/jp/category/" ? sim::RouteKind::Plain : sim::RouteKind::Api);
 }
 
 TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
   const auto t02 = Dump(DbFile(), "T02_Category2");
   const auto t03 = Dump(DbFile(), "T03_Category3");
   const auto t04 = Dump(DbFile(), "T04_Brand");
-  auto shortPage = [](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.contentType = "text/html; charset=utf-8";
-    r.body = "<html><body>メンテナンス中</body></html>\n";
-    return r;
-  };
+  const std::string page = SeedPage();
+  const std::string list = SeedList();
+  std::string lastTopMissing = page.substr(0, page.rfind("accordion-child"));
+  lastTopMissing = lastTopMissing.substr(0, lastTopMissing.rfind('\n') + 1) + "</main></body></html>\n";
   sim::Fault truncated;
   truncated.truncateAt = 300000;
   sim::Fault empty;
@@ -178,26 +206,38 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
     const char* label;
     std::string path;
     std::optional<sim::Fault> fault;
-    bool replacePage;
+    std::optional<std::string> body;  // served whole, with its own length
     RebuildOutcome expected;
   } cases[] = {
-      {"page: HTTP 500", "/jp/category/", status500, false, RebuildOutcome::NoAnswer},
-      {"page: connection closed without an answer", "/jp/category/", closed, false, RebuildOutcome::NoAnswer},
-      {"page: body broken off", "/jp/category/", truncated, false, RebuildOutcome::NoAnswer},
-      {"page: no markers", "/jp/category/", std::nullopt, true, RebuildOutcome::NothingFound},
-      {"list: HTTP 500", "/master/get_item_brands", status500, false, RebuildOutcome::NoAnswer},
-      {"list: connection closed without an answer", "/master/get_item_brands", closed, false,
+      {"page: HTTP 500", "/jp/category/", status500, std::nullopt, RebuildOutcome::NoAnswer},
+      {"page: connection closed without an answer", "/jp/category/", closed, std::nullopt, RebuildOutcome::NoAnswer},
+      {"page: body broken off", "/jp/category/", truncated, std::nullopt, RebuildOutcome::NoAnswer},
+      {"page: cut at 30 %, sent as if whole", "/jp/category/", std::nullopt, page.substr(0, page.size() * 3 / 10),
        RebuildOutcome::NoAnswer},
-      {"list: body broken off", "/master/get_item_brands", truncated, false, RebuildOutcome::NoAnswer},
-      {"list: empty answer", "/master/get_item_brands", empty, false, RebuildOutcome::NothingFound},
+      {"page: no markers", "/jp/category/", std::nullopt, "<html><body>メンテナンス中</body></html>\n",
+       RebuildOutcome::NothingFound},
+      {"page: the last top category missing", "/jp/category/", std::nullopt, lastTopMissing,
+       RebuildOutcome::Mismatch},
+      {"list: HTTP 500", "/master/get_item_brands", status500, std::nullopt, RebuildOutcome::NoAnswer},
+      {"list: connection closed without an answer", "/master/get_item_brands", closed, std::nullopt,
+       RebuildOutcome::NoAnswer},
+      {"list: body broken off", "/master/get_item_brands", truncated, std::nullopt, RebuildOutcome::NoAnswer},
+      {"list: cut at 30 %, sent as if whole", "/master/get_item_brands", std::nullopt,
+       list.substr(0, list.size() * 3 / 10), RebuildOutcome::NoAnswer},
+      {"list: empty answer", "/master/get_item_brands", empty, std::nullopt, RebuildOutcome::NoAnswer},
+      {"list: another layout", "/master/get_item_brands", std::nullopt, R"({"result":"OK","brands":[{"id":1}]})",
+       RebuildOutcome::Mismatch},
+      {"list: no brands", "/master/get_item_brands", std::nullopt, R"({"result":"OK","data":[]})",
+       RebuildOutcome::NothingFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_server->ClearFaults();
+    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
     if (c.fault) m_server->SetFault(c.path, *c.fault);
-    if (c.replacePage) m_server->AddRoute("GET", c.path, shortPage);
+    if (c.body) Serve(m_server.Sim(), c.path, *c.body);
     // An earlier answer left in the scratch file must not be read instead.
-    std::ofstream(m_scratch.Path()) << "{\"id\":1,\"name\":\"古い\",\"sub_name\":\"old\"}\n";
+    std::ofstream(m_scratch.Path()) << list;
     RebuildResult result = c.path == "/jp/category/" ? Categories() : Brands();
     EXPECT_EQ(result.outcome, c.expected);
     EXPECT_NE(result.message, "終了");
@@ -206,6 +246,45 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
     ExpectSameRows(Dump(DbFile(), "T03_Category3"), t03);
     ExpectSameRows(Dump(DbFile(), "T04_Brand"), t04);
   }
+}
+
+TEST_F(RebuildOverSim, AFarSmallerResultNeedsTheUsersWord) {
+  const auto t02 = Dump(DbFile(), "T02_Category2");
+  const auto t04 = Dump(DbFile(), "T04_Brand");
+  Serve(m_server.Sim(), "/jp/category/", SmallPage(2));
+  Serve(m_server.Sim(), "/master/get_item_brands", SmallList(3));
+  std::vector<ShrinkQuestion> asked;
+  std::optional<bool> answer;  // nothing: no one to ask
+
+  for (std::optional<bool> a : {std::optional<bool>(), std::optional<bool>(false)}) {
+    answer = a;
+    RebuildContext context = Context();
+    if (answer) context.confirmShrink = [&](const ShrinkQuestion& q) { asked.push_back(q); return *answer; };
+    for (bool categories : {true, false}) {
+      SCOPED_TRACE(std::string(categories ? "categories" : "brands") + (answer ? ", answered no" : ", no one asked"));
+      RebuildResult result = categories ? RebuildCategoryTables(*m_db, context) : RebuildBrandTable(*m_db, context);
+      EXPECT_EQ(result.outcome, RebuildOutcome::Shrinking);
+      EXPECT_EQ(result.message, categories
+                                    ? "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
+                                      "登録済みのカテゴリはそのままです。"
+                                    : "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n"
+                                      "登録済みのブランドはそのままです。");
+      EXPECT_EQ(Dump(DbFile(), "T02_Category2"), t02);
+      EXPECT_EQ(Dump(DbFile(), "T04_Brand"), t04);
+    }
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].current, 144 + 1167);
+  EXPECT_LT(asked[0].found * 10, asked[0].current * 9);
+  EXPECT_EQ(asked[1].current, 16940);
+
+  RebuildContext context = Context();
+  context.confirmShrink = [](const ShrinkQuestion&) { return true; };
+  EXPECT_EQ(RebuildCategoryTables(*m_db, context).outcome, RebuildOutcome::Replaced);
+  EXPECT_EQ(RebuildBrandTable(*m_db, context).outcome, RebuildOutcome::Replaced);
+  EXPECT_EQ(Dump(DbFile(), "T02_Category2").size() + Dump(DbFile(), "T03_Category3").size(),
+            static_cast<std::size_t>(asked[0].found));
+  EXPECT_EQ(Dump(DbFile(), "T04_Brand").size(), static_cast<std::size_t>(asked[1].found));
 }
 
 TEST_F(RebuildOverSim, BrandListAnswers401WithoutAValidProof) {
@@ -223,7 +302,7 @@ TEST_F(RebuildOverSim, BrandListAnswers401WithoutAValidProof) {
       {"valid proof", "DPoP: " + other.MakeProof("GET", url), 200},
   };
   for (const auto& c : cases) {
-    auto result = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header);
+    auto result = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header, AnswerKind::BrandList);
     EXPECT_EQ(result.status, c.status) << c.label;
   }
 }
@@ -233,18 +312,16 @@ TEST_F(RebuildOverSim, DpopCheckInstallsOnOtherPaths) {
                      sim::RouteKind::Api);
   sim::RequireDpop(m_server.Sim(), "/items/get");
   const std::string url = m_server.BaseUrl() + "/items/get?id=m123";
-  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "").status, 401);
-  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "DPoP: " + m_proofs.MakeProof("GET", url)).status,
+  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "", AnswerKind::Item).status, 401);
+  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "DPoP: " + m_proofs.MakeProof("GET", url),
+                                        AnswerKind::Item).status,
             200);
 }
 
 CliRun RunCli(const std::string& arguments) { return test::RunCli(BRISVANE_CLI, arguments); }
 
 TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
-  std::ofstream(m_dir / "db" / "service.ini")
-      << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCategoryPageBase=" << m_server.BaseUrl()
-      << "\nAllowPlainHttp=1\n";
-  const std::string dataDir = " --data-dir " + m_dir.Path().string();
+  const std::string dataDir = DataDirForCli();
   CliRun before = RunCli("categories --top 13" + dataDir);
   ASSERT_EQ(before.exitCode, 0);
   ASSERT_FALSE(before.lines.empty());
@@ -276,6 +353,26 @@ TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
   m_server->ClearFaults();
   EXPECT_EQ(RunCli("rebuild-brands" + dataDir).exitCode, 0);
   EXPECT_EQ(Dump(DbFile(), "T04_Brand").size(), 16940u + sim::kAwkwardBrandsWritten);
+}
+
+TEST_F(RebuildOverSim, CommandLineReplacesAFarSmallerResultOnlyWithForce) {
+  const std::string dataDir = DataDirForCli();
+  Serve(m_server.Sim(), "/master/get_item_brands", SmallList(3));
+  CliRun refused = test::RunCli(BRISVANE_CLI, "rebuild-brands" + dataDir, true);
+  EXPECT_EQ(refused.exitCode, 1);
+  ASSERT_GE(refused.lines.size(), 3u);
+  EXPECT_EQ(refused.lines[0], "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。");
+  EXPECT_EQ(refused.lines[1], "登録済みのブランドはそのままです。");
+  EXPECT_NE(refused.lines[2].find("16940 held now (under 90 %); --force replaces them anyway"), std::string::npos)
+      << refused.lines[2];
+  EXPECT_EQ(Dump(DbFile(), "T04_Brand").size(), 16940u);
+
+  CliRun forced = RunCli("rebuild-brands --force" + dataDir);
+  EXPECT_EQ(forced.exitCode, 0);
+  EXPECT_EQ(forced.lines, (std::vector<std::string>{"終了"}));
+  const auto rows = Dump(DbFile(), "T04_Brand").size();
+  EXPECT_GT(rows, 0u);
+  EXPECT_LT(rows, 16940u * 9 / 10);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "RowPrinters.h"
 
 #include <fstream>
+#include <functional>
+
+#include "support/BrokenDatabase.h"
+#include "support/FileBytes.h"
 
 #include "support/TempDir.h"
 #include "platform/PathText.h"
@@ -131,12 +135,74 @@ TEST_F(SmallDatabase, BrandReplacementSkipsRejectedRowsAndKeepsOldRowsWhenNothin
   EXPECT_EQ(Dump(m_file, "T04_Brand"), (std::vector<std::string>{"ア|A|1", "イ|I|2"}));
 }
 
-TEST(ReferenceDatabaseFile, OpenFailsOnMissingOrForeignFile) {
+TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
   TempDir dir;
-  EXPECT_THROW(ReferenceDatabase::Open(dir.Path() / "missing.db"), DatabaseError);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing.db"));
-  std::ofstream(dir.Path() / "text.db") << "not a database, but long enough to be read as a header\n";
-  EXPECT_THROW(ReferenceDatabase::Open(dir.Path() / "text.db"), DatabaseError);
+  const auto file = dir.Path() / "bv_data.db";
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    std::filesystem::path opened;
+    DatabaseProblem problem;
+    std::string cause;
+  } cases[] = {
+      {"missing", [] {}, file, DatabaseProblem::Missing, "ファイルがありません。"},
+      {"missing folder", [] {}, dir.Path() / "nowhere" / "bv_data.db", DatabaseProblem::FolderMissing,
+       "フォルダがありません。"},
+      {"not a database", [&] { std::ofstream(file) << std::string(200, 'x'); }, file,
+       DatabaseProblem::Broken, "ファイルが壊れているか、DBファイルではありません。"},
+      {"a table without a column", [&] {
+         sqlite::Connection(file, sqlite::Connection::Mode::CreateNew)
+             .Execute("CREATE TABLE T01_Category1 (ID INTEGER, CT1_Name TEXT)");
+       },
+       file, DatabaseProblem::NoTables, "必要なテーブルがありません。(T01_Category1.CT1_Code)"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const auto& broken : test::BrokenDatabaseCases()) {
+    all.push_back({broken.label, [&file, kind = broken.kind] { test::WriteBrokenDatabase(file, kind); },
+                   file,
+                   broken.kind == test::BrokenDatabase::TableLess ? DatabaseProblem::NoTables
+                                                                  : DatabaseProblem::Broken,
+                   broken.kind == test::BrokenDatabase::TableLess
+                       ? "必要なテーブルがありません。(T01_Category1)"
+                       : "ファイルが壊れているか、DBファイルではありません。"});
+  }
+  for (const auto& c : all) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(file);
+    c.make();
+    const auto before = std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string();
+    try {
+      ReferenceDatabase::Open(c.opened);
+      ADD_FAILURE() << "opened";
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.Problem(), c.problem);
+      EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + c.opened.string() + "\n" + c.cause);
+    }
+    // Refused before anything was written: no new file, no journal.
+    EXPECT_EQ(std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string(), before);
+    EXPECT_FALSE(std::filesystem::exists(c.opened.string() + "-wal"));
+  }
+}
+
+TEST_F(SmallDatabase, AWriteWhileAnotherProgramHoldsTheFileNamesIt) {
+  sqlite::Connection other(m_file, sqlite::Connection::Mode::OpenExisting);
+  other.Execute("BEGIN IMMEDIATE");
+  try {
+    m_db->ReplaceBrandTable({{"ア", "A", "1"}});  // waits out the busy time-out
+    ADD_FAILURE() << "written";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(e.Problem(), DatabaseProblem::InUse);
+    EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + m_file.string() + "\n他のプログラムが使用中です。");
+  }
+  other.Execute("ROLLBACK");
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::Brands), 5);
+}
+
+TEST_F(SmallDatabase, RowCountsOfEveryTable) {
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::TopCategories), 3);
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::Categories2), 4);
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::Categories3), 4);
+  EXPECT_EQ(m_db->RowCount(ReferenceTable::Brands), 5);
 }
 
 TEST(ReferenceDatabaseFile, EveryOpenUsesWalWithNormalSync) {

@@ -284,6 +284,47 @@ TEST(MarketSimFaultTest, FaultsApplyPerPathAndCount) {
   EXPECT_EQ(Get(sim->Port(), "/zzbvkey.txt", false).rfind("HTTP/1.1 200 ", 0), 0u);
 }
 
+TEST(MarketSimFaultTest, TargetsRetryAfterLengthRedirectAndOutage) {
+  SimServer sim;
+  const int port = sim->Port();
+  Fault busy;
+  busy.status = 503;
+  busy.retryAfter = "7";
+  busy.times = 2;
+  sim->SetFault("/items/get?id=m41938275016", busy);  // this item only, twice
+  std::string first = Get(port, "/items/get?id=m41938275016");
+  EXPECT_EQ(first.rfind("HTTP/1.1 503 ", 0), 0u);
+  EXPECT_NE(first.find("\r\nRetry-After: 7\r\n"), std::string::npos);
+  EXPECT_EQ(Get(port, "/items/get?id=m90000000001").rfind("HTTP/1.1 200 ", 0), 0u);
+  EXPECT_EQ(Get(port, "/items/get?id=m41938275016").rfind("HTTP/1.1 503 ", 0), 0u);
+  EXPECT_EQ(Get(port, "/items/get?id=m41938275016").rfind("HTTP/1.1 200 ", 0), 0u);
+
+  Fault unlengthed;
+  unlengthed.truncateAt = 10;
+  unlengthed.noLength = true;
+  sim->SetFault("/zzbvkey.txt", unlengthed);
+  std::string cut = Get(port, "/zzbvkey.txt", false);
+  EXPECT_EQ(cut.find("Content-Length:"), std::string::npos);
+  EXPECT_EQ(BodyOf(cut), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").substr(0, 10));
+
+  Fault moved;
+  moved.redirectTo = "https://elsewhere.example/x";
+  sim->SetFault("/zzbvkey.txt", moved);
+  std::string redirect = Get(port, "/zzbvkey.txt", false);
+  EXPECT_EQ(redirect.rfind("HTTP/1.1 302 ", 0), 0u);
+  EXPECT_NE(redirect.find("\r\nLocation: https://elsewhere.example/x\r\n"), std::string::npos);
+
+  sim->ClearFaults();
+  Fault down;
+  down.closeWithoutAnswer = true;
+  sim->SetOutage(1, down);
+  EXPECT_EQ(Get(port, "/zzbvkey.txt", false).rfind("HTTP/1.1 200 ", 0), 0u);
+  EXPECT_EQ(Get(port, "/zzbvkey.txt", false), "");
+  EXPECT_EQ(Get(port, "/items/get?id=m90000000001"), "");
+  sim->ClearFaults();
+  EXPECT_EQ(Get(port, "/zzbvkey.txt", false).rfind("HTTP/1.1 200 ", 0), 0u);
+}
+
 TEST(MarketSimFaultTest, AddedRoutesAndChecks) {
   SimServer sim;
   sim->AddRoute("GET", "/master/get_item_brands", [](const SimRequest&) {

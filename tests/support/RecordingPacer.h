@@ -11,6 +11,8 @@ namespace brisvane::test {
 
 class RecordingPacer final : public Pacer {
  public:
+  using Pacer::Pause;  // the cancellable wait records like any other pause
+
   // Runs after each pause is recorded (on the caller's thread).
   std::function<void(long long milliseconds)> onPause;
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AnswerShaping.h"
 #include "SimCatalog.h"
 #include "SimSocket.h"
 
@@ -108,6 +110,7 @@ std::optional<SimRequest> ParseHead(std::string_view head) {
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
+    case 302: return "Found";
     case 204: return "No Content";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -124,10 +127,11 @@ const char* StatusText(int status) {
   }
 }
 
-std::string ResponseHead(const SimResponse& r, std::size_t contentLength) {
+// contentLength nothing: the body ends when the connection closes.
+std::string ResponseHead(const SimResponse& r, std::optional<std::size_t> contentLength) {
   std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + StatusText(r.status) + "\r\n";
   if (!r.contentType.empty()) head += "Content-Type: " + r.contentType + "\r\n";
-  head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
   for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
   head += "Connection: close\r\n\r\n";
   return head;
@@ -230,18 +234,52 @@ struct MarketSim::Impl {
   std::vector<Route> routes;  // searched from the back
   std::map<std::string, RequestCheck> checks;
   std::map<std::string, ActiveFault> faults;
+  std::optional<ActiveFault> outage;  // left: requests still answered
   SearchLayout layout = SearchLayout::MetaFirst;
   SearchTweaks tweaks;
+  struct OpenSpan {
+    std::string path;
+    Clock::time_point start;
+    std::optional<Clock::time_point> end;
+  };
+  std::vector<OpenSpan> spans;  // one per request read in full
+
+  std::atomic<int> connections{0};
+  std::atomic<int> tlsHandshakes{0};
+  std::unique_ptr<detail::RateLimitPlan> rateLimits;
 
   std::string BaseUrl() const {
     return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
   }
+  std::string LinkBase(const SimRequest& r) const { return detail::LinkBase(options, r, BaseUrl()); }
+
+  // Marks a request open from when it was read in full until its answer has
+  // been handed over (or the connection ended).
+  class OpenRequest {
+   public:
+    OpenRequest(Impl& s, std::string path) : m_s(s) {
+      std::lock_guard lock(s.mutex);
+      m_index = s.spans.size();
+      s.spans.push_back({std::move(path), Clock::now(), std::nullopt});
+    }
+    ~OpenRequest() { End(); }
+    OpenRequest(const OpenRequest&) = delete;
+    OpenRequest& operator=(const OpenRequest&) = delete;
+    void End() {
+      std::lock_guard lock(m_s.mutex);
+      if (!m_s.spans[m_index].end) m_s.spans[m_index].end = Clock::now();
+    }
+
+   private:
+    Impl& m_s;
+    std::size_t m_index = 0;
+  };
 
   void AddBuiltInRoutes();
   void AcceptLoop();
   void Serve(UniqueFd fd);
   SimResponse Dispatch(const SimRequest& request);
-  std::optional<Fault> TakeFault(const std::string& path);
+  std::optional<Fault> TakeFault(const SimRequest& request);
 };
 
 void MarketSim::Impl::AddBuiltInRoutes() {
@@ -261,21 +299,24 @@ void MarketSim::Impl::AddBuiltInRoutes() {
       return ErrorAnswer(400, "InvalidArgumentException", "invalid request body");
     }
     SimResponse out;
-    out.body = catalog->Search(body, l, t, BaseUrl());
+    out.body = catalog->Search(body, l, t, LinkBase(r));
     return out;
   });
   api("GET", "/items/get", [this](const SimRequest& r) {
     std::string id = r.QueryParam("id").value_or("");
-    if (auto text = catalog->ItemDetail(id, BaseUrl())) {
+    if (rateLimits->Limits(id)) return ErrorAnswer(429);
+    if (auto text = catalog->ItemDetail(id, LinkBase(r))) {
       SimResponse out;
-      out.body = std::move(*text);
+      out.body = options.photosPerItem > 0
+                     ? detail::WithPhotoCount(*text, options.photosPerItem, LinkBase(r))
+                     : std::move(*text);
       return out;
     }
     return ErrorAnswer(404, "RecordNotFoundException", "item not found");
   });
   api("GET", "/users/get_profile", [this](const SimRequest& r) {
     std::string id = r.QueryParam("user_id").value_or("");
-    if (auto text = catalog->SellerProfile(id, BaseUrl())) {
+    if (auto text = catalog->SellerProfile(id, LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;
@@ -287,7 +328,7 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     long limit = 30;
     if (auto l = r.QueryParam("limit")) limit = std::strtol(l->c_str(), nullptr, 10);
     if (limit <= 0 || limit > 150) limit = 30;
-    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), BaseUrl())) {
+    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;
@@ -309,9 +350,14 @@ void MarketSim::Impl::AddBuiltInRoutes() {
                     }});
 }
 
-std::optional<Fault> MarketSim::Impl::TakeFault(const std::string& path) {
+std::optional<Fault> MarketSim::Impl::TakeFault(const SimRequest& request) {
   std::lock_guard lock(mutex);
-  auto it = faults.find(path);
+  if (outage) {
+    if (outage->left <= 0) return outage->fault;
+    --outage->left;
+  }
+  auto it = faults.find(request.target);
+  if (it == faults.end()) it = faults.find(request.path);
   if (it == faults.end()) return std::nullopt;
   Fault f = it->second.fault;
   if (f.times > 0 && --it->second.left <= 0) faults.erase(it);
@@ -345,7 +391,8 @@ SimResponse MarketSim::Impl::Dispatch(const SimRequest& request) {
     if (request.method == "GET" && catalog && at != std::string::npos) {
       SimResponse out;
       out.contentType = "image/jpeg";
-      out.body = catalog->Photo(request.path.substr(at + 8));
+      std::string name = request.path.substr(at + 8);
+      out.body = options.photoBytes > 0 ? GeneratedPhoto(name, options.photoBytes) : catalog->Photo(name);
       return out;
     }
     if (pathKnown) return ErrorAnswer(405, "MethodNotAllowed", "method not allowed");
@@ -376,6 +423,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   Channel channel(std::move(fd), tls.get(), stop->Fd());
   auto deadline = Clock::now() + kIdleTimeout;
   if (!channel.Handshake(deadline)) return;
+  if (tls) ++tlsHandshakes;
 
   std::string data;
   std::size_t headEnd = std::string::npos;
@@ -423,13 +471,19 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
     std::lock_guard lock(mutex);
     requests.push_back(request);
   }
+  OpenRequest open(*this, request.path);
 
-  std::optional<Fault> fault = TakeFault(request.path);
+  std::optional<Fault> fault = TakeFault(request);
   if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return;
   if (fault && fault->closeWithoutAnswer) return;
 
   SimResponse response = Dispatch(request);
   if (fault && fault->status != 0) response = ErrorAnswer(fault->status);
+  if (fault && !fault->redirectTo.empty()) {
+    response = SimResponse{302, "text/html", "<html><body>moved</body></html>\n", {}};
+    response.headers.emplace_back("Location", fault->redirectTo);
+  }
+  if (fault && fault->retryAfter) response.headers.emplace_back("Retry-After", *fault->retryAfter);
   if (fault && fault->emptyBody) response.body.clear();
   if (fault && fault->zeroByteAt) {
     response.body.insert(std::min(*fault->zeroByteAt, response.body.size()), 1, '\0');
@@ -439,8 +493,10 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   if (fault && fault->truncateAt && *fault->truncateAt < body.size()) {
     body = body.substr(0, *fault->truncateAt);
   }
-  std::string head = ResponseHead(response, announced);
+  std::string head = ResponseHead(response, fault && fault->noLength ? std::nullopt
+                                                                     : std::optional(announced));
   if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return;
+  open.End();
   channel.Finish(Clock::now() + kLingerTimeout);
 }
 
@@ -455,6 +511,7 @@ void MarketSim::Impl::AcceptLoop() {
     if (fds[1].revents != 0) return;
     UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!client) continue;
+    ++connections;
     for (auto it = workers.begin(); it != workers.end();) {
       if (it->done->load()) {
         it->thread.join();
@@ -476,6 +533,7 @@ MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()
   m_impl->options = std::move(options);
   m_impl->layout = m_impl->options.layout;
   m_impl->tweaks = m_impl->options.search;
+  m_impl->rateLimits = std::make_unique<detail::RateLimitPlan>(m_impl->options.rateLimitEveryNthItem);
   m_impl->AddBuiltInRoutes();
 }
 
@@ -542,6 +600,32 @@ void MarketSim::ClearRequests() {
   m_impl->requests.clear();
 }
 
+SimCounters MarketSim::Counters() const {
+  return {m_impl->connections.load(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
+}
+
+int MarketSim::PeakOpenRequests(std::string_view pathPrefix) const {
+  // +1 at each start, -1 at each end; an end sorts before a start at the same
+  // moment, so back-to-back requests do not count as overlapping.
+  std::vector<std::pair<Clock::time_point, int>> steps;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    for (const auto& span : m_impl->spans) {
+      if (span.path.compare(0, pathPrefix.size(), pathPrefix) != 0) continue;
+      steps.emplace_back(span.start, 1);
+      if (span.end) steps.emplace_back(*span.end, -1);
+    }
+  }
+  std::sort(steps.begin(), steps.end());
+  int open = 0;
+  int peak = 0;
+  for (const auto& [when, step] : steps) {
+    open += step;
+    peak = std::max(peak, open);
+  }
+  return peak;
+}
+
 void MarketSim::AddRoute(std::string method, std::string path, RouteHandler handler, RouteKind kind) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->routes.push_back({std::move(method), std::move(path), false, kind, std::move(handler)});
@@ -564,6 +648,11 @@ void MarketSim::SetFault(std::string path, Fault fault) {
   m_impl->faults[std::move(path)] = ActiveFault{std::move(fault), left};
 }
 
+void MarketSim::SetOutage(int answered, Fault fault) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->outage = ActiveFault{std::move(fault), answered};
+}
+
 void MarketSim::ClearFault(const std::string& path) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.erase(path);
@@ -572,6 +661,7 @@ void MarketSim::ClearFault(const std::string& path) {
 void MarketSim::ClearFaults() {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.clear();
+  m_impl->outage.reset();
 }
 
 void MarketSim::SetLayout(SearchLayout layout) {

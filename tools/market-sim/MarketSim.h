@@ -58,7 +58,7 @@ enum class RouteKind {
   Api,    // the marketplace API: without "X-Platform: web" it answers 400
 };
 
-// Faults for one path (without query). Several may combine.
+// Faults for one path, or one target (path and query). Several may combine.
 struct Fault {
   int status = 0;                         // answer this status with a realistic body
   std::chrono::milliseconds delay{0};     // wait before answering
@@ -66,7 +66,10 @@ struct Fault {
   std::optional<std::size_t> truncateAt;  // send this many body bytes of the announced length, then close
   std::optional<std::size_t> zeroByteAt;  // insert a zero byte at this body offset
   bool emptyBody = false;                 // answer with an empty body
-  int times = 0;                          // only the next N requests; 0: until cleared
+  bool noLength = false;                  // no Content-Length: the body ends when the connection closes
+  std::optional<std::string> retryAfter;  // a Retry-After header line with this value
+  std::string redirectTo;                 // answer 302 with this Location instead
+  int times = 0;                          // only the next N requests ("fail N times, then answer"); 0: until cleared
 };
 
 // Adjustments of the search answer for tests.
@@ -88,6 +91,26 @@ struct MarketSimOptions {
   // Puts the item-detail fixtures (IDs m900000000NN) into search answers too.
   bool searchFixtures = false;
   SearchTweaks search;
+
+  // Addresses inside answers (photos, profile pictures) start with linkBase
+  // instead of the simulator's own base, so a proxy in front of it sees every
+  // request of a run. With linkBaseFromHost they start with the address the
+  // request was sent to (its Host line, loopback names only).
+  std::string linkBase;
+  bool linkBaseFromHost = false;
+  // Benchmark load: every item answer lists this many photos (0: as the
+  // catalog has them), and photos have this many bytes (0: a few kB).
+  int photosPerItem = 0;
+  std::size_t photoBytes = 0;
+  // The first request for every n-th distinct item ID is answered 429 (0: none).
+  int rateLimitEveryNthItem = 0;
+};
+
+// What the simulator has seen since it started.
+struct SimCounters {
+  int connections = 0;    // accepted
+  int tlsHandshakes = 0;  // completed
+  int rateLimited = 0;    // 429 answers of rateLimitEveryNthItem
 };
 
 inline constexpr std::string_view kGeneratedSellerId = "800000001";
@@ -115,6 +138,12 @@ class MarketSim {
   std::vector<SimRequest> RequestsTo(std::string_view path) const;
   void ClearRequests();
 
+  SimCounters Counters() const;
+  // The most requests to paths beginning with pathPrefix that were open at
+  // the same time (read in full, answer not yet sent), e.g. photos fetched
+  // in parallel.
+  int PeakOpenRequests(std::string_view pathPrefix) const;
+
   // Exact path; routes added later win over earlier ones and built-ins.
   void AddRoute(std::string method, std::string path, RouteHandler handler,
                 RouteKind kind = RouteKind::Plain);
@@ -123,7 +152,12 @@ class MarketSim {
                       RouteKind kind = RouteKind::Plain);
   void SetRequestCheck(std::string path, RequestCheck check);
 
+  // A key with a "?" is matched against the whole target and wins over the
+  // fault of its path.
   void SetFault(std::string path, Fault fault);
+  // An outage: after `answered` more requests, every request meets `fault`
+  // (e.g. closed without answer) until the faults are cleared.
+  void SetOutage(int answered, Fault fault);
   void ClearFault(const std::string& path);
   void ClearFaults();
 

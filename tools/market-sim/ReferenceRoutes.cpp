@@ -165,13 +165,13 @@ std::string BrandListJson(const std::vector<SeedBrand>& seed, bool awkward) {
     if (!firstGroup) out += ',';
     out += R"({"brand_initial":"＊","brands":[)"
            R"({"id":990001,"name":"テスト'ブランド","sub_name":"Test's Brand"},)"
-           R"({"id":990002,"name":"カンマ, イリ","sub_name":"Comma Inc"},)"
+           R"({"id":990002,"name":"カンマ, イリ","sub_name":"Comma, Inc"},)"
            R"({"name":"アイディーナシ","sub_name":"No Id"},)"
-           R"({"id":990003,"name":"アト","sub_name":"After"}]})";
+           R"({"id":null,"name":"ヌル","sub_name":"Null Id"},)"
+           R"({"id":"990003","name":"クオート","sub_name":"Quoted \u0026 Co"},)"
+           R"({"id":990004,"name":"アト","sub_name":"After"}]})";
   }
-  out += R"(],"meta":{"is_last":true,"requested":"1661990400"})";
-  // An answer that breaks off right after a key.
-  out += awkward ? R"(,"sub_name")" : "}";
+  out += R"(],"meta":{"is_last":true,"requested":"1661990400"}})";
   out += '\n';
   return out;
 }

@@ -26,14 +26,14 @@ std::string CategoryPageHtml(const std::vector<SeedCategory>& seed, bool awkward
 
 // The brand list in the service's layout: one line of compact JSON, groups by
 // initial, numeric IDs, "&", "<", ">" as \u escapes. With `awkward`: a
-// "sub_name" member among the first entries, a last group holding a name with
-// an apostrophe, a name with a comma and an entry without an id, and an answer
-// that breaks off right after a last "sub_name" key.
+// "sub_name" member ahead of the data, and a last group holding names with an
+// apostrophe and with a comma, an entry without an id, one with a null id and
+// one whose id is quoted.
 std::string BrandListJson(const std::vector<SeedBrand>& seed, bool awkward);
 
-// The awkward brands' effect, for tests: rows written and "sub_name" entries
+// The awkward brands' effect, for tests: rows written and brand entries
 // counted on top of the seed's.
-inline constexpr int kAwkwardBrandsWritten = 2;
+inline constexpr int kAwkwardBrandsWritten = 4;
 inline constexpr int kAwkwardBrandsCounted = 6;
 
 // GET /jp/category/ (plain) and GET /master/get_item_brands (API, DPoP

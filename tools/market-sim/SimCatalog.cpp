@@ -545,13 +545,14 @@ std::string WireJson(const OrderedJson& j) {
   return out;
 }
 
-std::string GeneratedPhoto(std::string_view name) {
+std::string GeneratedPhoto(std::string_view name, std::size_t length) {
   std::uint64_t h = 1469598103934665603ULL;
   for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   std::string out = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
-  std::size_t length = 2000 + h % 3000;
+  // Everything before the end marker.
+  std::size_t body = length >= out.size() + 3 ? length - 2 : 2000 + h % 3000;
   std::uint64_t x = h | 1;
-  while (out.size() < length) {
+  while (out.size() < body) {
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;

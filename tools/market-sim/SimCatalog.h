@@ -33,8 +33,8 @@ using OrderedJson = nlohmann::ordered_json;
 std::string WireJson(const OrderedJson& j);
 
 // Deterministic JPEG-like bytes for a photo name: FF D8 FF ... FF D9, with
-// zero bytes inside.
-std::string GeneratedPhoto(std::string_view name);
+// zero bytes inside; length 0 picks a few kB from the name.
+std::string GeneratedPhoto(std::string_view name, std::size_t length = 0);
 
 struct CatalogItem {
   std::string id;

@@ -19,10 +19,17 @@ namespace {
 void Usage() {
   std::cerr << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
                "                  [--layout items-first|meta-first] [--generated-items N]\n"
-               "                  [--seed-dir DIR]\n"
+               "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
+               "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
                "  --seed-dir DIR the reference data's seed files (category page, brand list)\n"
                "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
-               "                 the CA file for clients)\n";
+               "                 the CA file for clients)\n"
+               "  --link-base URL       addresses inside answers start with URL (a proxy)\n"
+               "  --link-base-from-host ... with the address each request was sent to\n"
+               "  --photos-per-item N   every item lists N photos\n"
+               "  --photo-bytes N       every photo has N bytes\n"
+               "  --rate-limit-every N  the first request for every N-th item is answered 429\n"
+               "On SIGINT or SIGTERM it prints what it served and ends.\n";
 }
 
 }  // namespace
@@ -51,6 +58,16 @@ int main(int argc, char** argv) {
       seedDir = value();
     } else if (arg == "--generated-items") {
       options.generatedItems = std::atoi(value().c_str());
+    } else if (arg == "--link-base") {
+      options.linkBase = value();
+    } else if (arg == "--link-base-from-host") {
+      options.linkBaseFromHost = true;
+    } else if (arg == "--photos-per-item") {
+      options.photosPerItem = std::atoi(value().c_str());
+    } else if (arg == "--photo-bytes") {
+      options.photoBytes = std::strtoull(value().c_str(), nullptr, 10);
+    } else if (arg == "--rate-limit-every") {
+      options.rateLimitEveryNthItem = std::atoi(value().c_str());
     } else if (arg == "--layout") {
       std::string l = value();
       if (l == "items-first") {
@@ -93,6 +110,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&stopSignals, &received);
     sim.Stop();
+    SimCounters c = sim.Counters();
+    std::printf("served requests=%zu connections=%d tls_handshakes=%d rate_limited=%d\n",
+                sim.Requests().size(), c.connections, c.tlsHandshakes, c.rateLimited);
   } catch (const std::exception& e) {
     std::cerr << "market-sim: " << e.what() << "\n";
     return 1;

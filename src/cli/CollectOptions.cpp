@@ -1,0 +1,86 @@
+#include "cli/CollectOptions.h"
+
+#include "engine/StartChecks.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CommandLine.h"
+#include "cli/ValueChecks.h"
+
+namespace brisvane::cli {
+
+// Lengths and digits as the window's boxes hold them.
+void AddCollectOptions(CLI::App& command, CollectOptions& o) {
+  command.add_option("--out", o.out, "the CSV file (\".csv\" is added to a name without it)")
+      ->type_name("FILE")
+      ->required()
+      ->check(NotEmpty());
+  AddDataDirOption(command, o.dataDir);
+  command.add_option("--keyword", o.keyword, "keyword, up to 30 characters")
+      ->type_name("TEXT")
+      ->check(BoxText(30));
+  command.add_option("--brand", o.brand, "brand name as the database knows it, up to 30 characters")
+      ->type_name("NAME")
+      ->check(BoxText(30));
+  command.add_option("--price-min", o.priceMin, "lowest price, up to 7 digits")
+      ->type_name("N")
+      ->check(Digits(7));
+  command.add_option("--price-max", o.priceMax, "highest price, up to 7 digits")
+      ->type_name("N")
+      ->check(Digits(7));
+  command.add_option("--shipping", o.shipping, "0 any, 1 seller pays, 2 buyer pays")
+      ->type_name("0..2")
+      ->check(WholeNumber(0, 2))
+      ->capture_default_str();
+  command.add_option("--status", o.status, "0 any, 1 on sale, 2 sold out")
+      ->type_name("0..2")
+      ->check(WholeNumber(0, 2))
+      ->capture_default_str();
+  command.add_option("--order", o.order, "0 recommended, 1 price low, 2 price high, 3 newest, 4 likes")
+      ->type_name("0..4")
+      ->check(WholeNumber(0, 4))
+      ->capture_default_str();
+  command.add_option("--condition", o.conditions, "item condition (repeatable)")
+      ->type_name("1..6")
+      ->check(WholeNumber(1, 6))
+      ->allow_extra_args(false);
+  command.add_option("--top", o.top, "top-category position as 'categories' lists it (0: all)")
+      ->type_name("N")
+      ->check(Position())
+      ->capture_default_str();
+  command
+      .add_option("--node", o.nodes,
+                  "tree position as 'categories --top N' lists it (repeatable; a parent stands "
+                  "for its children)")
+      ->type_name("N")
+      ->check(Position())
+      ->allow_extra_args(false);
+  command.add_option("--count", o.count, "items per category, 1 to 99999")
+      ->type_name("N")
+      ->check(WholeNumber(1, CountCeiling))
+      ->capture_default_str();
+  command.add_option_function<std::string>(
+             "--seller", [&o](const std::string& v) { o.seller = v; },
+             "collect this seller's listings instead of searching (up to 46 characters)")
+      ->type_name("ID_OR_URL")
+      ->check(BoxText(kSellerTextMaxLength));
+  command.add_option_function<std::string>(
+             "--photos", [&o](const std::string& v) { o.photos = v; },
+             "also save every item's photos into this folder")
+      ->type_name("DIR");
+  command.add_option("--encoding", o.encoding,
+                     "utf-8 writes UTF-8 with a byte-order mark, keeping every character")
+      ->check(CLI::Validator(
+          [](std::string& v) { return v == "cp932" || v == "utf-8" ? std::string() : "takes cp932 or utf-8"; },
+          ""))
+      ->type_name("cp932|utf-8")
+      ->capture_default_str();
+  command.add_flag("--formula-guard", o.formulaGuard,
+                   "put an apostrophe before a value starting with = + - @ tab or CR, so a "
+                   "spreadsheet never runs it as a formula");
+  command.add_flag("--resume", o.resume,
+                   "continue an existing FILE of the same encoding: add to its rows, skipping the "
+                   "items it holds (otherwise FILE is replaced)");
+}
+
+}  // namespace brisvane::cli

@@ -1,0 +1,42 @@
+#pragma once
+// The options of `brisvane-cli collect`, in one place: each is declared,
+// described and checked in AddCollectOptions.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/SearchConditions.h"
+
+namespace CLI {
+class App;
+}
+
+namespace brisvane::cli {
+
+struct CollectOptions {
+  std::string out;
+  std::string dataDir;
+  std::string keyword;
+  std::string brand;
+  std::string priceMin;
+  std::string priceMax;
+  int shipping = 0;
+  int status = 0;
+  int order = 0;
+  std::vector<int> conditions;  // 1 .. 6
+  int top = 0;                  // position in the top-category list
+  std::vector<int> nodes;       // tree positions under top
+  int count = CountCeiling;
+  std::optional<std::string> seller;  // collect this seller's listings
+  std::optional<std::string> photos;  // save photos into this folder
+  std::string encoding = "cp932";     // or "utf-8": UTF-8 with a byte-order mark
+  bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
+  bool resume = false;                // continue an existing file instead of replacing it
+};
+
+// Declares every option of `collect` on command, writing into options. The
+// checks mirror the window's controls; what needs the database (--top, --node)
+// is checked when the command runs.
+void AddCollectOptions(CLI::App& command, CollectOptions& options);
+
+}  // namespace brisvane::cli

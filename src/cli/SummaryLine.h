@@ -1,0 +1,15 @@
+#pragma once
+// The last line of `collect`: in the language of the progress lines, naming
+// the file written.
+#include <filesystem>
+#include <string>
+
+#include "engine/Unithread.h"
+
+namespace brisvane::cli {
+
+// note: further counts, each starting with "、".
+std::string SummaryLine(const RunSummary& summary, const std::filesystem::path& outputFile,
+                        const std::string& note = {});
+
+}  // namespace brisvane::cli

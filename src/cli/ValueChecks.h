@@ -1,0 +1,39 @@
+#pragma once
+// The values the window's controls can hold, as checks of command-line
+// values: each returns the reason a value is refused, or nothing.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace CLI {
+class Validator;
+}
+
+namespace brisvane::cli {
+
+// A digit box holding a whole number from min to max (the count box, a list
+// position, a condition).
+std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int max);
+
+// A list position whose list is known later (read from the database).
+std::optional<std::string> CheckPosition(std::string_view text);
+
+// A digit-only box of at most maxDigits digits; empty is allowed (the price boxes).
+std::optional<std::string> CheckDigits(std::string_view text, std::size_t maxDigits);
+
+// A one-line text box of at most maxLength characters (counted as the window
+// counts them: UTF-16 units). Holds valid UTF-8 and no control characters.
+std::optional<std::string> CheckBoxText(std::string_view text, std::size_t maxLength);
+
+// A position in a list of `size` entries, for lists read from the database.
+std::optional<std::string> CheckListPosition(int position, std::size_t size, std::string_view list);
+
+// The checks as option validators (CLI11 names the option before the reason).
+CLI::Validator WholeNumber(int min, int max);
+CLI::Validator NotEmpty();  // a file or folder name
+CLI::Validator Position();
+CLI::Validator Digits(std::size_t maxDigits);
+CLI::Validator BoxText(std::size_t maxLength);
+
+}  // namespace brisvane::cli

@@ -1,0 +1,69 @@
+#include "engine/RunFiles.h"
+
+#include <fstream>
+
+#include "engine/FileMessages.h"
+#include "engine/StartChecks.h"
+#include "export/CsvResume.h"
+
+namespace brisvane {
+namespace {
+
+RunFilesOpened Refused(const FileFailure& failure, FileRole role, FileStep step) {
+  RunFilesOpened result;
+  result.message = FileMessage(failure, role, step);
+  // "Resource temporarily unavailable" would only confuse the in-use message.
+  if (failure.problem != FileProblem::InUse) result.systemText = failure.systemText;
+  return result;
+}
+
+}  // namespace
+
+void RunFiles::Close() {
+  output.Close();
+  scratch.Remove();
+}
+
+RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
+                            const std::filesystem::path& output, OutputStart start,
+                            CsvEncoding encoding) {
+  // Opened, locked and only then cut: removing the old file instead would
+  // ignore a lock another run holds on it.
+  LockedFile csv;
+  try {
+    csv = LockedFile::OpenExisting(output);
+  } catch (const FileError& e) {
+    return Refused(e.Failure(), FileRole::Output, FileStep::Create);
+  }
+  try {
+    RunFilesOpened result;
+    result.files.emplace(RunFiles{std::move(csv), ScratchFile::InFolder(dbFolder), {}});
+    RunFiles& files = *result.files;
+    std::uint64_t keep = 0;
+    if (start == OutputStart::Continue && files.output.End() > 0) {
+      CsvContents contents = ScanCsvFile(files.output.ReadAll(), encoding);
+      if (!contents.ours) {
+        RunFilesOpened refused;
+        refused.message = std::string(messages::kCannotContinue) + "\n" + output.string();
+        return refused;
+      }
+      keep = contents.wholeEnd;
+      files.writtenIds = std::move(contents.itemIds);
+    }
+    if (auto failure = files.output.CutTo(keep)) {
+      return Refused(*failure, FileRole::Output, FileStep::Write);
+    }
+    return result;
+  } catch (const FileError& e) {
+    return Refused(e.Failure(), FileRole::Scratch, FileStep::Create);
+  }
+}
+
+bool OutputHoldsRows(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  int lineEnds = 0;
+  for (char c; lineEnds < 2 && in.get(c);) lineEnds += c == '\n';
+  return lineEnds >= 2;
+}
+
+}  // namespace brisvane

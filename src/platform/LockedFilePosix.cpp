@@ -1,0 +1,168 @@
+#include "platform/LockedFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace brisvane {
+namespace {
+
+FileProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return FileProblem::MissingFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileProblem::NoPermission;
+    case EEXIST:
+    case EWOULDBLOCK: return FileProblem::InUse;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileProblem::DiskFull;
+    default: return FileProblem::Other;
+  }
+}
+
+FileFailure FailureOf(const std::filesystem::path& path, int error) {
+  return FileFailure{ProblemOf(error), path, std::strerror(error)};
+}
+
+[[noreturn]] void Fail(const std::filesystem::path& path, int error) {
+  throw FileError(FailureOf(path, error));
+}
+
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) rc;
+  do rc = call();
+  while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+// True when path still names the file open as fd (nobody removed or replaced it).
+bool SameFile(int fd, const std::filesystem::path& path) {
+  struct stat open {};
+  struct stat named {};
+  if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+LockedFile::~LockedFile() { Close(); }
+
+LockedFile::LockedFile(LockedFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_end(other.m_end) {}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_fd = std::exchange(other.m_fd, -1);
+    m_path = std::move(other.m_path);
+    m_end = other.m_end;
+  }
+  return *this;
+}
+
+LockedFile LockedFile::CreateNew(const std::filesystem::path& path) {
+  // O_EXCL with O_NOFOLLOW: a link planted at the name is an existing file,
+  // never something written through.
+  const int fd = RetryInterrupted(
+      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+  if (fd < 0) Fail(path, errno);
+  LockedFile file(fd, path, 0);
+  // A clean-up elsewhere may hold it for a moment; it removes only files it
+  // could lock, so once locked here the name is checked to be still ours.
+  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX); }) != 0) Fail(path, errno);
+  if (!SameFile(fd, path)) Fail(path, EEXIST);
+  return file;
+}
+
+LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
+  const int fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
+  if (fd < 0) Fail(path, errno);
+  LockedFile file(fd, path, 0);
+  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) Fail(path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) Fail(path, errno);
+  file.m_end = static_cast<std::uint64_t>(st.st_size);
+  return file;
+}
+
+std::string LockedFile::Read(std::uint64_t offset, std::size_t max) const {
+  std::string out(max, '\0');
+  std::size_t got = 0;
+  while (got < max) {
+    const ssize_t n = RetryInterrupted([&] {
+      return ::pread(m_fd, out.data() + got, max - got, static_cast<off_t>(offset + got));
+    });
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+std::string LockedFile::ReadAll() const {
+  std::string all;
+  for (;;) {
+    std::string chunk = Read(all.size(), 1 << 16);
+    if (chunk.empty()) return all;
+    all += chunk;
+  }
+}
+
+std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {
+  if (RetryInterrupted([&] { return ::ftruncate(m_fd, static_cast<off_t>(size)); }) != 0) {
+    return FailureOf(m_path, errno);
+  }
+  m_end = size;
+  return std::nullopt;
+}
+
+std::optional<FileFailure> LockedFile::Append(std::string_view bytes) {
+  const ssize_t n = RetryInterrupted(
+      [&] { return ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(m_end)); });
+  if (n >= 0 && static_cast<std::size_t>(n) == bytes.size()) {
+    m_end += bytes.size();
+    return std::nullopt;
+  }
+  // A short write means the disk filled up part way.
+  const int error = n < 0 ? errno : ENOSPC;
+  (void)::ftruncate(m_fd, static_cast<off_t>(m_end));
+  return FailureOf(m_path, error);
+}
+
+void LockedFile::RemoveAndClose() {
+  if (m_fd >= 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+  Close();
+}
+
+void LockedFile::Close() {
+  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+}
+
+void RemoveUnheldFiles(const std::filesystem::path& folder,
+                       const std::function<bool(const std::string& name)>& matches) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!matches(name)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        SameFile(fd, entry.path())) {
+      ::unlink(entry.path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
+}  // namespace brisvane
