@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -26,6 +25,7 @@
 #include "app/Myedit.h"
 #include "e2e/RunFixture.h"
 #include "engine/StartChecks.h"
+#include "support/SmallDisk.h"
 
 namespace brisvane::test {
 namespace {
@@ -525,28 +525,23 @@ TEST_F(RunWindowTest, ContinueQuestion) {
 }
 
 TEST_F(RunWindowTest, FullDisk) {
+  // A 4 kB disk holds the header and a row or two, not the file of four rows.
+  SmallDisk disk(m_dir.filePath("small").toStdString(), 4);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
   OpenRunWindow();
   TypeCount("4");
-  // A file size limit stands for the full disk: every answer (under 4 kB)
-  // fits, the file of four rows does not.
-  struct rlimit before {};
-  getrlimit(RLIMIT_FSIZE, &before);
-  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = before;
-  limit.rlim_cur = 4000;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  Start(OutFile("full.csv"));
+  const QString out = QString::fromStdString((disk / "full.csv").string());
+  Start(out);
   WaitUntilRunEnds();
-  setrlimit(RLIMIT_FSIZE, &before);
-  signal(SIGXFSZ, previousHandler);
 
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") +
-                               OutFile("full.csv"));
+  EXPECT_EQ(shown[0].text,
+            QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") + out);
   EXPECT_EQ(shown[0].caption, "Error");
-  const std::string csv = Csv("full.csv");
+  const std::string csv = ReadBytes(out.toStdString());
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  EXPECT_GT(csv.size(), whole.find("\r\n") + 2) << "the rows before the full disk are kept";
   EXPECT_LT(csv.size(), whole.size());
   EXPECT_EQ(csv, whole.substr(0, csv.size()));
   EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");

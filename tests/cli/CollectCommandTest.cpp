@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
 #include "support/FileBytes.h"
+#include "support/SmallDisk.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -263,37 +263,21 @@ TEST_F(CollectCommand, Resume) {
 }
 
 TEST_F(CollectCommand, FullDisk) {
-  // A file size limit stands for the full disk: it holds every answer the run
-  // downloads (under 4 kB each) but not the file of four rows.
-  const std::string cli = BRISVANE_CLI;
-  const std::string dataDir = m_dir.Path().string();
-  const std::string out = (m_dir / "out.csv").string();
-  const std::string err = (m_dir / "err.txt").string();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(errFile, STDERR_FILENO);
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    struct rlimit limit {4000, 4000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
-          "--count", "4", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  // A 4 kB disk holds the header and a row or two, not the file of four rows.
+  SmallDisk disk(m_dir / "small", 4);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string out = (disk / "out.csv").string();
+  CliRun run = RunCli(BRISVANE_CLI,
+                      "collect --data-dir " + m_dir.Path().string() + " --out " + out + " --count 4", true);
+  EXPECT_EQ(run.exitCode, 2);
   const std::string bytes = ReadBytes(out);
   const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   EXPECT_GT(bytes.size(), expected.find("\r\n") + 2) << "the rows before the full disk are kept";
   EXPECT_LT(bytes.size(), expected.size());
   EXPECT_EQ(bytes, expected.substr(0, bytes.size()));
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the file ends with a whole row";
-  const auto lines = SplitLines(ReadBytes(err));
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+  ASSERT_GE(run.lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(run.lines.end() - 4, run.lines.end()),
             (std::vector<std::string>{"ディスクの空き容量が不足している為", "ファイルに書き込めませんでした。", out,
                                       "collect: No space left on device"}));
 }
