@@ -1,10 +1,12 @@
 #include "cli/SummaryLine.h"
 
+#include "platform/PathText.h"
+
 namespace brisvane::cli {
 
 std::string SummaryLine(const RunSummary& s, const std::filesystem::path& outputFile,
                         const std::string& note) {
-  return outputFile.string() + " に " + std::to_string(s.rows) + "件 出力しました（リクエスト " +
+  return PathToUtf8(outputFile) + " に " + std::to_string(s.rows) + "件 出力しました（リクエスト " +
          std::to_string(s.requests.requests) + "回、再試行 " +
          std::to_string(s.requests.retries + s.items.photoRetries) + "回、取得できなかった商品 " +
          std::to_string(s.items.skipped) + "件、削除済みの商品 " + std::to_string(s.items.gone) +

@@ -1,6 +1,7 @@
 #include "engine/FileMessages.h"
 
 #include "engine/StartChecks.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 
@@ -19,7 +20,7 @@ std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step
   const std::string subject = role == FileRole::Output ? "ファイル" : "作業ファイル";
   const std::string what =
       step == FileStep::Create ? subject + "を作成できませんでした。" : subject + "に書き込めませんでした。";
-  return cause + what + "\n" + failure.file.string();
+  return cause + what + "\n" + PathToUtf8(failure.file);
 }
 
 }  // namespace brisvane

@@ -5,6 +5,7 @@
 #include "engine/FileMessages.h"
 #include "engine/StartChecks.h"
 #include "export/CsvResume.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 namespace {
@@ -44,7 +45,7 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
       CsvContents contents = ScanCsvFile(files.output.ReadAll(), encoding);
       if (!contents.ours) {
         RunFilesOpened refused;
-        refused.message = std::string(messages::kCannotContinue) + "\n" + output.string();
+        refused.message = std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output);
         return refused;
       }
       keep = contents.wholeEnd;

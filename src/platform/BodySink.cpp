@@ -14,23 +14,33 @@ void BodySink::Open() {
   m_file.open(m_target, std::ios::binary | std::ios::trunc);
 }
 
-void BodySink::Write(const char* data, std::size_t size) {
-  if (m_file && size > 0) m_file.write(data, static_cast<std::streamsize>(size));
+bool BodySink::Write(const char* data, std::size_t size) {
+  if (size > 0) m_file.write(data, static_cast<std::streamsize>(size));
+  if (m_file) return true;
+  m_writeFailed = true;
+  return false;
 }
 
-void BodySink::Consume(const char* data, std::size_t size) {
-  Open();
-  if (!m_zeroByteRule) {
-    Write(data, size);
-    return;
+bool BodySink::Consume(const char* data, std::size_t size) {
+  m_received += size;
+  if (m_limit > 0 && m_received > m_limit) {
+    m_tooLarge = true;
+    return false;
   }
+  Open();
+  if (!m_file.is_open()) {
+    m_writeFailed = true;
+    return false;
+  }
+  if (!m_zeroByteRule) return Write(data, size);
   std::size_t i = 0;
   while (i < size) {
     const std::size_t take = std::min(kChunkBytes - m_chunkFill, size - i);
     if (!m_zeroInChunk) {
       const char* start = data + i;
       const void* zero = std::memchr(start, '\0', take);
-      Write(start, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take);
+      const std::size_t keep = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take;
+      if (keep > 0 && !Write(start, keep)) return false;
       if (zero) m_zeroInChunk = true;
     }
     i += take;
@@ -40,6 +50,7 @@ void BodySink::Consume(const char* data, std::size_t size) {
       m_zeroInChunk = false;
     }
   }
+  return true;
 }
 
 }  // namespace brisvane

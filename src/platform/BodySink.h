@@ -1,9 +1,12 @@
 #pragma once
 // The body of an answer on its way into the target file, the same for every
-// HTTP backend: the file is created (or truncated) only once the server has
-// answered; the body is written in chunks of 1000 bytes, and with the
-// zero-byte rule a zero byte ends what is written of its chunk.
+// HTTP backend: the file is created (or truncated) only once the body begins
+// (or, for an empty body, once the answer ended); the body is written in
+// chunks of 1000 bytes, and with the zero-byte rule a zero byte ends what is
+// written of its chunk (the rest of that chunk is dropped). A body over the
+// limit is refused while it arrives.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -11,22 +14,30 @@ namespace brisvane {
 
 class BodySink {
  public:
-  BodySink(std::filesystem::path target, bool zeroByteRule)
-      : m_target(std::move(target)), m_zeroByteRule(zeroByteRule) {}
+  // limit 0: no limit.
+  BodySink(std::filesystem::path target, bool zeroByteRule, std::uint64_t limit = 0)
+      : m_target(std::move(target)), m_zeroByteRule(zeroByteRule), m_limit(limit) {}
 
-  // Creates or truncates the file; a target that cannot be created still
-  // lets the body be read (and discarded).
+  // Creates or truncates the file (once).
   void Open();
-  void Consume(const char* data, std::size_t size);
+  // False ends the transfer: the body passed the limit, or the file cannot
+  // be made or written.
+  bool Consume(const char* data, std::size_t size);
   bool Opened() const { return m_opened; }
+  bool TooLarge() const { return m_tooLarge; }
+  bool WriteFailed() const { return m_writeFailed; }
 
  private:
-  void Write(const char* data, std::size_t size);
+  bool Write(const char* data, std::size_t size);
 
   std::filesystem::path m_target;
   std::ofstream m_file;
   bool m_zeroByteRule;
+  std::uint64_t m_limit;
+  std::uint64_t m_received = 0;
   bool m_opened = false;
+  bool m_tooLarge = false;
+  bool m_writeFailed = false;
   std::size_t m_chunkFill = 0;
   bool m_zeroInChunk = false;
 };

@@ -2,18 +2,15 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <strings.h>
 
+#include "platform/BodySink.h"
+#include "platform/HttpExchange.h"
+
 namespace brisvane {
 namespace {
-
-constexpr std::size_t kChunkBytes = 1000;
-constexpr int kMaxRedirects = 5;
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -26,9 +23,6 @@ struct CurlDeleter {
 struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct UrlDeleter {
   void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
@@ -38,88 +32,23 @@ struct CurlStringDeleter {
 
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 bool IsRedirect(long status) { return status >= 300 && status < 400; }
 
-// Receives the body. Opens the target lazily, so nothing is touched before the
-// answer's body begins, applies the 1000-byte chunk and zero-byte rule and
-// refuses a body over the limit.
-class BodySink {
- public:
-  BodySink(CURL* curl, const std::filesystem::path& target, bool zeroByteRule, std::uint64_t limit)
-      : m_curl(curl), m_target(target), m_zeroByteRule(zeroByteRule), m_limit(limit) {}
-
-  void Open() {
-    if (m_opened) return;
-    m_opened = true;
-    m_file.reset(std::fopen(m_target.c_str(), "wb"));
-  }
-
-  // False ends the transfer.
-  bool Consume(const char* data, std::size_t size) {
-    long status = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-    if (IsRedirect(status)) return true;  // a redirect's body is never kept
-    m_received += size;
-    if (m_limit > 0 && m_received > m_limit) {
-      m_tooLarge = true;
-      return false;
-    }
-    Open();
-    if (!m_file) {
-      m_writeFailed = true;
-      return false;
-    }
-    if (!m_zeroByteRule) return Write(data, size);
-    std::size_t i = 0;
-    while (i < size) {
-      std::size_t room = kChunkBytes - m_chunkFill;
-      std::size_t take = std::min(room, size - i);
-      if (!m_zeroInChunk) {
-        const char* start = data + i;
-        const void* zero = std::memchr(start, '\0', take);
-        std::size_t keep = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take;
-        if (keep > 0 && !Write(start, keep)) return false;
-        if (zero) m_zeroInChunk = true;
-      }
-      i += take;
-      m_chunkFill += take;
-      if (m_chunkFill == kChunkBytes) {
-        m_chunkFill = 0;
-        m_zeroInChunk = false;
-      }
-    }
-    return true;
-  }
-
-  bool TooLarge() const { return m_tooLarge; }
-  bool WriteFailed() const { return m_writeFailed; }
-
- private:
-  bool Write(const char* data, std::size_t size) {
-    if (std::fwrite(data, 1, size, m_file.get()) == size) return true;
-    m_writeFailed = true;
-    return false;
-  }
-
-  CURL* m_curl;
-  std::filesystem::path m_target;
-  FileHandle m_file;
-  bool m_zeroByteRule;
-  std::uint64_t m_limit;
-  std::uint64_t m_received = 0;
-  bool m_opened = false;
-  bool m_tooLarge = false;
-  bool m_writeFailed = false;
-  std::size_t m_chunkFill = 0;
-  bool m_zeroInChunk = false;
+// The body goes to the shared sink; a redirect's body is never kept.
+struct BodyReceiver {
+  CURL* curl;
+  BodySink& sink;
 };
 
 extern "C" std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-  return static_cast<BodySink*>(user)->Consume(data, size * count) ? size * count : 0;
+  auto* receiver = static_cast<BodyReceiver*>(user);
+  long status = 0;
+  curl_easy_getinfo(receiver->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (IsRedirect(status)) return size * count;
+  return receiver->sink.Consume(data, size * count) ? size * count : 0;
 }
 
 // Keeps the Retry-After value of the latest answer.
@@ -141,22 +70,6 @@ extern "C" int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_
   return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-// scheme, host and port of a URL (the port filled in for the scheme's default).
-std::optional<std::string> Origin(const std::string& url) {
-  UrlHandle u(curl_url());
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
-  std::string origin;
-  for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
-    char* raw = nullptr;
-    if (curl_url_get(u.get(), part, &raw, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
-    CurlString text(raw);
-    for (const char* c = text.get(); *c; ++c) {
-      origin.push_back(static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c));
-    }
-    origin.push_back('|');
-  }
-  return origin;
-}
 
 NoAnswerCause CauseOf(CURLcode rc) {
   switch (rc) {
@@ -185,10 +98,29 @@ bool AppendLine(HeaderList& headers, const char* line) {
   return true;
 }
 
-// One exchange without following redirects; `location` receives a redirect's
-// absolute target.
+}  // namespace
+
+namespace http {
+
+std::optional<std::string> Origin(const std::string& url) {
+  UrlHandle u(curl_url());
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  std::string origin;
+  for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* raw = nullptr;
+    if (curl_url_get(u.get(), part, &raw, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
+    CurlString text(raw);
+    for (const char* c = text.get(); *c; ++c) {
+      origin.push_back(static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c));
+    }
+    origin.push_back('|');
+  }
+  return origin;
+}
+
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
                         const HttpClientOptions& options, std::string& location) {
+  InitCurlOnce();
   FetchResult result;
   result.url = request.url;
   CurlHandle curl(curl_easy_init());
@@ -221,11 +153,13 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     }
   }
 
-  BodySink sink(h, target, request.zeroByteRule, request.maxBodyBytes);
+  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes);
+  BodyReceiver receiver{h, sink};
   std::optional<std::string> retryAfter;
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-  // Redirects are followed by FetchToFile, which decides where header lines may go.
+  // Redirects are followed by FetchToFile (HttpRedirects.cpp), which decides
+  // where header lines may go.
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -258,7 +192,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &retryAfter);
   if (request.cancel) {
@@ -302,28 +236,5 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   return result;
 }
 
-}  // namespace
-
-FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options) {
-  InitCurlOnce();
-  HttpRequest current = request;
-  const auto origin = Origin(request.url);
-  for (int hop = 0;; ++hop) {
-    std::string location;
-    FetchResult result = PerformOnce(current, target, options, location);
-    if (location.empty() || hop == kMaxRedirects) return result;
-    if (current.redirects == RedirectRule::SameOrigin && (!origin || Origin(location) != origin)) {
-      result.error = "redirect to another host not followed: " + location;
-      return result;
-    }
-    // As browsers do: 301, 302 and 303 turn a POST into a GET without body.
-    if (result.status != 307 && result.status != 308 && current.method == "POST") {
-      current.method = "GET";
-      current.body.clear();
-    }
-    current.url = location;
-  }
-}
-
+}  // namespace http
 }  // namespace brisvane

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PathText.h"
+
 namespace brisvane {
 
 // Why a file could not be created, locked or written, as the user is told.
@@ -31,7 +33,8 @@ struct FileFailure {
 class FileError : public std::runtime_error {
  public:
   explicit FileError(FileFailure failure)
-      : std::runtime_error(failure.file.string() + ": " + failure.systemText), m_failure(std::move(failure)) {}
+      : std::runtime_error(PathToUtf8(failure.file) + ": " + failure.systemText),
+        m_failure(std::move(failure)) {}
   const FileFailure& Failure() const { return m_failure; }
 
  private:
@@ -73,10 +76,12 @@ class LockedFile {
   void Close();
 
  private:
-  LockedFile(int fd, std::filesystem::path path, std::uint64_t end)
+  LockedFile(std::intptr_t fd, std::filesystem::path path, std::uint64_t end)
       : m_fd(fd), m_path(std::move(path)), m_end(end) {}
 
-  int m_fd = -1;
+  // The system's handle: a file descriptor, or on Windows a HANDLE's value
+  // (INVALID_HANDLE_VALUE is -1 there too); -1 holds nothing.
+  std::intptr_t m_fd = -1;
   std::filesystem::path m_path;
   std::uint64_t m_end = 0;
 };

@@ -1,5 +1,6 @@
 // The body's way into the file: nothing is touched before Open, 1000-byte
-// chunks under the zero-byte rule whatever pieces the network delivers.
+// chunks under the zero-byte rule whatever pieces the network delivers, a
+// limit that stops the body, a file that cannot be made stops it too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,10 +28,10 @@ std::string Written(const std::string& body, bool zeroByteRule, const std::vecto
     BodySink sink(dir / "body", zeroByteRule);
     std::size_t at = 0;
     for (std::size_t size : pieces) {
-      sink.Consume(body.data() + at, size);
+      EXPECT_TRUE(sink.Consume(body.data() + at, size));
       at += size;
     }
-    sink.Consume(body.data() + at, body.size() - at);
+    EXPECT_TRUE(sink.Consume(body.data() + at, body.size() - at));
   }
   return ReadBytes(dir / "body");
 }
@@ -60,11 +61,23 @@ TEST(BodySink, FileIsMadeOnlyWhenOpenedOrFed) {
   }
   ASSERT_TRUE(std::filesystem::exists(dir / "empty"));
   EXPECT_EQ(std::filesystem::file_size(dir / "empty"), 0u);
-  // A target that cannot be made: the body is still taken, nothing breaks.
+  // A target that cannot be made stops the body as a failed write.
   BodySink nowhere(dir / "missing" / "folder" / "body", true);
-  nowhere.Consume("abc", 3);
-  EXPECT_TRUE(nowhere.Opened());
+  EXPECT_FALSE(nowhere.Consume("abc", 3));
+  EXPECT_TRUE(nowhere.WriteFailed());
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(BodySink, LimitStopsTheBodyOnceItIsPassed) {
+  test::TempDir dir;
+  BodySink sink(dir / "body", false, 1000);
+  const std::string piece(600, 'x');
+  EXPECT_TRUE(sink.Consume(piece.data(), 400));
+  EXPECT_TRUE(sink.Consume(piece.data(), 600)) << "exactly the limit is allowed";
+  EXPECT_FALSE(sink.TooLarge());
+  EXPECT_FALSE(sink.Consume(piece.data(), 1));
+  EXPECT_TRUE(sink.TooLarge());
+  EXPECT_FALSE(sink.WriteFailed());
 }
 
 }  // namespace
