@@ -1,14 +1,20 @@
 // The Windows edition's HTTP: WinHTTP, the system's own stack and its
-// certificate store.
+// certificate store. One exchange per call, without WinHTTP's own redirects:
+// FetchToFile (HttpRedirects.cpp) follows them by the request's rule.
 #include "platform/HttpClient.h"
 
 #include <windows.h>
 #include <winhttp.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/BodySink.h"
 #include "platform/CaFileTrustWin32.h"
+#include "platform/HttpExchange.h"
 #include "platform/PathText.h"
 #include "platform/WideText.h"
 
@@ -44,6 +50,7 @@ std::string LastError(const char* step) { return ErrorText(step, GetLastError())
 
 struct UrlParts {
   bool secure = false;
+  bool web = false;  // http or https
   INTERNET_PORT port = 0;
   std::wstring host;
   std::wstring pathAndQuery;
@@ -55,6 +62,7 @@ bool CrackUrl(const std::wstring& url, UrlParts& parts) {
   c.dwSchemeLength = c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &c)) return false;
   parts.secure = c.nScheme == INTERNET_SCHEME_HTTPS;
+  parts.web = parts.secure || c.nScheme == INTERNET_SCHEME_HTTP;
   parts.port = c.nPort;
   parts.host.assign(c.lpszHostName, c.dwHostNameLength);
   parts.pathAndQuery.assign(c.lpszUrlPath, c.dwUrlPathLength);
@@ -82,18 +90,125 @@ DWORD Milliseconds(long seconds) {
   return seconds <= 0 ? 0 : static_cast<DWORD>(seconds > 86400 ? 86400000 : seconds * 1000);
 }
 
+
+// Why nothing arrived, from WinHTTP's errors and the socket errors Wine
+// passes through.
+NoAnswerCause CauseOf(DWORD error) {
+  switch (error) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case 11001:  // WSAHOST_NOT_FOUND
+    case 11002:  // WSATRY_AGAIN
+      return NoAnswerCause::Dns;
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case 10061:  // WSAECONNREFUSED
+    case 10065:  // WSAEHOSTUNREACH
+    case 10051:  // WSAENETUNREACH
+      return NoAnswerCause::Connection;
+    case ERROR_WINHTTP_TIMEOUT:
+    case 10060:  // WSAETIMEDOUT
+      return NoAnswerCause::TimeOut;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+      return NoAnswerCause::Tls;
+    default:  // 12030 connection error, 10054 reset, ...
+      return NoAnswerCause::Reset;
+  }
+}
+
+bool IsRedirect(DWORD status) { return status >= 300 && status < 400; }
+
+std::optional<std::wstring> HeaderText(HINTERNET h, DWORD query) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(h, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  if (!WinHttpQueryHeaders(h, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+std::optional<std::uint64_t> ContentLength(HINTERNET h) {
+  auto text = HeaderText(h, WINHTTP_QUERY_CONTENT_LENGTH);
+  if (!text || text->empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (wchar_t c : *text) {
+    if (c < L'0' || c > L'9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+  }
+  return value;
+}
+
+// A Location value made absolute against the address asked.
+std::string AbsoluteLocation(const std::string& base, const std::string& location) {
+  if (location.find("://") != std::string::npos) return location;
+  const auto schemeEnd = base.find("://");
+  if (schemeEnd == std::string::npos) return location;
+  if (location.rfind("//", 0) == 0) return base.substr(0, schemeEnd + 1) + location;
+  const auto pathStart = base.find('/', schemeEnd + 3);
+  const std::string root = pathStart == std::string::npos ? base : base.substr(0, pathStart);
+  if (location.rfind("/", 0) == 0) return root + location;
+  std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+  path = path.substr(0, path.find_first_of("?#"));
+  return root + path.substr(0, path.rfind('/') + 1) + location;
+}
+
+bool Cancelled(const HttpRequest& request) {
+  return request.cancel && request.cancel->load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
-FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options) {
+namespace http {
+
+std::optional<std::string> Origin(const std::string& url) {
+  UrlParts parts;
+  if (!CrackUrl(Utf8ToWide(url), parts) || !parts.web) return std::nullopt;
+  std::string host = WideToUtf8(parts.host);
+  for (char& c : host) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return std::string(parts.secure ? "https" : "http") + "|" + host + "|" + std::to_string(parts.port) + "|";
+}
+
+FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
+                        const HttpClientOptions& options, std::string& location) {
   FetchResult result;
+  result.url = request.url;
+  // An address we never ask: not http(s), or plain http where it is not allowed.
   UrlParts url;
-  if (!CrackUrl(Utf8ToWide(request.url), url)) {
-    result.error = "malformed URL";
+  if (!CrackUrl(Utf8ToWide(request.url), url) || !url.web) {
+    result.outcome = FetchOutcome::ClientError;
+    result.error = "malformed or unsupported URL";
     return result;
   }
   if (!url.secure && !options.allowPlainHttp) {
+    result.outcome = FetchOutcome::ClientError;
     result.error = "plain http:// is not allowed";
+    return result;
+  }
+  // A step that failed before any answer arrived.
+  auto noAnswer = [&result, &request](const char* step) {
+    const DWORD error = GetLastError();
+    result.error = ErrorText(step, error);
+    if (Cancelled(request) || error == ERROR_WINHTTP_OPERATION_CANCELLED) {
+      result.outcome = FetchOutcome::Cancelled;
+    } else {
+      result.outcome = FetchOutcome::NoAnswer;
+      result.cause = CauseOf(error);
+    }
+    return result;
+  };
+  if (Cancelled(request)) {
+    result.outcome = FetchOutcome::Cancelled;
     return result;
   }
 
@@ -102,26 +217,14 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
                                request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
                                                       : WINHTTP_ACCESS_TYPE_NO_PROXY,
                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) {
-    result.error = LastError("WinHttpOpen");
-    return result;
-  }
+  if (!session) return noAnswer("WinHttpOpen");
   const DWORD connect = Milliseconds(options.connectTimeoutSeconds);
   const DWORD stall = Milliseconds(options.stallTimeoutSeconds);
   WinHttpSetTimeouts(session.get(), static_cast<int>(connect), static_cast<int>(connect),
                      static_cast<int>(stall), static_cast<int>(stall));
-  DWORD redirects = 5;
-  WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
-  // Plain HTTP only where it is allowed: never downgrade from HTTPS.
-  DWORD policy = options.allowPlainHttp ? WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS
-                                        : WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-  WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
 
   Internet connection(WinHttpConnect(session.get(), url.host.c_str(), url.port, 0));
-  if (!connection) {
-    result.error = LastError("WinHttpConnect");
-    return result;
-  }
+  if (!connection) return noAnswer("WinHttpConnect");
   const std::wstring method = Utf8ToWide(request.method);
   // No Accept types of WinHTTP's own: the caller's header lines say it.
   Internet handle(WinHttpOpenRequest(connection.get(), method.c_str(), url.pathAndQuery.c_str(),
@@ -129,11 +232,10 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
                                      WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES,
                                      url.secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!handle) {
-    result.error = LastError("WinHttpOpenRequest");
-    return result;
-  }
+  if (!handle) return noAnswer("WinHttpOpenRequest");
   HINTERNET h = handle.get();
+  DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+  WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
   // Waiting for the answer's head counts as a stall as well.
   DWORD responseTimeout = stall;
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
@@ -149,6 +251,7 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
   if (!headers.empty() &&
       !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD)) {
+    result.outcome = FetchOutcome::ClientError;  // a line the stack will not send
     result.error = LastError("WinHttpAddRequestHeaders");
     return result;
   }
@@ -157,60 +260,92 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
   const bool post = request.method == "POST";
   const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
   if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0)) {
-    result.error = LastError("WinHttpSendRequest");
-    return result;
+    return noAnswer("WinHttpSendRequest");
   }
-  // With a CA file the root is ours to check: before the body goes out, and
-  // again once the answer came (a redirect may have changed the server).
-  auto untrusted = [&]() -> bool {
-    if (!ownCaCheck) return false;
+  // With a CA file the root is ours to check, before the body goes out.
+  if (ownCaCheck) {
     PCCERT_CONTEXT raw = nullptr;
     DWORD size = sizeof raw;
     WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size);
     std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(raw);
     const std::string why = CheckChainAgainstCaFile(cert.get(), PathFromUtf8(options.caFile));
-    if (why.empty()) return false;
-    result.error = "certificate not trusted: " + why;
-    return true;
-  };
-  if (untrusted()) return result;
-  if (bodySize > 0) {
-    DWORD written = 0;
-    if (!WinHttpWriteData(h, request.body.data(), bodySize, &written) || written != bodySize) {
-      result.error = LastError("WinHttpWriteData");
+    if (!why.empty()) {
+      result.outcome = FetchOutcome::NoAnswer;
+      result.cause = NoAnswerCause::Tls;
+      result.error = "certificate not trusted: " + why;
       return result;
     }
   }
-  if (!WinHttpReceiveResponse(h, nullptr)) {
-    result.error = LastError("WinHttpReceiveResponse");
-    return result;
+  if (bodySize > 0) {
+    DWORD written = 0;
+    if (!WinHttpWriteData(h, request.body.data(), bodySize, &written) || written != bodySize) {
+      return noAnswer("WinHttpWriteData");
+    }
   }
-  if (untrusted()) return result;
+  if (!WinHttpReceiveResponse(h, nullptr)) return noAnswer("WinHttpReceiveResponse");
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
       status == 0) {
-    result.error = LastError("WinHttpQueryHeaders");
-    return result;
+    return noAnswer("WinHttpQueryHeaders");
   }
   result.status = static_cast<long>(status);
   result.answered = true;
+  if (auto retryAfter = HeaderText(h, WINHTTP_QUERY_RETRY_AFTER)) result.retryAfter = WideToUtf8(*retryAfter);
 
-  // An answer with an empty body still creates (or truncates) the file.
-  BodySink sink(target, request.zeroByteRule);
-  sink.Open();
+  if (IsRedirect(status)) {
+    // Its body is never written; the caller decides whether to follow it.
+    result.outcome = FetchOutcome::ClientError;
+    if (auto to = HeaderText(h, WINHTTP_QUERY_LOCATION)) location = AbsoluteLocation(request.url, WideToUtf8(*to));
+    return result;
+  }
+  const std::optional<std::uint64_t> announced = ContentLength(h);
+  if (request.maxBodyBytes > 0 && announced && *announced > request.maxBodyBytes) {
+    // Refused before the body comes.
+    result.outcome = FetchOutcome::TooLarge;
+    return result;
+  }
+
+  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes);
+  std::uint64_t received = 0;
+  bool broke = false;
   char buffer[16384];
   for (;;) {
+    // Checked between reads: the handle is closed at once when the run is
+    // cancelled (a server that sends nothing is ended by the stall time-out).
+    if (Cancelled(request)) {
+      handle.reset();
+      result.outcome = FetchOutcome::Cancelled;
+      return result;
+    }
     DWORD read = 0;
     if (!WinHttpReadData(h, buffer, sizeof buffer, &read)) {
       result.error = LastError("WinHttpReadData");  // a body that broke off keeps what came
+      broke = true;
       break;
     }
     if (read == 0) break;
-    sink.Consume(buffer, read);
+    received += read;
+    if (!sink.Consume(buffer, read)) break;
+  }
+  if (sink.TooLarge()) {
+    result.outcome = FetchOutcome::TooLarge;
+  } else if (sink.WriteFailed()) {
+    result.outcome = FetchOutcome::CutShort;
+    result.error = "cannot write " + PathToUtf8(target);
+  } else if (Cancelled(request)) {
+    result.outcome = FetchOutcome::Cancelled;
+  } else if (broke || (announced && received < *announced)) {
+    result.outcome = FetchOutcome::CutShort;
+    if (result.error.empty()) result.error = "the body ended before its announced length";
+  } else {
+    result.outcome = OutcomeOfStatus(static_cast<long>(status));
+    // An answer with an empty body still creates (or truncates) the file.
+    sink.Open();
   }
   return result;
 }
 
+}  // namespace http
 }  // namespace brisvane

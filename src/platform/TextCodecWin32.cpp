@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/WideText.h"
@@ -41,6 +42,11 @@ bool DecodeOne(std::string_view bytes, std::wstring& out) {
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
+  std::size_t replaced = 0;
+  return Utf8ToCp932(utf8, replaced);
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::size_t& replaced) {
   std::wstring wide = Utf8ToWide(utf8);
   // A character outside the BMP is one character: one '?', not one per half.
   std::wstring cleaned;
@@ -53,7 +59,12 @@ std::string Utf8ToCp932(std::string_view utf8) {
     cleaned.push_back(L'?');
     if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) ++i;
   }
-  return WideToCp932(cleaned);
+  std::string out = WideToCp932(cleaned);
+  // '?' is never part of a two-byte character, so every '?' more than the
+  // text had is a replaced character.
+  const auto marks = [](std::string_view text) { return std::count(text.begin(), text.end(), '?'); };
+  replaced += static_cast<std::size_t>(marks(out) - marks(utf8));
+  return out;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

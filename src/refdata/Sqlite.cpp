@@ -15,12 +15,10 @@ namespace brisvane::sqlite {
 namespace {
 
 #ifdef _WIN32
-// Windows knows read and write access only; a folder is always searchable.
-constexpr int R_OK = 4;
-constexpr int W_OK = 2;
-constexpr int X_OK = 0;
+// Windows knows read and write access only (io.h's R_OK and W_OK); a folder
+// is always searchable.
 bool Accessible(const std::filesystem::path& path, int mode) {
-  return ::_waccess(path.c_str(), mode) == 0;
+  return ::_waccess(path.c_str(), mode & (R_OK | W_OK)) == 0;
 }
 // SQLite reports the system's own error code: GetLastError() there.
 bool DiskFullError(int error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }

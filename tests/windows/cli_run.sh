@@ -83,7 +83,11 @@ if ! cmp "$work/out.csv" "$expected"; then
   echo "the CSV file differs from the expected one" >&2
   exit 1
 fi
-want="rows 4, requests 5, failed: 0 without answer, 0 with an HTTP error"
+# The Linux line, with the two wave dashes the Windows table cannot hold
+# counted beside the two characters neither table holds.
+want="Z:$work/out.csv に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、\
+削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 4字）\
+--encoding utf-8 で残せます"
 got=$(tail -n 1 "$work/cli.lines")
 if [ "$got" != "$want" ]; then
   echo "summary line: '$got', expected '$want'" >&2
