@@ -2,8 +2,12 @@
 // the user is told when either cannot be made.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <functional>
@@ -20,6 +24,7 @@ namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::ScratchFilesIn;
 
+#ifndef _WIN32
 // Runs fn in a child process without root's right to write anywhere (as
 // "nobody" when the tests run as root) and returns what it returned.
 std::string AsUnprivileged(const std::function<std::string()>& fn) {
@@ -42,6 +47,7 @@ std::string AsUnprivileged(const std::function<std::string()>& fn) {
   ::waitpid(child, &status, 0);
   return text;
 }
+#endif
 
 TEST(ScratchFile, OwnAndRemoved) {
   test::TempDir dir;
@@ -59,7 +65,9 @@ TEST(ScratchFile, OwnAndRemoved) {
     a.Clear();
     EXPECT_FALSE(a.FirstLine());
     EXPECT_TRUE(fs::exists(a.Path())) << "emptied, not removed: the name stays held";
+#ifndef _WIN32
     EXPECT_EQ((fs::status(a.Path()).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+#endif
   }
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 0);
   EXPECT_FALSE(fs::exists(first));
@@ -82,12 +90,26 @@ TEST(ScratchFile, StaleRemoved) {
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 2);
 }
 
+// A file link at link; false when the system cannot make one.
+bool MakeLink(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+  // MinGW's std::filesystem makes no links; Wine reports success without
+  // making one, so the link is checked to be there.
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return false;
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+  fs::create_symlink(target, link);
+  return true;
+#endif
+}
+
 TEST(ScratchFile, PlantedLink) {
   test::TempDir dir;
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "precious";
-  fs::create_symlink(victim, dir / "tmp.dat");
-  fs::create_symlink(victim, dir / "tmp-0123456789abcdef.dat");
+  if (!MakeLink(victim, dir / "tmp.dat")) GTEST_SKIP() << "no file links here";
+  ASSERT_TRUE(MakeLink(victim, dir / "tmp-0123456789abcdef.dat"));
   try {
     ScratchFile planted(dir / "tmp.dat");
     ADD_FAILURE() << "a scratch file was made over a link";
@@ -120,6 +142,8 @@ TEST(RunFiles, SecondRunRefused) {
   EXPECT_TRUE(OpenRunFiles(dir.Path(), out).files) << "free again once the first run gave it up";
 }
 
+// Permissions and another user's rights: Linux only.
+#ifndef _WIN32
 TEST(RunFiles, CannotCreate) {
   test::TempDir dir;
   fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::add);  // reachable for "nobody"
@@ -158,6 +182,7 @@ TEST(RunFiles, CannotCreate) {
   }
   EXPECT_EQ(ReadBytes(existing), "old rows") << "a refused run cuts nothing";
 }
+#endif
 
 }  // namespace
 }  // namespace brisvane

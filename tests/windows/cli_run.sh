@@ -83,8 +83,8 @@ if ! cmp "$work/out.csv" "$expected"; then
   echo "the CSV file differs from the expected one" >&2
   exit 1
 fi
-# The Linux line, with the two wave dashes the Windows table cannot hold
-# counted beside the two characters neither table holds.
+# The Linux line; the count of replaced characters also holds the wave
+# dashes the Windows table cannot hold.
 want="Z:$work/out.csv に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、\
 削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 4字）\
 --encoding utf-8 で残せます"
