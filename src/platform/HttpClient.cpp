@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,14 @@ class BodySink {
     if (m_opened) return;
     m_opened = true;
     m_file.reset(std::fopen(m_target.c_str(), "wb"));
+    if (!m_file) Failed();
+  }
+
+  // Writes out what the file buffer holds; false when the file did not take
+  // every byte (a full disk often shows only here).
+  bool Finish() {
+    if (m_file && !m_writeFailed && std::fflush(m_file.get()) != 0) Failed();
+    return !m_writeFailed;
   }
 
   // False ends the transfer.
@@ -69,10 +78,7 @@ class BodySink {
       return false;
     }
     Open();
-    if (!m_file) {
-      m_writeFailed = true;
-      return false;
-    }
+    if (!m_file) return false;
     if (!m_zeroByteRule) return Write(data, size);
     std::size_t i = 0;
     while (i < size) {
@@ -97,12 +103,17 @@ class BodySink {
 
   bool TooLarge() const { return m_tooLarge; }
   bool WriteFailed() const { return m_writeFailed; }
+  int WriteError() const { return m_writeError; }
 
  private:
   bool Write(const char* data, std::size_t size) {
     if (std::fwrite(data, 1, size, m_file.get()) == size) return true;
-    m_writeFailed = true;
+    Failed();
     return false;
+  }
+  void Failed() {
+    m_writeFailed = true;
+    m_writeError = errno;
   }
 
   CURL* m_curl;
@@ -114,6 +125,7 @@ class BodySink {
   bool m_opened = false;
   bool m_tooLarge = false;
   bool m_writeFailed = false;
+  int m_writeError = 0;
   std::size_t m_chunkFill = 0;
   bool m_zeroInChunk = false;
 };
@@ -275,13 +287,14 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   result.retryAfter = std::move(retryAfter);
   if (rc != CURLE_OK) result.error = curl_easy_strerror(rc);
 
+  sink.Finish();
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
     result.outcome = FetchOutcome::Cancelled;
   } else if (sink.TooLarge() || rc == CURLE_FILESIZE_EXCEEDED) {
     result.outcome = FetchOutcome::TooLarge;
   } else if (sink.WriteFailed()) {
-    result.outcome = FetchOutcome::CutShort;
-    result.error = "cannot write " + target.string();
+    // Our side failed, not the site: never retried, never "unreachable".
+    result.outcome = FetchOutcome::NotStored;
   } else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
     result.outcome = FetchOutcome::ClientError;  // an address we never ask
   } else if (!result.answered) {
@@ -298,6 +311,11 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     result.outcome = OutcomeOfStatus(status);
     // An answer with an empty body still creates (or truncates) the file.
     sink.Open();
+    if (!sink.Finish()) result.outcome = FetchOutcome::NotStored;
+  }
+  if (result.outcome == FetchOutcome::NotStored) {
+    result.storeError = sink.WriteError();
+    result.error = "cannot write " + target.string() + ": " + std::strerror(sink.WriteError());
   }
   return result;
 }
