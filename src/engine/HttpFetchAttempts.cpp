@@ -12,6 +12,14 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::chrono::seconds kLongestWait{120};
+// A request that got no answer is not started again once it has taken this
+// long with its waits: a site that does not answer at all would otherwise
+// hold one item for over two minutes (four stalled attempts).
+constexpr std::chrono::seconds kNoAnswerBudget{60};
+
+bool ServerAnswered(FetchOutcome outcome) {
+  return outcome != FetchOutcome::NoAnswer && outcome != FetchOutcome::CutShort;
+}
 
 // The run's one-line JSON answers. The brand list is judged whole by the
 // brand rebuild itself, which knows its shape.
@@ -64,6 +72,7 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
   request.maxBodyBytes = MaxAnswerBytes(kind);
   request.cancel = m_cancel;
   const std::size_t fixedLines = request.headerLines.size();
+  const auto started = std::chrono::steady_clock::now();
   for (int attempt = 0;; ++attempt) {
     // A fresh extra line each time: a proof names its moment and is used once.
     request.headerLines.resize(fixedLines);
@@ -77,12 +86,17 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
       result.outcome = FetchOutcome::CutShort;
       result.error = "the answer is not one whole JSON value";
     }
-    if (!IsRetried(result.outcome) || attempt == kMaxRetries) return result;
+    if (!IsRetried(result.outcome) || attempt == kMaxRetries || !m_retriesAllowed) return result;
     if (IsCancelled(m_cancel)) {
       result.outcome = FetchOutcome::Cancelled;
       return result;
     }
-    m_pacer.Pause(RetryWait(result, attempt + 1, std::chrono::system_clock::now()), m_cancel);
+    const auto wait = RetryWait(result, attempt + 1, std::chrono::system_clock::now());
+    if (!ServerAnswered(result.outcome) &&
+        std::chrono::steady_clock::now() - started + wait > kNoAnswerBudget) {
+      return result;
+    }
+    m_pacer.Pause(wait, m_cancel);
     if (IsCancelled(m_cancel)) {
       result.outcome = FetchOutcome::Cancelled;
       return result;

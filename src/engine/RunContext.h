@@ -43,6 +43,7 @@ enum class RunHalt {
   None,
   Refused,      // the marketplace answered 403
   Unreachable,  // a search, or three items in a row, failed after their retries
+  NotStored,    // an answer could not be written to the scratch file (disk full, ...)
 };
 
 // What became of the items of a run besides the rows written.
@@ -52,6 +53,7 @@ struct ItemStats {
   int failedPhotos = 0;  // photos that never came (the row was still written)
   int photoRetries = 0;
   int skippedInARow = 0; // items in a row that failed as an unreachable site does
+  std::chrono::steady_clock::time_point downSince;  // when the first of them began
 };
 
 struct RunContext {
@@ -86,6 +88,7 @@ struct RunContext {
   void Record(const FetchResult& r) {
     marketStats.Record(r);
     if (r.outcome == FetchOutcome::Refused) Halt(RunHalt::Refused, r);
+    if (r.outcome == FetchOutcome::NotStored) Halt(RunHalt::NotStored, r);
   }
   void Halt(RunHalt why, const FetchResult& cause) {
     if (halt != RunHalt::None) return;

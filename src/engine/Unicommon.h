@@ -86,6 +86,10 @@ class HttpFetch {
 
   const HttpClientOptions& Options() const { return m_options; }
 
+  // While the site looks down, requests are made once: an outage then ends a
+  // run within two minutes instead of retrying item after item.
+  void AllowRetries(bool allowed) { m_retriesAllowed = allowed; }
+
  private:
   FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
                       const std::filesystem::path& file, AnswerKind kind);
@@ -97,6 +101,7 @@ class HttpFetch {
   Pacer& m_pacer;
   const std::atomic<bool>* m_cancel;
   UserAgentGenerator& m_agents;
+  bool m_retriesAllowed = true;
 };
 
 // The wait before the next attempt after `attempt` failed ones (1, 2, 3):

@@ -36,6 +36,12 @@ void TMyThread::Execute() {
   } catch (...) {
     std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
   }
+  if (m_failureMessage.empty() && m_summary.halt == RunHalt::NotStored) {
+    // The scratch file could not take an answer: the user learns which file and why.
+    const FileFailure failure = FailureOf(m_setup.files.scratch.Path(), m_summary.haltCause.storeError);
+    m_failureMessage = FileMessage(failure, FileRole::Scratch, FileStep::Write);
+    m_failureSystemText = failure.systemText;
+  }
   // Given up before the end call: the window may open the file or start
   // another run into it at once.
   m_setup.files.Close();
@@ -117,6 +123,7 @@ int ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
     case RunHalt::Refused: return kResultRefused;
     case RunHalt::Unreachable: return kResultUnreachable;
+    case RunHalt::NotStored: return kResultOutputFailed;
     case RunHalt::None: break;
   }
   if (s.items.skipped > 0) return kResultPartial;

@@ -1,5 +1,6 @@
 #include "export/ProcessItem.h"
 
+#include <chrono>
 #include <vector>
 
 #include "engine/RunPauses.h"
@@ -9,22 +10,40 @@
 namespace brisvane {
 namespace {
 
-constexpr int kUnreachableAfterItems = 3;
+using Clock = std::chrono::steady_clock;
 
-// Counts an item that ended without a row. Three in a row failing the way a
-// site that is down fails end the run as unreachable.
-void SkipItem(RunContext& ctx, const FetchResult& r) {
+constexpr int kUnreachableAfterItems = 3;
+// Items failing in a row for this long end the run too, so an outage ends it
+// within two minutes even when each request waits out its time-outs.
+constexpr std::chrono::seconds kUnreachableAfter{90};
+
+// The site answered: the next failure starts a new streak, with retries.
+void SiteAnswered(RunContext& ctx) {
+  ctx.items.skippedInARow = 0;
+  ctx.http.AllowRetries(true);
+}
+
+// Counts an item that ended without a row. Items in a row failing the way a
+// site that is down fails (three, or for 90 seconds) end the run as
+// unreachable; while they fail, requests are not retried.
+void SkipItem(RunContext& ctx, const FetchResult& r, Clock::time_point itemStarted) {
   ++ctx.items.skipped;
   if (!IsRetried(r.outcome)) {
-    ctx.items.skippedInARow = 0;  // the site answered: it is this item, not the site
+    SiteAnswered(ctx);  // it is this item, not the site
     return;
   }
-  if (++ctx.items.skippedInARow >= kUnreachableAfterItems) ctx.Halt(RunHalt::Unreachable, r);
+  if (ctx.items.skippedInARow++ == 0) ctx.items.downSince = itemStarted;
+  ctx.http.AllowRetries(false);
+  if (ctx.items.skippedInARow >= kUnreachableAfterItems ||
+      Clock::now() - ctx.items.downSince >= kUnreachableAfter) {
+    ctx.Halt(RunHalt::Unreachable, r);
+  }
 }
 
 }  // namespace
 
 bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
+  const auto started = Clock::now();
   const std::string url = endpoints::ItemDetailUrl(ctx.config, itemId);
   // A request that fails leaves no file behind, so an older answer can never
   // be read as this item's.
@@ -39,15 +58,15 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
 
   if (r.outcome == FetchOutcome::Gone) {
     // The listing existed when it was found: its row keeps the ID and the page.
-    ctx.items.skippedInARow = 0;
+    SiteAnswered(ctx);
     ++ctx.items.gone;
     return csv.WriteRow(BareItemRecord(itemId, ctx.config));
   }
   if (!r.Succeeded()) {
-    SkipItem(ctx, r);
+    SkipItem(ctx, r, started);
     return false;
   }
-  ctx.items.skippedInARow = 0;
+  SiteAnswered(ctx);
 
   std::optional<std::string> line = ctx.scratch.FirstLine();
   if (!line) return false;

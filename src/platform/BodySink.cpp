@@ -1,6 +1,7 @@
 #include "platform/BodySink.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace brisvane {
@@ -11,13 +12,30 @@ constexpr std::size_t kChunkBytes = 1000;
 void BodySink::Open() {
   if (m_opened) return;
   m_opened = true;
+  errno = 0;
   m_file.open(m_target, std::ios::binary | std::ios::trunc);
+  if (!m_file.is_open()) Failed();
+}
+
+bool BodySink::Finish() {
+  if (m_file.is_open() && !m_writeFailed) {
+    errno = 0;
+    if (!m_file.flush()) Failed();
+  }
+  return !m_writeFailed;
+}
+
+void BodySink::Failed() {
+  m_writeFailed = true;
+  // A failure the library reports without a system error is still one.
+  m_writeError = errno != 0 ? errno : EIO;
 }
 
 bool BodySink::Write(const char* data, std::size_t size) {
+  errno = 0;
   if (size > 0) m_file.write(data, static_cast<std::streamsize>(size));
   if (m_file) return true;
-  m_writeFailed = true;
+  Failed();
   return false;
 }
 
@@ -28,10 +46,7 @@ bool BodySink::Consume(const char* data, std::size_t size) {
     return false;
   }
   Open();
-  if (!m_file.is_open()) {
-    m_writeFailed = true;
-    return false;
-  }
+  if (!m_file.is_open()) return false;
   if (!m_zeroByteRule) return Write(data, size);
   std::size_t i = 0;
   while (i < size) {

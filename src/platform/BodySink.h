@@ -20,15 +20,21 @@ class BodySink {
 
   // Creates or truncates the file (once).
   void Open();
+  // Writes out what the file buffer holds; false when the file did not take
+  // every byte (a full disk often shows only here).
+  bool Finish();
   // False ends the transfer: the body passed the limit, or the file cannot
   // be made or written.
   bool Consume(const char* data, std::size_t size);
   bool Opened() const { return m_opened; }
   bool TooLarge() const { return m_tooLarge; }
   bool WriteFailed() const { return m_writeFailed; }
+  // With WriteFailed: the C runtime's error number (errno) of the failure.
+  int WriteError() const { return m_writeError; }
 
  private:
   bool Write(const char* data, std::size_t size);
+  void Failed();
 
   std::filesystem::path m_target;
   std::ofstream m_file;
@@ -38,6 +44,7 @@ class BodySink {
   bool m_opened = false;
   bool m_tooLarge = false;
   bool m_writeFailed = false;
+  int m_writeError = 0;
   std::size_t m_chunkFill = 0;
   bool m_zeroInChunk = false;
 };

@@ -113,6 +113,7 @@ std::string_view OutcomeName(FetchOutcome outcome) {
     case FetchOutcome::CutShort: return "cut short";
     case FetchOutcome::TooLarge: return "too large";
     case FetchOutcome::Cancelled: return "cancelled";
+    case FetchOutcome::NotStored: return "not stored";
   }
   return "?";
 }

@@ -20,6 +20,7 @@ enum class FetchOutcome {
   CutShort,     // answered, but the body broke off or is not one whole JSON value
   TooLarge,     // the body passed the limit for its kind and was refused
   Cancelled,    // the run was cancelled while the download was in flight
+  NotStored,    // the answer arrived but could not be written to its file (disk full, ...)
 };
 
 // Why nothing arrived, for the user's message.

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -209,13 +211,14 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   result.retryAfter = std::move(retryAfter);
   if (rc != CURLE_OK) result.error = curl_easy_strerror(rc);
 
+  sink.Finish();
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
     result.outcome = FetchOutcome::Cancelled;
   } else if (sink.TooLarge() || rc == CURLE_FILESIZE_EXCEEDED) {
     result.outcome = FetchOutcome::TooLarge;
   } else if (sink.WriteFailed()) {
-    result.outcome = FetchOutcome::CutShort;
-    result.error = "cannot write " + target.string();
+    // Our side failed, not the site: never retried, never "unreachable".
+    result.outcome = FetchOutcome::NotStored;
   } else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
     result.outcome = FetchOutcome::ClientError;  // an address we never ask
   } else if (!result.answered) {
@@ -232,6 +235,11 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     result.outcome = OutcomeOfStatus(status);
     // An answer with an empty body still creates (or truncates) the file.
     sink.Open();
+    if (!sink.Finish()) result.outcome = FetchOutcome::NotStored;
+  }
+  if (result.outcome == FetchOutcome::NotStored) {
+    result.storeError = sink.WriteError();
+    result.error = "cannot write " + target.string() + ": " + std::strerror(sink.WriteError());
   }
   return result;
 }

@@ -55,6 +55,7 @@ struct FetchResult {
   std::optional<std::string> retryAfter;  // the answer's Retry-After value, as sent
   std::string url;        // the address asked (after redirects followed)
   int retries = 0;        // further attempts made after the first
+  int storeError = 0;     // with NotStored: the C runtime's error number (errno)
 
   bool Succeeded() const { return outcome == FetchOutcome::Complete; }
 };

@@ -7,6 +7,7 @@
 #include <winhttp.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -329,11 +330,12 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     received += read;
     if (!sink.Consume(buffer, read)) break;
   }
+  sink.Finish();
   if (sink.TooLarge()) {
     result.outcome = FetchOutcome::TooLarge;
   } else if (sink.WriteFailed()) {
-    result.outcome = FetchOutcome::CutShort;
-    result.error = "cannot write " + PathToUtf8(target);
+    // Our side failed, not the site: never retried, never "unreachable".
+    result.outcome = FetchOutcome::NotStored;
   } else if (Cancelled(request)) {
     result.outcome = FetchOutcome::Cancelled;
   } else if (broke || (announced && received < *announced)) {
@@ -343,6 +345,11 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     result.outcome = OutcomeOfStatus(static_cast<long>(status));
     // An answer with an empty body still creates (or truncates) the file.
     sink.Open();
+    if (!sink.Finish()) result.outcome = FetchOutcome::NotStored;
+  }
+  if (result.outcome == FetchOutcome::NotStored) {
+    result.storeError = sink.WriteError();
+    result.error = "cannot write " + PathToUtf8(target) + ": " + std::strerror(sink.WriteError());
   }
   return result;
 }

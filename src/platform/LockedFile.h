@@ -29,6 +29,9 @@ struct FileFailure {
   std::string systemText;  // the system's own words, for the command line
 };
 
+// The failure a C runtime error number (errno) stands for, at path.
+FileFailure FailureOf(const std::filesystem::path& path, int error);
+
 // Thrown by the opening operations; the boundary turns it into a message.
 class FileError : public std::runtime_error {
  public:

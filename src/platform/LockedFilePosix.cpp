@@ -29,9 +29,13 @@ FileProblem ProblemOf(int error) {
   }
 }
 
+}  // namespace
+
 FileFailure FailureOf(const std::filesystem::path& path, int error) {
   return FileFailure{ProblemOf(error), path, std::strerror(error)};
 }
+
+namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, int error) {
   throw FileError(FailureOf(path, error));

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/WideText.h"
@@ -52,11 +54,11 @@ std::string SystemText(DWORD error) {
   return message;
 }
 
-FileFailure FailureOf(const std::filesystem::path& path, DWORD error) {
+FileFailure FailureOfCode(const std::filesystem::path& path, DWORD error) {
   return FileFailure{ProblemOf(error), path, SystemText(error)};
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) { throw FileError(FailureOf(path, error)); }
+[[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) { throw FileError(FailureOfCode(path, error)); }
 
 bool TakeLock(HANDLE h, bool wait) {
   OVERLAPPED at{};
@@ -89,6 +91,22 @@ bool SameFile(HANDLE h, const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+FileFailure FailureOf(const std::filesystem::path& path, int error) {
+  FileProblem problem = FileProblem::Other;
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: problem = FileProblem::MissingFolder; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: problem = FileProblem::NoPermission; break;
+    case EEXIST: problem = FileProblem::InUse; break;
+    case ENOSPC:
+    case EFBIG: problem = FileProblem::DiskFull; break;
+    default: break;
+  }
+  return FileFailure{problem, path, std::strerror(error)};
+}
 
 LockedFile::~LockedFile() { Close(); }
 
@@ -158,7 +176,7 @@ std::string LockedFile::ReadAll() const {
 }
 
 std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {
-  if (!CutHandle(AsHandle(m_fd), size)) return FailureOf(m_path, GetLastError());
+  if (!CutHandle(AsHandle(m_fd), size)) return FailureOfCode(m_path, GetLastError());
   m_end = size;
   return std::nullopt;
 }
@@ -178,7 +196,7 @@ std::optional<FileFailure> LockedFile::Append(std::string_view bytes) {
   // A short write means the disk filled up part way.
   const DWORD error = ok ? ERROR_DISK_FULL : GetLastError();
   CutHandle(h, m_end);
-  return FailureOf(m_path, error);
+  return FailureOfCode(m_path, error);
 }
 
 void LockedFile::RemoveAndClose() {

@@ -282,6 +282,27 @@ TEST_F(CollectCommand, FullDisk) {
                                       "collect: No space left on device"}));
 }
 
+// An answer the data folder cannot hold is our failure, not the site's: the
+// message names the scratch file, never "site unreachable".
+TEST_F(CollectCommand, FullScratchDisk) {
+  // 4 kB hold the service file but not the search answer (7 kB).
+  SmallDisk disk(m_dir / "small", 4);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  std::filesystem::create_directories(disk / "db");
+  std::filesystem::copy_file(m_dir / "db" / "service.ini", disk / "db" / "service.ini");
+  CliRun run = RunCli(BRISVANE_CLI,
+                      "collect --data-dir " + (m_dir / "small").string() + " --out " +
+                          (m_dir / "out.csv").string() + " --count 4",
+                      true);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), 1u) << "not retried";
+  ASSERT_GE(run.lines.size(), 4u);
+  EXPECT_EQ(run.lines[run.lines.size() - 4], "ディスクの空き容量が不足している為");
+  EXPECT_EQ(run.lines[run.lines.size() - 3], "作業ファイルに書き込めませんでした。");
+  EXPECT_EQ(run.lines[run.lines.size() - 2].rfind((disk / "db" / "tmp-").string(), 0), 0u);
+  EXPECT_EQ(run.lines.back(), "collect: No space left on device");
+}
+
 // One Ctrl-C lets the run end itself; a second ends the program at once. Either
 // way the file ends with a whole row.
 TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {

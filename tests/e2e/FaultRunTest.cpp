@@ -80,8 +80,10 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
        kResultRefused, 0, {}, 0, 0, 1, 0},
       {"403 on an item", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(403)); },
        kResultRefused, 0, {}, 0, 0, 1, 1},
+      // The first failing item is retried; while the site stays down the next
+      // two are asked once each.
       {"outage after two items", [&down](sim::MarketSim& s) { s.SetOutage(3, down); },
-       kResultUnreachable, 2, {2000, 4000, 8000, 2000, 4000, 8000, 2000, 4000, 8000}, 3, 0, 1, 2 + 3 * 4},
+       kResultUnreachable, 2, {2000, 4000, 8000}, 3, 0, 1, 2 + 4 + 1 + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

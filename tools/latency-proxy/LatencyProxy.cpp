@@ -115,21 +115,8 @@ int LatencyProxy::Start() {
   Impl& p = *m_impl;
   if (p.started) return p.port;
   p.stop = std::make_unique<sim::detail::StopSignal>();
-  p.listenFd = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!p.listenFd) throw std::runtime_error("socket failed");
-  int yes = 1;
-  ::setsockopt(p.listenFd.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(p.options.port));
-  if (::bind(p.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(p.listenFd.Get(), 64) != 0) {
-    throw std::runtime_error(std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno));
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(p.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
-  p.port = ntohs(addr.sin_port);
+  p.port = p.options.port;
+  p.listenFd = sim::detail::ListenOnLoopback(p.port);
   p.acceptThread = std::thread([&p] { p.AcceptLoop(); });
   p.started = true;
   return p.port;

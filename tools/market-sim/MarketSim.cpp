@@ -547,21 +547,8 @@ int MarketSim::Start() {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }
   s.stop = std::make_unique<detail::StopSignal>();
-  s.listenFd = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!s.listenFd) throw std::runtime_error("socket failed");
-  int yes = 1;
-  ::setsockopt(s.listenFd.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<std::uint16_t>(s.options.port));
-  if (::bind(s.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(s.listenFd.Get(), 64) != 0) {
-    throw std::runtime_error(std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno));
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(s.listenFd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
-  s.port = ntohs(addr.sin_port);
+  s.port = s.options.port;
+  s.listenFd = detail::ListenOnLoopback(s.port);
   s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
   s.started = true;
   return s.port;

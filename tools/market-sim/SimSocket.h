@@ -49,6 +49,10 @@ using SslPtr = std::unique_ptr<SSL, SslDeleter>;
 // A server context from PEM files; throws std::runtime_error.
 SslCtxPtr MakeServerContext(const std::string& certFile, const std::string& keyFile);
 
+// A non-blocking socket listening on 127.0.0.1:port (0: a free port, written
+// back into port); throws std::runtime_error.
+UniqueFd ListenOnLoopback(int& port);
+
 // Once raised, every wait on it returns at once. Never lowered.
 class StopSignal {
  public:
