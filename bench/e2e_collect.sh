@@ -6,6 +6,9 @@
 #  2. every tenth item answered 429 once: wall time over the pauses plus the
 #     back-off those answers call for (2 s each, the first retry's wait; the
 #     simulator sends no Retry-After). The simulator reports how many it sent.
+#  3. a count of 300 over three result pages of 120 (300 generated listings):
+#     wall time over the pauses (500 ms after each page, 900 ms per item) and
+#     the peak memory.
 # Usage: bench/e2e_collect.sh [build folder, default build-release]
 #   build-win: brisvane-cli.exe under Wine (see e2e_init in bench/e2e_lib.sh).
 set -euo pipefail
@@ -34,4 +37,17 @@ awk -v w="$wall_ms" -v p="$pauses_ms" -v b="$backoff_ms" -v n="$served_rate_limi
   printf "with 10%% of items answered 429 once: rows %d, 429 answers %d\n", rows, n
   printf "wall %d ms\nmandated pauses %d ms + back-off %d ms\nratio %.4f (target <= 1.03)\n",
          w, p, b, w / (p + b)
+}'
+
+paged=300
+e2e_start_sim paged --generated-items "$paged"
+e2e_data_dir "$work/dataPaged" "$sim_base"
+e2e_timed_collect "$work/dataPaged" "$work/outPaged.csv" --count "$paged"
+e2e_stop_sim paged
+pages=$(((rows + 119) / 120))
+pauses_ms=$(e2e_pauses_ms "$rows" "$pages")
+awk -v w="$wall_ms" -v p="$pauses_ms" -v rss="$rss_kb" -v rows="$rows" -v pages="$pages" -v n="$served_requests" -v c="$paged" 'BEGIN {
+  printf "count %d over %d pages: rows %d, requests %d\n", c, pages, rows, n
+  printf "wall %d ms\nmandated pauses %d ms\nratio %.4f (target <= 1.02)\npeak RSS %.1f MB (target <= 20)\n",
+         w, p, w / p, rss / 1024
 }'

@@ -94,8 +94,9 @@ e2e_timed_collect() {
   [ -f "$out" ] && rows=$(($(wc -l <"$out") - 1))
 }
 
-# e2e_pauses_ms ROWS: the pauses a search run must make: 500 ms after the
-# search, 800 ms after each item request and 100 ms after splitting its answer.
+# e2e_pauses_ms ROWS [PAGES]: the pauses a search run must make: 500 ms after
+# each result page (one unless given), 800 ms after each item request and
+# 100 ms after splitting its answer.
 e2e_pauses_ms() {
-  echo $((500 + $1 * 900))
+  echo $((${2:-1} * 500 + $1 * 900))
 }

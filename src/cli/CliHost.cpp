@@ -1,5 +1,8 @@
 #include "cli/CliHost.h"
 
+#include "engine/SearchRequest.h"
+#include "engine/SellerMode.h"
+
 namespace brisvane::cli {
 
 void CliHost::ResetProgress(int maximum) {
@@ -53,9 +56,10 @@ std::optional<RunPosition> CliHost::Position() const {
   if (m_sellerMode) {
     if (m_max <= 0) return std::nullopt;
     if (m_itemLimit < 0) {
-      p.sellerListsLeft = 1;
+      p.sellerListsLeft = PagesFor(m_max, kSellerPageSize);
       p.itemsLeft = m_max;
     } else {
+      p.sellerListsLeft = FurtherPages(m_itemLimit, m_itemsDone, kSellerPageSize);
       p.itemsLeft = itemsLeft();
     }
     return p;
@@ -66,6 +70,7 @@ std::optional<RunPosition> CliHost::Position() const {
   p.searchesLeft = m_max - m_position + (awaitingAnswer ? 1 : 0);
   p.itemsPerSearch = static_cast<int>((m_itemsFound + m_searchesAnswered / 2) / m_searchesAnswered);
   p.itemsLeft = awaitingAnswer ? 0 : itemsLeft();
+  p.searchPagesLeft = awaitingAnswer ? 0 : FurtherPages(m_itemLimit, m_itemsDone, kSearchPageSize);
   return p;
 }
 

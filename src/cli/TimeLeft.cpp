@@ -4,16 +4,26 @@
 #include <cstdio>
 
 #include "engine/RunPauses.h"
+#include "engine/SearchRequest.h"
 
 namespace brisvane::cli {
+
+int PagesFor(int limit, int pageSize) {
+  return std::max(1, (std::max(limit, 0) + pageSize - 1) / pageSize);
+}
+
+int FurtherPages(int limit, int done, int pageSize) {
+  return std::max(0, PagesFor(limit, pageSize) - PagesFor(done, pageSize));
+}
 
 std::chrono::milliseconds TimeLeft(const RunPosition& p) {
   using namespace brisvane::pauses;
   auto count = [](int n) { return std::max(n, 0); };
   const auto perItem = kAfterItem + kAfterItemRead;
-  return perItem * count(p.itemsLeft) +
-         (kAfterSearch + perItem * count(p.itemsPerSearch)) * count(p.searchesLeft) +
-         kAfterSellerList * count(p.sellerListsLeft);
+  const auto perSearch =
+      kAfterSearch * PagesFor(p.itemsPerSearch, kSearchPageSize) + perItem * count(p.itemsPerSearch);
+  return perItem * count(p.itemsLeft) + kAfterSearch * count(p.searchPagesLeft) +
+         perSearch * count(p.searchesLeft) + kAfterSellerList * count(p.sellerListsLeft);
 }
 
 std::string TimeLeftText(std::chrono::milliseconds left) {

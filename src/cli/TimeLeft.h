@@ -7,13 +7,20 @@
 namespace brisvane::cli {
 
 struct RunPosition {
-  int itemsLeft = 0;       // items of the current answer still to fetch
-  int searchesLeft = 0;    // category searches not yet answered
-  int itemsPerSearch = 0;  // items expected from each of them
-  int sellerListsLeft = 0; // seller item lists not yet answered
+  int itemsLeft = 0;        // items of the current answer still to fetch
+  int searchesLeft = 0;     // category searches not yet answered
+  int itemsPerSearch = 0;   // items expected from each of them
+  int sellerListsLeft = 0;  // pages of the seller's item list not yet answered
+  int searchPagesLeft = 0;  // further result pages of the current search
 };
 
 std::chrono::milliseconds TimeLeft(const RunPosition& position);
+
+// The pages a list of limit items takes (at least the first).
+int PagesFor(int limit, int pageSize);
+// The pages still to be asked for when done of limit items were handed on
+// (the page of the item being fetched was asked for already).
+int FurtherPages(int limit, int done, int pageSize);
 
 // "残り約45秒", "残り約2分05秒", "残り約1時間02分" (rounded up to the second).
 std::string TimeLeftText(std::chrono::milliseconds left);

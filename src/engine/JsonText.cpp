@@ -103,4 +103,44 @@ void RemoveUnescapedQuotes(std::string& text) {
   text.resize(write);
 }
 
+namespace {
+
+// The backslashes directly in front of position at.
+std::size_t BackslashesBefore(std::string_view text, std::size_t at) {
+  std::size_t n = 0;
+  while (n < at && text[at - 1 - n] == '\\') ++n;
+  return n;
+}
+
+// Where the value of the member starting at `at` ends (its quote excluded for
+// a string); nothing for a string without a closing quote.
+std::optional<std::string_view> ValueAt(std::string_view answer, std::size_t at) {
+  if (at < answer.size() && answer[at] == '"') {
+    for (std::size_t q = answer.find('"', at + 1); q != std::string_view::npos; q = answer.find('"', q + 1)) {
+      if (BackslashesBefore(answer, q) % 2 == 0) return answer.substr(at + 1, q - at - 1);
+    }
+    return std::nullopt;
+  }
+  std::size_t end = answer.find_first_of(",}]", at);
+  if (end == std::string_view::npos) end = answer.size();
+  return answer.substr(at, end - at);
+}
+
+}  // namespace
+
+std::optional<std::string_view> MemberValue(std::string_view answer, std::string_view key, MemberAt at) {
+  const std::string pattern = "\"" + std::string(key) + "\":";
+  std::size_t found = at == MemberAt::First ? answer.find(pattern) : answer.rfind(pattern);
+  while (found != std::string_view::npos) {
+    // An escaped opening quote means the text sits inside a string.
+    if (BackslashesBefore(answer, found) % 2 == 0) return ValueAt(answer, found + pattern.size());
+    if (at == MemberAt::First) {
+      found = answer.find(pattern, found + 1);
+    } else {
+      found = found == 0 ? std::string_view::npos : answer.rfind(pattern, found - 1);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace brisvane

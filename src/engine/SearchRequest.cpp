@@ -2,14 +2,15 @@
 
 #include <climits>
 
+#include "engine/JsonText.h"
 #include "engine/RunPauses.h"
 
 namespace brisvane {
 namespace {
 
-constexpr int kPageSize = 120;
-
 constexpr std::string_view kOpening = R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")";
+// Where the page token's text goes in a body.
+constexpr std::size_t kPageTokenAt = kOpening.find(R"("pageToken":")") + 13;
 constexpr std::string_view kFixedConditions =
     R"(","indexRouting":"INDEX_ROUTING_UNSPECIFIED","thumbnailTypes":[],"searchCondition":{"excludeKeyword":"","sizeId":[],"sellerId":[],"shippingFromArea":[],"shippingMethod":[],"colorId":[],"hasCoupon":false,"attributes":[],"itemTypes":[])";
 constexpr std::string_view kClosing = R"(},"defaultDatasets":[],"serviceFrom":"suruga"})";
@@ -132,24 +133,54 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
   return body;
 }
 
-void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem) {
-  ctx.itemLimit = 0;
-  ctx.itemsDone = 0;
+namespace {
 
+// Posts one page's body; the answer's first line, or nothing when there is no
+// answer to read. A search that still fails after its retries means the site
+// is down: the run ends as unreachable.
+std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
   ctx.scratch.Clear();
-  std::string url = endpoints::SearchUrl(ctx.config);
+  const std::string url = endpoints::SearchUrl(ctx.config);
   FetchResult r = ctx.http.PostToFile(
       body, ctx.scratch.Path(), std::string(endpoints::kSearchPath), endpoints::ItemPageRoot(ctx.config),
       [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
   ctx.Record(r);
-  // A search that still fails after its retries means the site is down.
   if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
   ctx.pacer.Pause(pauses::kAfterSearch);
+  if (!r.Succeeded()) return {};
+  auto line = ctx.scratch.FirstLine();
+  return line ? TrimCopy(*line) : std::string();
+}
 
-  std::vector<std::string> pieces;
-  if (r.Succeeded()) {
-    if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+// The token of the page after this answer's; empty on the last page. A token
+// with control characters is no token the service gave: the walk ends.
+std::string NextPageToken(std::string_view answer) {
+  auto token = MemberValue(answer, "nextPageToken", MemberAt::First);
+  if (!token) return {};
+  for (char c : *token) {
+    if (static_cast<unsigned char>(c) < 0x20) return {};
   }
+  return std::string(*token);
+}
+
+}  // namespace
+
+std::string SearchBodyForPage(const std::string& body, std::string_view pageToken) {
+  std::string page = body;
+  // The token is JSON string text as the answer gave it: it goes in unchanged.
+  if (page.compare(0, kPageTokenAt, kOpening.substr(0, kPageTokenAt)) == 0) {
+    page.insert(kPageTokenAt, pageToken);
+  }
+  return page;
+}
+
+void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem) {
+  ctx.itemLimit = 0;
+  ctx.itemsDone = 0;
+
+  std::string answer = FetchSearchPage(ctx, body);
+  std::vector<std::string> pieces;
+  if (!answer.empty()) SplitFields(answer, pieces);
 
   // Result count: the last "numFound" of the answer.
   for (std::size_t i = pieces.size(); i-- > 0;) {
@@ -173,11 +204,24 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
     return;
   }
 
-  ScanItemPieces(ctx, pieces, ItemScan{"\"m", kPageSize, false}, onItem);
+  const ItemScan scan{"\"m", kSearchPageSize, false};
+  int handed = ScanItemPieces(ctx, pieces, scan, onItem);
+  // Further pages while the count asks for more. A page that hands on nothing
+  // or names itself as the next one ends the walk, so a broken answer cannot
+  // keep it going.
+  std::string token = NextPageToken(answer);
+  while (!token.empty() && handed > 0 && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
+    answer = FetchSearchPage(ctx, SearchBodyForPage(body, token));
+    pieces.clear();
+    if (!answer.empty()) SplitFields(answer, pieces);
+    std::string next = NextPageToken(answer);
+    token = next == token ? std::string() : std::move(next);
+    handed = ScanItemPieces(ctx, pieces, scan, onItem);
+  }
 }
 
-void ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                    const ItemHandler& onItem) {
+int ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
+                   const ItemHandler& onItem) {
   int pageCount = 0;
   for (const auto& piece : pieces) {
     if (piece.find(R"(id":"m)") != std::string::npos) {
@@ -195,6 +239,7 @@ void ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, con
     }
     if (pageCount >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
   }
+  return pageCount;
 }
 
 }  // namespace brisvane

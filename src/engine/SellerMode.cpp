@@ -1,17 +1,18 @@
 #include "engine/SellerMode.h"
 
 #include <climits>
+#include <optional>
 
+#include "engine/JsonText.h"
 #include "engine/RunPauses.h"
 #include "engine/SearchRequest.h"
 
 namespace brisvane {
 namespace {
 
-constexpr int kListLimit = 30;
-
-// Downloads url into the scratch file and splits its first line.
-std::vector<std::string> FetchPieces(RunContext& ctx, RequestKind kind, const std::string& url) {
+// Downloads url into the scratch file; its first line, or nothing when there
+// is no answer to read.
+std::string FetchAnswer(RunContext& ctx, RequestKind kind, const std::string& url) {
   ctx.scratch.Clear();
   FetchResult r = ctx.http.GetToFileWithHeader(
       url, ctx.scratch.Path(), [&ctx, kind, &url] { return ctx.tokens.ExtraHeader(kind, "GET", url); },
@@ -21,10 +22,28 @@ std::vector<std::string> FetchPieces(RunContext& ctx, RequestKind kind, const st
   // or another refusal of the request is "nothing found".
   if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
   ctx.pacer.Pause(pauses::kAfterSellerList);
+  if (!r.Succeeded()) return {};
+  auto line = ctx.scratch.FirstLine();
+  return line ? TrimCopy(*line) : std::string();
+}
+
+std::vector<std::string> PiecesOf(const std::string& answer) {
   std::vector<std::string> pieces;
-  if (!r.Succeeded()) return pieces;
-  if (auto line = ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
+  if (!answer.empty()) SplitFields(answer, pieces);
   return pieces;
+}
+
+// Where the next page of the item list starts: the pager ID of this page's
+// last item, when the list says there is a next page.
+std::optional<long long> NextPagerId(std::string_view answer) {
+  if (MemberValue(answer, "has_next", MemberAt::First) != std::optional<std::string_view>("true")) {
+    return std::nullopt;
+  }
+  auto value = MemberValue(answer, "pager_id", MemberAt::Last);
+  if (!value) return std::nullopt;
+  auto id = ParseInteger(Trim(*value));
+  if (!id || *id <= 0) return std::nullopt;
+  return *id;
 }
 
 }  // namespace
@@ -35,7 +54,7 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   const std::string sellerId = TrimCopy(ctx.conditions.sellerId);
 
   std::vector<std::string> pieces =
-      FetchPieces(ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId));
+      PiecesOf(FetchAnswer(ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId)));
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (Trim(pieces[i]) == "num_sell_items" && i + 1 < pieces.size()) {
       std::string value = TrimCopy(pieces[i + 1]);
@@ -53,9 +72,20 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   ctx.progressMax = ctx.itemLimit;
   ctx.host.ResetProgress(ctx.progressMax);
 
-  pieces = FetchPieces(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
   // The bar follows the items here, as it follows the categories of a search.
-  ScanItemPieces(ctx, pieces, ItemScan{"m", kListLimit, true}, onItem);
+  const ItemScan scan{"m", kSellerPageSize, true};
+  std::string answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
+  int handed = ScanItemPieces(ctx, PiecesOf(answer), scan, onItem);
+  // Further pages while the count asks for more. Pager IDs fall from page to
+  // page; one that does not, or a page that hands on nothing, ends the walk.
+  std::optional<long long> previous;
+  while (handed > 0 && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
+    std::optional<long long> next = NextPagerId(answer);
+    if (!next || (previous && *next >= *previous)) break;
+    previous = next;
+    answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId, *next));
+    handed = ScanItemPieces(ctx, PiecesOf(answer), scan, onItem);
+  }
 }
 
 }  // namespace brisvane

@@ -65,8 +65,11 @@ std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId) 
   return c.apiBase + std::string(kSellerProfilePath) + PercentEncode(sellerId);
 }
 
-std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId) {
-  return c.apiBase + std::string(kSellerItemsPath) + PercentEncode(sellerId);
+std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId,
+                           std::optional<long long> maxPagerId) {
+  std::string url = c.apiBase + std::string(kSellerItemsPath) + PercentEncode(sellerId);
+  if (maxPagerId) url += "&max_pager_id=" + std::to_string(*maxPagerId);
+  return url;
 }
 
 std::string BrandListUrl(const ServiceConfig& c) { return c.apiBase + std::string(kBrandListPath); }

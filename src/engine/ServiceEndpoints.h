@@ -2,6 +2,7 @@
 // Every marketplace address the program uses, built in one place from the
 // hosts of db/service.ini.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,10 @@ inline constexpr std::string_view kCategoryPagePath = "/jp/category/";
 std::string SearchUrl(const ServiceConfig& c);
 std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId);
 std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId);
-std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId);
+// The first page of a seller's item list, or the page after the item whose
+// pager ID is maxPagerId.
+std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId,
+                           std::optional<long long> maxPagerId = std::nullopt);
 std::string BrandListUrl(const ServiceConfig& c);
 std::string CategoryPageUrl(const ServiceConfig& c);
 // Referrer of the search request and Referer line of the JSON GET block.

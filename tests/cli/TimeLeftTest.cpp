@@ -23,8 +23,24 @@ TEST(TimeLeft, CountsThePausesToCome) {
       {{.searchesLeft = 3}, milliseconds(1500)},                        // searches that find nothing
       {{.itemsLeft = 30, .sellerListsLeft = 1}, milliseconds(800 + 30 * 900)},
       {{.itemsLeft = -2, .searchesLeft = -1}, milliseconds(0)},
+      // Further pages: 500 ms each for a search, 800 ms for a seller's list.
+      {{.itemsLeft = 1, .searchPagesLeft = 2}, milliseconds(900 + 2 * 500)},
+      {{.searchesLeft = 1, .itemsPerSearch = 250}, milliseconds(3 * 500 + 250 * 900)},
+      {{.itemsLeft = 45, .sellerListsLeft = 2}, milliseconds(2 * 800 + 45 * 900)},
   };
   for (const auto& c : cases) EXPECT_EQ(TimeLeft(c.position), c.expected) << c.expected.count();
+}
+
+TEST(TimeLeft, FurtherPages) {
+  struct Case {
+    int limit, done, pageSize, expected;
+  } cases[] = {
+      {250, 1, 120, 2}, {250, 120, 120, 2},  // the 120th item still comes from page 1
+      {250, 121, 120, 1}, {250, 250, 120, 0}, {120, 1, 120, 0}, {0, 0, 120, 0}, {50, 30, 30, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FurtherPages(c.limit, c.done, c.pageSize), c.expected) << c.limit << " " << c.done;
+  }
 }
 
 TEST(TimeLeft, Text) {
@@ -85,6 +101,16 @@ TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
   host.CountItems(1, 5);
   EXPECT_NE(LastDraw().find("1/5"), std::string::npos);
   EXPECT_NE(LastDraw().find("残り約5秒"), std::string::npos) << LastDraw();  // 5 * 900
+}
+
+TEST_F(HostBar, SellerRunCountsTheListPagesToCome) {
+  ASSERT_NE(m_file, nullptr);
+  CliHost host(true, std::nullopt, true, m_file.get());
+  host.ResetProgress(50);
+  EXPECT_NE(LastDraw().find("残り約47秒"), std::string::npos) << LastDraw();  // 2 * 800 + 50 * 900
+  host.StepProgress();
+  host.CountItems(1, 50);
+  EXPECT_NE(LastDraw().find("残り約46秒"), std::string::npos) << LastDraw();  // 800 + 50 * 900
 }
 
 }  // namespace

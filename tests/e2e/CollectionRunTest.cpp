@@ -37,6 +37,15 @@ std::vector<long long> ItemPauses(int items) {
   return out;
 }
 
+// Item IDs of the rows (the first column), each counted once.
+int DistinctIds(const std::string& csv) {
+  std::set<std::string> ids;
+  for (std::size_t at = csv.find("\r\n\""); at != std::string::npos; at = csv.find("\r\n\"", at + 3)) {
+    ids.insert(csv.substr(at + 3, csv.find('"', at + 3) - at - 3));
+  }
+  return static_cast<int>(ids.size());
+}
+
 class AllCategories : public ::testing::TestWithParam<Transport> {};
 
 TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
@@ -163,26 +172,68 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
   EXPECT_EQ(f.Run(nothing).resultCode, kResultNothing);
 }
 
+// A search over several result pages: each page is followed by the search
+// pause, its items by theirs; a page that never comes ends the run as
+// unreachable with the rows of the pages before.
+TEST(CollectionRun, SearchPages) {
+  struct Case {
+    const char* label;
+    int outageAfter;  // answered requests before the site goes down; 0: none
+    int result;
+    int rows;
+    int searches;     // requests to the search path, retries included
+  } cases[] = {
+      {"300 found, count 250", 0, kResultRows, 250, 3},
+      {"page 2 fails after its retries", 1 + 120, kResultUnreachable, 120, 1 + 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto options = E2eSimOptions();
+    options.generatedItems = 300;
+    RunFixture f(options);
+    sim::Fault down;
+    down.closeWithoutAnswer = true;
+    if (c.outageAfter > 0) f.sim->SetOutage(c.outageAfter, down);
+    SearchConditions s;
+    s.keyword = "まとめ出品";  // the generated listings
+    s.count = "250";
+    RunOutcome out = f.Run(s);
+    EXPECT_EQ(out.resultCode, c.result);
+    EXPECT_EQ(Lines(out.csv) - 1, c.rows);
+    EXPECT_EQ(DistinctIds(out.csv), c.rows);
+    EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), static_cast<std::size_t>(c.searches));
+    std::vector<long long> pauses;
+    for (int done = 0; done < c.rows; done += 120) {
+      pauses.push_back(500);
+      for (auto p : ItemPauses(std::min(120, c.rows - done))) pauses.push_back(p);
+    }
+    if (c.outageAfter > 0) pauses.insert(pauses.end(), {2000, 4000, 8000, 500});
+    EXPECT_EQ(f.pacer.Pauses(), pauses);
+  }
+}
+
 struct SellerCase {
   const char* label;
   int generated;             // the seller's listed items
   const char* count;         // the count box
   const char* profile;       // a profile answer of our own, or nullptr for the generated one
   int rows;
-  bool itemListRequested;
+  int itemLists;             // pages of the item list asked for
   const char* lastStatus;    // nullptr: none
   int result = kResultNothing;  // when no status is shown
 };
 
 TEST(CollectionRun, SellerMode) {
   const SellerCase cases[] = {
-      {"12 listed, count 15", 12, "15", nullptr, 12, true, "出品者 [800000001] 商品情報 : 12/12件 取得中"},
-      {"100 listed, count 50", 100, "50", nullptr, 30, true, "出品者 [800000001] 商品情報 : 30/50件 取得中"},
+      {"12 listed, count 15", 12, "15", nullptr, 12, 1, "出品者 [800000001] 商品情報 : 12/12件 取得中"},
+      {"100 listed, count 50", 100, "50", nullptr, 50, 2, "出品者 [800000001] 商品情報 : 50/50件 取得中"},
+      {"45 listed: no next page after page 2", 45, "100", nullptr, 45, 2,
+       "出品者 [800000001] 商品情報 : 45/45件 取得中"},
       {"none listed", 0, "15", R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})",
-       0, false, nullptr},
+       0, 0, nullptr},
       // Not one whole JSON value: cut short, however often it is asked.
       {"profile cut after its count key", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")",
-       0, false, nullptr, kResultUnreachable},
+       0, 0, nullptr, kResultUnreachable},
   };
   for (const auto& c : cases) {
     auto options = E2eSimOptions();
@@ -199,7 +250,7 @@ TEST(CollectionRun, SellerMode) {
     s.count = c.count;
     RunOutcome out = f.Run(s);
     EXPECT_EQ(Lines(out.csv) - 1, c.rows) << c.label;
-    EXPECT_EQ(f.sim->RequestsTo("/items/get_items").size(), c.itemListRequested ? 1u : 0u) << c.label;
+    EXPECT_EQ(f.sim->RequestsTo("/items/get_items").size(), static_cast<std::size_t>(c.itemLists)) << c.label;
     EXPECT_TRUE(f.sim->RequestsTo("/v2/entities:search").empty()) << c.label;
     auto statuses = f.host.Statuses();
     if (c.lastStatus) {
@@ -209,13 +260,24 @@ TEST(CollectionRun, SellerMode) {
       EXPECT_TRUE(statuses.empty()) << c.label;
       EXPECT_EQ(out.resultCode, c.result) << c.label;
     }
-    if (c.itemListRequested) {
+    if (c.itemLists > 0) {
       auto list = f.sim->RequestsTo("/items/get_items");
-      EXPECT_EQ(list[0].target,
-                "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=800000001");
+      const std::string first = "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=800000001";
+      EXPECT_EQ(list[0].target, first);
+      // Page 2 starts after page 1's last item (the simulator numbers the
+      // list's pager IDs downwards from 4000000000 + listed).
+      if (c.itemLists > 1) {
+        EXPECT_EQ(list[1].target, first + "&max_pager_id=" + std::to_string(4000000000LL + c.generated - 29))
+            << c.label;
+      }
+      // Profile, first page, its items, then each further page and its items.
       std::vector<long long> pauses{800, 800};
-      for (auto p : ItemPauses(c.rows)) pauses.push_back(p);
+      for (int done = 0; done < c.rows; done += 30) {
+        if (done > 0) pauses.push_back(800);
+        for (auto p : ItemPauses(std::min(30, c.rows - done))) pauses.push_back(p);
+      }
       EXPECT_EQ(f.pacer.Pauses(), pauses) << c.label;
+      EXPECT_EQ(DistinctIds(out.csv), c.rows) << c.label;
     }
   }
 }

@@ -1,8 +1,9 @@
 // SearchCategory against the simulator on both answer layouts: the count cap,
-// failed answers, cancelling, duplicates and the pause after the request.
+// the result pages, failed answers, cancelling, duplicates and the pauses.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,7 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
       // Shop products count in numFound but have no item ID.
       {"count not a number: no cap", std::nullopt, "x1", "", 0, 120, kCatalogListings + kShopProducts,
        kCatalogListings},
-      {"count above a page, 500 found", std::nullopt, "200", "まとめ出品", 500, 120, 200, 120},
-      {"a page longer than 120 still stops at 120", std::nullopt, "300", "まとめ出品", 500, 150, 300, 120},
+      {"a page longer than 120 still stops at 120", std::nullopt, "120", "まとめ出品", 500, 150, 120, 120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -107,6 +107,80 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
     EXPECT_EQ(statuses.back(), "全カテゴリ : " + std::to_string(c.expectedItems) + "/" +
                                    std::to_string(c.expectedLimit) + "件 取得中");
   }
+}
+
+// Later pages are asked for with the token of the answer before, each
+// followed by the same pause, until the count or the last page.
+TEST_P(SearchCategoryTest, FollowsPagesWhileTheCountAsksForMore) {
+  struct Case {
+    const char* label;
+    int generated;  // found: the generated listings only
+    std::size_t pageSize;
+    std::optional<std::string> numFound;
+    std::string count;
+    std::vector<std::string> tokensAsked;
+    int expectedLimit;
+    int expectedItems;
+  };
+  const std::vector<Case> cases = {
+      {"300 found, count 250", 300, 120, std::nullopt, "250", {"", "v1:1", "v1:2"}, 250, 250},
+      {"count 120: one page as ever", 300, 120, std::nullopt, "120", {""}, 120, 120},
+      {"the last page shorter", 25, 10, std::nullopt, "100", {"", "v1:1", "v1:2"}, 25, 25},
+      {"count ends within a page", 25, 10, std::nullopt, "15", {"", "v1:1"}, 15, 15},
+      {"empty token at once", 5, 10, "50", "100", {""}, 50, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SimServer server(Options(GetParam(), c.generated));
+    sim::SearchTweaks tweaks;
+    tweaks.pageSize = c.pageSize;
+    tweaks.numFound = c.numFound;
+    server->SetSearchTweaks(tweaks);
+    SearchRun run(server);
+    run.conditions.count = c.count;
+    run.conditions.keyword = "まとめ出品";
+    run.Search();
+    EXPECT_EQ(run.ctx.itemLimit, c.expectedLimit);
+    ASSERT_EQ(run.handed.size(), static_cast<std::size_t>(c.expectedItems));
+    EXPECT_EQ(std::set<std::string>(run.handed.begin(), run.handed.end()).size(), run.handed.size())
+        << "an item handed on twice";
+    auto requests = server->RequestsTo("/v2/entities:search");
+    ASSERT_EQ(requests.size(), c.tokensAsked.size());
+    const std::string first = requests[0].body;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      // The same body each time, with the page token the answer before gave.
+      std::string expected = first;
+      expected.insert(first.find(R"("pageToken":")") + 13, c.tokensAsked[i]);
+      EXPECT_EQ(requests[i].body, expected) << i;
+    }
+    EXPECT_EQ(run.pacer.Pauses(), std::vector<long long>(c.tokensAsked.size(), 500));
+    EXPECT_EQ(run.host.Statuses().back(), "全カテゴリ : " + std::to_string(c.expectedItems) + "/" +
+                                              std::to_string(c.expectedLimit) + "件 取得中");
+  }
+}
+
+// A later page that never comes ends the run as unreachable after its
+// retries; the items of the pages before stay handed on.
+TEST_P(SearchCategoryTest, PageFailingAfterItsRetriesHaltsTheRun) {
+  SimServer server(Options(GetParam(), 30));
+  sim::SearchTweaks tweaks;
+  tweaks.pageSize = 10;
+  server->SetSearchTweaks(tweaks);
+  SearchRun run(server);
+  run.conditions.count = "30";
+  run.conditions.keyword = "まとめ出品";
+  run.onItem = [&](const std::string&) {
+    if (run.handed.size() == 20) {
+      sim::Fault closed;
+      closed.closeWithoutAnswer = true;
+      server->SetFault("/v2/entities:search", closed);
+    }
+  };
+  run.Search();
+  EXPECT_EQ(run.handed.size(), 20u);
+  EXPECT_EQ(run.ctx.halt, RunHalt::Unreachable);
+  EXPECT_EQ(server->RequestsTo("/v2/entities:search").size(), 2u + 4u);
+  EXPECT_EQ(run.pacer.Pauses(), (std::vector<long long>{500, 500, 2000, 4000, 8000, 500}));
 }
 
 TEST_P(SearchCategoryTest, TopCategoryFindsItsOwnListingsWithStatusPerItem) {

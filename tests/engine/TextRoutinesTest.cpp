@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/JsonText.h"
 #include "engine/Unicommon.h"
 
 namespace brisvane {
@@ -50,6 +51,34 @@ TEST(SplitFields, RealSearchLineGivesCountAndItemPieces) {
   EXPECT_EQ(*(count + 1), R"(:"3145")");
   EXPECT_NE(std::find(p.begin(), p.end(), R"(:[{"id":"m12345678901")"), p.end());
   EXPECT_NE(std::find(p.begin(), p.end(), R"({"id":"m10987654321")"), p.end());
+}
+
+// How the paging reads the next page out of an answer without a parser.
+TEST(MemberValue, ReadsMembersNotText) {
+  struct Case {
+    const char* label;
+    std::string answer;
+    const char* key;
+    MemberAt at;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"string value", R"({"meta":{"nextPageToken":"v1:1","numFound":"3"}})", "nextPageToken", MemberAt::First,
+       "v1:1"},
+      {"empty string", R"({"meta":{"nextPageToken":""}})", "nextPageToken", MemberAt::First, ""},
+      {"escapes kept, to the unescaped quote", R"({"t":"a\"b\\","u":1})", "t", MemberAt::First, R"(a\"b\\)"},
+      {"the key inside a text is no member", R"({"name":"x \"has_next\":true","has_next":false})", "has_next",
+       MemberAt::First, "false"},
+      {"last of several", R"({"data":[{"pager_id":12,"x":1},{"pager_id":11}]})", "pager_id", MemberAt::Last,
+       "11"},
+      {"absent", R"({"a":1})", "pager_id", MemberAt::Last, std::nullopt},
+      {"string cut short", R"({"nextPageToken":"v1)", "nextPageToken", MemberAt::First, std::nullopt},
+      {"value at the very end", R"("has_next":)", "has_next", MemberAt::First, ""},
+  };
+  for (const auto& c : cases) {
+    auto value = MemberValue(c.answer, c.key, c.at);
+    EXPECT_EQ(value ? std::optional<std::string>(std::string(*value)) : std::nullopt, c.expected) << c.label;
+  }
 }
 
 TEST(SplitByText, DropsEmptyPiecesAndAppends) {

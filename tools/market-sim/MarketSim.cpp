@@ -328,7 +328,9 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     long limit = 30;
     if (auto l = r.QueryParam("limit")) limit = std::strtol(l->c_str(), nullptr, 10);
     if (limit <= 0 || limit > 150) limit = 30;
-    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), LinkBase(r))) {
+    std::optional<long long> maxPagerId;
+    if (auto m = r.QueryParam("max_pager_id")) maxPagerId = std::strtoll(m->c_str(), nullptr, 10);
+    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), maxPagerId, LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;

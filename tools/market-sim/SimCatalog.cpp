@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr long long kNumFoundCap = 15000;
+constexpr long long kSellerPagerBase = 4000000000;
 constexpr std::string_view kFixturePrefix = "m900000000";
 
 std::string ReadFile(const fs::path& path) {
@@ -684,6 +685,7 @@ std::optional<std::string> Catalog::SellerProfile(std::string_view sellerId, std
 }
 
 std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::size_t limit,
+                                                std::optional<long long> maxPagerId,
                                                 std::string_view base) const {
   std::vector<const CatalogItem*> list;
   for (const auto& i : m_items) {
@@ -692,8 +694,15 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
   if (list.empty() && !SellerProfile(sellerId, base)) return std::nullopt;
   std::stable_sort(list.begin(), list.end(),
                    [](const CatalogItem* a, const CatalogItem* b) { return a->created > b->created; });
+  // Pager IDs fall along the list, as the service's do.
+  const auto pagerId = [&list](std::size_t n) {
+    return kSellerPagerBase + static_cast<long long>(list.size() - n);
+  };
+  std::size_t first = 0;
+  while (maxPagerId && first < list.size() && pagerId(first) >= *maxPagerId) ++first;
+  const std::size_t end = std::min(list.size(), first + limit);
   OrderedJson data = OrderedJson::array();
-  for (std::size_t n = 0; n < list.size() && n < limit; ++n) {
+  for (std::size_t n = first; n < end; ++n) {
     const CatalogItem& i = *list[n];
     OrderedJson e;
     e["id"] = i.id;
@@ -727,7 +736,7 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
     e["parent_categories_ntiers"] = parents;
     e["shipping_from_area"] = AreaOf(i);
     e["shipping_method_id"] = i.shippingMethodId;
-    e["pager_id"] = 4000000000LL + static_cast<long long>(n);
+    e["pager_id"] = pagerId(n);
     e["liked"] = false;
     e["item_pv"] = 10 + i.numLikes * 3;
     if (!i.buyerId.empty()) e["transaction_evidence"] = {{"status", i.status == "trading" ? "wait_shipping" : "done"}};
@@ -735,7 +744,7 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
   }
   OrderedJson top;
   top["result"] = "OK";
-  top["meta"] = {{"has_next", list.size() > limit}};
+  top["meta"] = {{"has_next", end < list.size()}};
   top["data"] = data;
   std::string text = WireJson(top) + "\n";
   ReplaceEvery(text, "{{BASE}}", base);
@@ -782,7 +791,9 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
 
   std::string numFound = tweaks.numFound.value_or(
       std::to_string(std::min<long long>(kNumFoundCap, static_cast<long long>(found.size()))));
-  std::string next = to < found.size() ? "v1:" + std::to_string(pageNo + 1) : "";
+  // The service pages no further than the count it caps.
+  const bool more = to < found.size() && static_cast<long long>(to) < kNumFoundCap;
+  std::string next = more ? "v1:" + std::to_string(pageNo + 1) : "";
   std::string previous = pageNo > 0 ? "v1:" + std::to_string(pageNo - 1) : "";
 
   OrderedJson top;

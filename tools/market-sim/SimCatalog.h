@@ -78,8 +78,10 @@ class Catalog {
   // items/get: the file verbatim (or a generated item); nothing when unknown.
   std::optional<std::string> ItemDetail(std::string_view id, std::string_view base) const;
   std::optional<std::string> SellerProfile(std::string_view sellerId, std::string_view base) const;
+  // One page of a seller's list, newest first: up to limit items whose pager
+  // ID is below maxPagerId (all when absent); has_next tells whether more follow.
   std::optional<std::string> SellerItems(std::string_view sellerId, std::size_t limit,
-                                         std::string_view base) const;
+                                         std::optional<long long> maxPagerId, std::string_view base) const;
   // One page of the search answer for a parsed request body.
   std::string Search(const nlohmann::json& body, SearchLayout layout, const SearchTweaks& tweaks,
                      std::string_view base) const;
