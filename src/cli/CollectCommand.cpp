@@ -3,6 +3,7 @@
 #include "cli/CollectCommand.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -10,9 +11,9 @@
 
 #include "cli/CliHost.h"
 #include "cli/CollectOptions.h"
-#include "cli/Console.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "engine/CategoryTree.h"

@@ -8,7 +8,6 @@
 #include "engine/SellerMode.h"
 #include "export/CsvWriter.h"
 #include "export/ProcessItem.h"
-#include "platform/PathText.h"
 
 namespace brisvane {
 
