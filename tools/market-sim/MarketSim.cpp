@@ -282,7 +282,7 @@ struct MarketSim::Impl {
   void Serve(UniqueFd fd);
   // Reads and answers one request; true when the connection stays open for
   // the next one.
-  bool ServeOne(Channel& channel, std::string& data);
+  bool ServeOne(Channel& channel, std::string& data, bool kept);
   SimResponse Dispatch(const SimRequest& request);
   std::optional<Fault> TakeFault(const SimRequest& request);
 };
@@ -429,14 +429,14 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   if (!channel.Handshake(Clock::now() + kIdleTimeout)) return;
   if (tls) ++tlsHandshakes;
   std::string data;
-  while (ServeOne(channel, data)) {
+  for (bool kept = false; ServeOne(channel, data, kept); kept = true) {
   }
 }
 
-bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data) {
+bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
   // A kept connection waits for its next request as long as the server lets
   // it idle.
-  const bool waiting = data.empty();
+  const bool waiting = kept && data.empty();
   auto deadline = Clock::now() + (waiting && options.keepAliveIdle.count() > 0
                                       ? std::chrono::duration_cast<Clock::duration>(options.keepAliveIdle)
                                       : std::chrono::duration_cast<Clock::duration>(kIdleTimeout));
