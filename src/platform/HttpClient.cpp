@@ -3,12 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <strings.h>
+
+#include "platform/LockedFile.h"
 
 namespace brisvane {
 namespace {
@@ -36,12 +39,16 @@ struct UrlDeleter {
 struct CurlStringDeleter {
   void operator()(char* s) const { curl_free(s); }
 };
+struct ShareDeleter {
+  void operator()(CURLSH* s) const { curl_share_cleanup(s); }
+};
 
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+using ShareHandle = std::unique_ptr<CURLSH, ShareDeleter>;
 
 bool IsRedirect(long status) { return status >= 300 && status < 400; }
 
@@ -53,11 +60,25 @@ class BodySink {
   BodySink(CURL* curl, const std::filesystem::path& target, bool zeroByteRule, std::uint64_t limit)
       : m_curl(curl), m_target(target), m_zeroByteRule(zeroByteRule), m_limit(limit) {}
 
+  BodySink(CURL* curl, const std::filesystem::path& target, const HttpRequest& request)
+      : BodySink(curl, target, request.zeroByteRule, request.maxBodyBytes) {
+    m_newFileOnly = request.newFileOnly;
+  }
+
   void Open() {
     if (m_opened) return;
     m_opened = true;
-    m_file.reset(std::fopen(m_target.c_str(), "wb"));
-    if (!m_file) Failed();
+    if (!m_newFileOnly) {
+      m_file.reset(std::fopen(m_target.c_str(), "wb"));
+      if (!m_file) Failed();
+      return;
+    }
+    try {
+      m_newFile = LockedFile::CreateNew(m_target);
+    } catch (const FileError&) {
+      // Something is already at the name: nothing is written.
+      Failed(EEXIST);
+    }
   }
 
   // Writes out what the file buffer holds; false when the file did not take
@@ -78,7 +99,7 @@ class BodySink {
       return false;
     }
     Open();
-    if (!m_file) return false;
+    if (!m_file && !m_newFile.IsOpen()) return false;
     if (!m_zeroByteRule) return Write(data, size);
     std::size_t i = 0;
     while (i < size) {
@@ -107,18 +128,25 @@ class BodySink {
 
  private:
   bool Write(const char* data, std::size_t size) {
+    if (m_newFile.IsOpen()) {
+      if (!m_newFile.Append(std::string_view(data, size))) return true;
+      Failed(EIO);
+      return false;
+    }
     if (std::fwrite(data, 1, size, m_file.get()) == size) return true;
     Failed();
     return false;
   }
-  void Failed() {
+  void Failed(int error = errno) {
     m_writeFailed = true;
-    m_writeError = errno;
+    m_writeError = error;
   }
 
   CURL* m_curl;
   std::filesystem::path m_target;
   FileHandle m_file;
+  LockedFile m_newFile;  // instead of m_file for a new file only
+  bool m_newFileOnly = false;
   bool m_zeroByteRule;
   std::uint64_t m_limit;
   std::uint64_t m_received = 0;
@@ -197,18 +225,24 @@ bool AppendLine(HeaderList& headers, const char* line) {
   return true;
 }
 
-// One exchange without following redirects; `location` receives a redirect's
-// absolute target.
+// One exchange without following redirects, on the session's handle or on a
+// handle of its own. `location` receives a redirect's absolute target,
+// `reused` whether it ran on a connection an earlier exchange had opened.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, std::string& location) {
+                        const HttpClientOptions& options, CURL* kept, CURLSH* share, bool freshConnection,
+                        std::string& location, bool& reused) {
   FetchResult result;
   result.url = request.url;
-  CurlHandle curl(curl_easy_init());
-  if (!curl) {
+  CurlHandle own;
+  CURL* h = kept;
+  if (!kept) {
+    own.reset(curl_easy_init());
+    h = own.get();
+  }
+  if (!h) {
     result.error = "curl_easy_init failed";
     return result;
   }
-  CURL* h = curl.get();
   const char* protocols = options.allowPlainHttp ? "http,https" : "https";
 
   HeaderList headers;
@@ -233,7 +267,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     }
   }
 
-  BodySink sink(h, target, request.zeroByteRule, request.maxBodyBytes);
+  BodySink sink(h, target, request);
   std::optional<std::string> retryAfter;
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
@@ -249,15 +283,22 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
   if (!request.useSystemProxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
+  // HTTP/2 only where TLS offers it: plain requests stay HTTP/1.1 byte for byte.
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
-                   request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+                   request.http10 ? CURL_HTTP_VERSION_1_0
+                                  : (kept ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
   if (!request.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, request.referer.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   // No transparent decoding: the request asks for an unencoded body.
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
-  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  if (!kept) {
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_SHARE, share);
+    if (freshConnection) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  }
   if (request.maxBodyBytes > 0) {
     // An announced length over the limit is refused before the body comes.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
@@ -280,6 +321,9 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   }
 
   CURLcode rc = curl_easy_perform(h);
+  long connects = 0;
+  curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects);
+  reused = kept && connects == 0;
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
@@ -317,19 +361,94 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     result.storeError = sink.WriteError();
     result.error = "cannot write " + target.string() + ": " + std::strerror(sink.WriteError());
   }
+  // The options point at this call's header list and sink: none may outlive it.
+  if (kept) curl_easy_reset(h);
   return result;
+}
+
+// A kept connection that died before any answer came (the server closed it
+// while it idled) is no failure of the request: it is sent once more on a
+// new connection.
+bool DiedWhileIdle(const FetchResult& result, bool reused) {
+  return reused && !result.answered && result.outcome == FetchOutcome::NoAnswer &&
+         result.cause == NoAnswerCause::Reset;
+}
+
+extern "C" void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user);
+extern "C" void UnlockShare(CURL*, curl_lock_data data, void* user);
+
+// The DNS and TLS session caches of sessions made from one another, with the
+// locks libcurl takes when they are used from several threads.
+class SharedCaches {
+ public:
+  SharedCaches() : m_share(curl_share_init()) {
+    if (!m_share) return;
+    curl_share_setopt(m_share.get(), CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(m_share.get(), CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(m_share.get(), CURLSHOPT_USERDATA, this);
+    curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  SharedCaches(const SharedCaches&) = delete;
+  SharedCaches& operator=(const SharedCaches&) = delete;
+
+  CURLSH* Get() const { return m_share.get(); }
+  std::mutex& MutexOf(curl_lock_data data) {
+    return m_locks[static_cast<std::size_t>(data) % m_locks.size()];
+  }
+
+ private:
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> m_locks;
+  ShareHandle m_share;  // after the locks: cleaned up before them
+};
+
+extern "C" void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  static_cast<SharedCaches*>(user)->MutexOf(data).lock();
+}
+extern "C" void UnlockShare(CURL*, curl_lock_data data, void* user) {
+  static_cast<SharedCaches*>(user)->MutexOf(data).unlock();
 }
 
 }  // namespace
 
-FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options) {
+struct HttpSession::Impl {
+  explicit Impl(std::shared_ptr<SharedCaches> shared) : caches(std::move(shared)), handle(curl_easy_init()) {}
+
+  CURL* Handle() const { return handle.get(); }
+  CURLSH* Share() const { return caches->Get(); }
+
+  std::shared_ptr<SharedCaches> caches;
+  CurlHandle handle;  // after the caches: it leaves the share before the share ends
+};
+
+HttpSession::HttpSession() {
   InitCurlOnce();
+  m_impl = std::make_unique<Impl>(std::make_shared<SharedCaches>());
+}
+HttpSession::~HttpSession() = default;
+HttpSession::HttpSession(HttpSession&&) noexcept = default;
+HttpSession& HttpSession::operator=(HttpSession&&) noexcept = default;
+
+HttpSession HttpSession::SharingCaches() const {
+  HttpSession other;
+  other.m_impl = std::make_unique<Impl>(m_impl->caches);
+  return other;
+}
+
+FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
+                        const HttpClientOptions& options, HttpSession* session) {
+  InitCurlOnce();
+  CURL* kept = session ? session->Get().Handle() : nullptr;
+  CURLSH* share = session ? session->Get().Share() : nullptr;
   HttpRequest current = request;
   const auto origin = Origin(request.url);
   for (int hop = 0;; ++hop) {
     std::string location;
-    FetchResult result = PerformOnce(current, target, options, location);
+    bool reused = false;
+    FetchResult result = PerformOnce(current, target, options, kept, share, false, location, reused);
+    if (DiedWhileIdle(result, reused)) {
+      result = PerformOnce(current, target, options, kept, share, true, location, reused);
+    }
     if (location.empty() || hop == kMaxRedirects) return result;
     if (current.redirects == RedirectRule::SameOrigin && (!origin || Origin(location) != origin)) {
       result.error = "redirect to another host not followed: " + location;
