@@ -74,7 +74,7 @@ class BodySink {
       return;
     }
     try {
-      m_newFile = LockedFile::CreateNew(m_target);
+      m_newFile = LockedFile::CreateNew(m_target, /*ownerOnly=*/false);
     } catch (const FileError&) {
       // Something is already at the name: nothing is written.
       Failed(EEXIST);
