@@ -68,7 +68,7 @@ std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
 }
 
 FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                               const std::filesystem::path& file, AnswerKind kind) {
+                               const std::filesystem::path& file, AnswerKind kind, HttpSession* session) {
   request.maxBodyBytes = MaxAnswerBytes(kind);
   request.cancel = m_cancel;
   const std::size_t fixedLines = request.headerLines.size();
@@ -80,7 +80,13 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
       std::string line = extraHeader();
       if (!line.empty()) request.headerLines.push_back(std::move(line));
     }
-    FetchResult result = FetchToFile(request, file, m_options);
+    if (request.newFileOnly) {
+      // What an earlier attempt left, or a link planted at the name (removing
+      // a link never touches its target): the file is made anew.
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+    FetchResult result = FetchToFile(request, file, m_options, session);
     result.retries = attempt;
     if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) && !FirstLineIsJson(file)) {
       result.outcome = FetchOutcome::CutShort;

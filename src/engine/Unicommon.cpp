@@ -1,7 +1,10 @@
 #include "engine/Unicommon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -74,6 +77,15 @@ HttpFetch::HttpFetch(const ServiceConfig& config, Pacer& pacer, const std::atomi
       m_cancel(cancel), m_agents(agents) {
   m_options.caFile = config.caFile;
   m_options.allowPlainHttp = config.allowPlainHttp;
+  if (!OneByOneDownloads()) m_session.emplace();
+}
+
+bool OneByOneDownloads() {
+  static const bool oneByOne = [] {
+    const char* value = std::getenv("BRISVANE_ONE_BY_ONE");
+    return value && std::string_view(value) == "1";
+  }();
+  return oneByOne;
 }
 
 std::string HttpFetch::DrawAgent() {
@@ -125,12 +137,44 @@ FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem
 }
 
 FetchResult HttpFetch::GetPlain(const std::string& url, const std::filesystem::path& file) {
+  return GetPlainWith(url, file, m_session ? &*m_session : nullptr);
+}
+
+FetchResult HttpFetch::GetPlainWith(const std::string& url, const std::filesystem::path& file,
+                                    HttpSession* session) {
   HttpRequest request;
   request.url = url;
   request.userAgent = std::string(UserAgentList[0]);
   request.zeroByteRule = false;
   request.redirects = RedirectRule::AnyHost;
-  return Perform(std::move(request), {}, file, AnswerKind::Photo);
+  request.newFileOnly = true;
+  return Perform(std::move(request), {}, file, AnswerKind::Photo, session);
+}
+
+std::vector<FetchResult> HttpFetch::GetPlainAll(const std::vector<PlainDownload>& downloads) {
+  std::vector<FetchResult> results(downloads.size());
+  if (!m_session) {
+    for (std::size_t i = 0; i < downloads.size(); ++i) results[i] = GetPlain(downloads[i].url, downloads[i].file);
+    return results;
+  }
+  const std::size_t workers = std::min(downloads.size(), kParallelDownloads);
+  while (m_photoSessions.size() < workers) m_photoSessions.push_back(m_session->SharingCaches());
+  std::atomic<std::size_t> next{0};
+  auto work = [&](HttpSession& session) {
+    for (std::size_t i; (i = next.fetch_add(1)) < downloads.size();) {
+      try {
+        results[i] = GetPlainWith(downloads[i].url, downloads[i].file, &session);
+      } catch (const std::exception& e) {
+        results[i].error = e.what();  // reported as no answer, never thrown across threads
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, std::ref(m_photoSessions[w]));
+    if (workers > 0) work(m_photoSessions[0]);
+  }
+  return results;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

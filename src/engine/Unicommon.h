@@ -80,9 +80,20 @@ class HttpFetch {
                          const std::string& requestPath, const std::string& referrer,
                          const std::string& extraHeader);
 
-  // A photo to its final file (no header block; redirects to another host are
-  // followed, as nothing of ours goes with them).
+  // A photo to its file (no header block; redirects to another host are
+  // followed, as nothing of ours goes with them). The file is made new: a
+  // link planted at its name is replaced, never written through.
   FetchResult GetPlain(const std::string& url, const std::filesystem::path& file);
+
+  // Several photos at once (at most kParallelDownloads at a time, each over
+  // connections kept for the run); the results in the order given. Each
+  // download retries on its own. One after the other in one-by-one mode.
+  struct PlainDownload {
+    std::string url;
+    std::filesystem::path file;
+  };
+  static constexpr std::size_t kParallelDownloads = 6;
+  std::vector<FetchResult> GetPlainAll(const std::vector<PlainDownload>& downloads);
 
   const HttpClientOptions& Options() const { return m_options; }
 
@@ -92,17 +103,31 @@ class HttpFetch {
 
  private:
   FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                      const std::filesystem::path& file, AnswerKind kind);
+                      const std::filesystem::path& file, AnswerKind kind, HttpSession* session);
+  FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
+                      const std::filesystem::path& file, AnswerKind kind) {
+    return Perform(std::move(request), extraHeader, file, kind, m_session ? &*m_session : nullptr);
+  }
+  FetchResult GetPlainWith(const std::string& url, const std::filesystem::path& file, HttpSession* session);
   std::string DrawAgent();
 
   std::string m_apiBase;
   std::string m_referer;  // root URL of the item-page host
   HttpClientOptions m_options;
+  // Connections kept for the run (none in one-by-one mode): the run's own
+  // requests, and one session per parallel photo download.
+  std::optional<HttpSession> m_session;
+  std::vector<HttpSession> m_photoSessions;
   Pacer& m_pacer;
   const std::atomic<bool>* m_cancel;
   UserAgentGenerator& m_agents;
   bool m_retriesAllowed = true;
 };
+
+// BRISVANE_ONE_BY_ONE=1 in the environment: every request on a connection of
+// its own and photos one after the other, as a benchmark's point of
+// comparison.
+bool OneByOneDownloads();
 
 // The wait before the next attempt after `attempt` failed ones (1, 2, 3):
 // Retry-After when the answer gave a readable one, else 2, 4, 8 s; at most 120 s.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "engine/Unicommon.h"
 #include "platform/PathText.h"
@@ -47,29 +48,35 @@ int SavePhotos(RunContext& ctx, const ItemRecord& record) {
   if (ctx.Terminated() || !ctx.conditions.saveImages || itemId.empty()) return 0;
   if (!IsSafeFileId(itemId)) return 0;
 
-  int saved = 0;
+  // Numbered in answer order, up to the first empty address.
+  std::vector<HttpFetch::PlainDownload> downloads;
+  std::vector<std::filesystem::path> targets;
   for (int n = 1; n <= kMaxPhotos; ++n) {
-    if (ctx.Terminated()) break;
     const std::string& url = record.Photo(n);
     if (url.empty()) break;
     if (!IsFetchablePhotoUrl(url, ctx.config.allowPlainHttp)) continue;
-
-    const std::filesystem::path target = PhotoFilePath(ctx.conditions.imageDir, itemId, n);
-    std::filesystem::path partial = target;
+    targets.push_back(PhotoFilePath(ctx.conditions.imageDir, itemId, n));
+    std::filesystem::path partial = targets.back();
     partial += ".part";
-    FetchResult r = ctx.http.GetPlain(url, partial);
+    downloads.push_back({url, std::move(partial)});
+  }
+  const std::vector<FetchResult> results = ctx.http.GetPlainAll(downloads);
+
+  int saved = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const FetchResult& r = results[i];
     ctx.items.photoRetries += r.retries;
     if (r.outcome == FetchOutcome::Refused) ctx.Halt(RunHalt::Refused, r);
     std::error_code ec;
-    if (r.Succeeded()) {
-      std::filesystem::rename(partial, target, ec);
+    if (r.Succeeded() && !ctx.Terminated()) {
+      std::filesystem::rename(downloads[i].file, targets[i], ec);
       if (!ec) {
         ++saved;
         continue;
       }
     }
-    std::filesystem::remove(partial, ec);
-    if (r.outcome != FetchOutcome::Cancelled) ++ctx.items.failedPhotos;
+    std::filesystem::remove(downloads[i].file, ec);
+    if (r.outcome != FetchOutcome::Cancelled && !ctx.Terminated()) ++ctx.items.failedPhotos;
   }
   return saved;
 }

@@ -16,7 +16,8 @@ std::filesystem::path PhotoFilePath(std::string_view folder, std::string_view it
 // allowed. Any other scheme (file:, ftp:, ...) never is.
 bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp);
 
-// Downloads the record's photo URLs in order, when the run saves photos. A
+// Downloads the record's photos, when the run saves photos: at the same time,
+// numbered in answer order, and all of them ended when it returns. A
 // photo that never came after its retries is passed over and counted in
 // ctx.items; a cancel ends the saving, a 403 halts the run. Each file is
 // written under a temporary name and renamed once complete, so no half-written

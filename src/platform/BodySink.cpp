@@ -12,6 +12,15 @@ constexpr std::size_t kChunkBytes = 1000;
 void BodySink::Open() {
   if (m_opened) return;
   m_opened = true;
+  if (m_newFileOnly) {
+    try {
+      m_newFile = LockedFile::CreateNew(m_target, /*ownerOnly=*/false);
+    } catch (const FileError&) {
+      // Something is already at the name: nothing is written.
+      Failed(EEXIST);
+    }
+    return;
+  }
   errno = 0;
   m_file.open(m_target, std::ios::binary | std::ios::trunc);
   if (!m_file.is_open()) Failed();
@@ -26,12 +35,21 @@ bool BodySink::Finish() {
 }
 
 void BodySink::Failed() {
-  m_writeFailed = true;
   // A failure the library reports without a system error is still one.
-  m_writeError = errno != 0 ? errno : EIO;
+  Failed(errno != 0 ? errno : EIO);
+}
+
+void BodySink::Failed(int error) {
+  m_writeFailed = true;
+  m_writeError = error;
 }
 
 bool BodySink::Write(const char* data, std::size_t size) {
+  if (m_newFile.IsOpen()) {
+    if (!m_newFile.Append(std::string_view(data, size))) return true;
+    Failed(EIO);
+    return false;
+  }
   errno = 0;
   if (size > 0) m_file.write(data, static_cast<std::streamsize>(size));
   if (m_file) return true;
@@ -46,7 +64,7 @@ bool BodySink::Consume(const char* data, std::size_t size) {
     return false;
   }
   Open();
-  if (!m_file.is_open()) return false;
+  if (!IsOpen()) return false;
   if (!m_zeroByteRule) return Write(data, size);
   std::size_t i = 0;
   while (i < size) {

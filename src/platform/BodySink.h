@@ -4,21 +4,25 @@
 // (or, for an empty body, once the answer ended); the body is written in
 // chunks of 1000 bytes, and with the zero-byte rule a zero byte ends what is
 // written of its chunk (the rest of that chunk is dropped). A body over the
-// limit is refused while it arrives.
+// limit is refused while it arrives. In new-file-only mode the file is made
+// only when nothing (not even a link) is at its name yet.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/LockedFile.h"
 
 namespace brisvane {
 
 class BodySink {
  public:
   // limit 0: no limit.
-  BodySink(std::filesystem::path target, bool zeroByteRule, std::uint64_t limit = 0)
-      : m_target(std::move(target)), m_zeroByteRule(zeroByteRule), m_limit(limit) {}
+  BodySink(std::filesystem::path target, bool zeroByteRule, std::uint64_t limit = 0, bool newFileOnly = false)
+      : m_target(std::move(target)), m_zeroByteRule(zeroByteRule), m_limit(limit), m_newFileOnly(newFileOnly) {}
 
-  // Creates or truncates the file (once).
+  // Creates or truncates the file (once); in new-file-only mode creates it,
+  // failing with EEXIST when something is at the name.
   void Open();
   // Writes out what the file buffer holds; false when the file did not take
   // every byte (a full disk often shows only here).
@@ -35,11 +39,15 @@ class BodySink {
  private:
   bool Write(const char* data, std::size_t size);
   void Failed();
+  void Failed(int error);
+  bool IsOpen() const { return m_file.is_open() || m_newFile.IsOpen(); }
 
   std::filesystem::path m_target;
   std::ofstream m_file;
+  LockedFile m_newFile;  // instead of m_file in new-file-only mode
   bool m_zeroByteRule;
   std::uint64_t m_limit;
+  bool m_newFileOnly;
   std::uint64_t m_received = 0;
   bool m_opened = false;
   bool m_tooLarge = false;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,11 +32,15 @@ struct UrlDeleter {
 struct CurlStringDeleter {
   void operator()(char* s) const { curl_free(s); }
 };
+struct ShareDeleter {
+  void operator()(CURLSH* s) const { curl_share_cleanup(s); }
+};
 
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+using ShareHandle = std::unique_ptr<CURLSH, ShareDeleter>;
 
 bool IsRedirect(long status) { return status >= 300 && status < 400; }
 
@@ -100,7 +105,66 @@ bool AppendLine(HeaderList& headers, const char* line) {
   return true;
 }
 
+extern "C" void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user);
+extern "C" void UnlockShare(CURL*, curl_lock_data data, void* user);
+
+// The DNS and TLS session caches of sessions made from one another, with the
+// locks libcurl takes when they are used from several threads.
+class SharedCaches {
+ public:
+  SharedCaches() : m_share(curl_share_init()) {
+    if (!m_share) return;
+    curl_share_setopt(m_share.get(), CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(m_share.get(), CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(m_share.get(), CURLSHOPT_USERDATA, this);
+    curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  SharedCaches(const SharedCaches&) = delete;
+  SharedCaches& operator=(const SharedCaches&) = delete;
+
+  CURLSH* Get() const { return m_share.get(); }
+  std::mutex& MutexOf(curl_lock_data data) {
+    return m_locks[static_cast<std::size_t>(data) % m_locks.size()];
+  }
+
+ private:
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> m_locks;
+  ShareHandle m_share;  // after the locks: cleaned up before them
+};
+
+extern "C" void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  static_cast<SharedCaches*>(user)->MutexOf(data).lock();
+}
+extern "C" void UnlockShare(CURL*, curl_lock_data data, void* user) {
+  static_cast<SharedCaches*>(user)->MutexOf(data).unlock();
+}
+
 }  // namespace
+
+struct HttpSession::Impl {
+  explicit Impl(std::shared_ptr<SharedCaches> shared) : caches(std::move(shared)), handle(curl_easy_init()) {}
+
+  CURL* Handle() const { return handle.get(); }
+  CURLSH* Share() const { return caches->Get(); }
+
+  std::shared_ptr<SharedCaches> caches;
+  CurlHandle handle;  // after the caches: it leaves the share before the share ends
+};
+
+HttpSession::HttpSession() {
+  InitCurlOnce();
+  m_impl = std::make_unique<Impl>(std::make_shared<SharedCaches>());
+}
+HttpSession::~HttpSession() = default;
+HttpSession::HttpSession(HttpSession&&) noexcept = default;
+HttpSession& HttpSession::operator=(HttpSession&&) noexcept = default;
+
+HttpSession HttpSession::SharingCaches() const {
+  HttpSession other;
+  other.m_impl = std::make_unique<Impl>(m_impl->caches);
+  return other;
+}
 
 namespace http {
 
@@ -121,16 +185,23 @@ std::optional<std::string> Origin(const std::string& url) {
 }
 
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, std::string& location) {
+                        const HttpClientOptions& options, HttpSession* session, bool freshConnection,
+                        std::string& location, bool& reused) {
   InitCurlOnce();
   FetchResult result;
   result.url = request.url;
-  CurlHandle curl(curl_easy_init());
-  if (!curl) {
+  reused = false;
+  CURL* kept = session ? session->Get().Handle() : nullptr;
+  CurlHandle own;
+  CURL* h = kept;
+  if (!kept) {
+    own.reset(curl_easy_init());
+    h = own.get();
+  }
+  if (!h) {
     result.error = "curl_easy_init failed";
     return result;
   }
-  CURL* h = curl.get();
   const char* protocols = options.allowPlainHttp ? "http,https" : "https";
 
   HeaderList headers;
@@ -155,7 +226,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     }
   }
 
-  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes);
+  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes, request.newFileOnly);
   BodyReceiver receiver{h, sink};
   std::optional<std::string> retryAfter;
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -173,15 +244,22 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
   if (!request.useSystemProxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
+  // HTTP/2 only where TLS offers it: plain requests stay HTTP/1.1 byte for byte.
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
-                   request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+                   request.http10 ? CURL_HTTP_VERSION_1_0
+                                  : (kept ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
   if (!request.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, request.referer.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   // No transparent decoding: the request asks for an unencoded body.
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
-  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  if (!kept) {
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_SHARE, session->Get().Share());
+    if (freshConnection) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  }
   if (request.maxBodyBytes > 0) {
     // An announced length over the limit is refused before the body comes.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
@@ -204,6 +282,9 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   }
 
   CURLcode rc = curl_easy_perform(h);
+  long connects = 0;
+  curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects);
+  reused = kept && connects == 0;
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
@@ -241,6 +322,8 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     result.storeError = sink.WriteError();
     result.error = "cannot write " + target.string() + ": " + std::strerror(sink.WriteError());
   }
+  // The options point at this call's header list and sink: none may outlive it.
+  if (kept) curl_easy_reset(h);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct HttpRequest {
   // Off for binary files such as photos.
   bool zeroByteRule = true;
   RedirectRule redirects = RedirectRule::SameOrigin;
+  // The target is made new, and only when nothing (not even a link) is at its
+  // name: a link planted there is never written through.
+  bool newFileOnly = false;
   // A body larger than this is refused while it arrives (0: no limit).
   std::uint64_t maxBodyBytes = 0;
   // Set by another thread: the exchange ends within a second as Cancelled.
@@ -60,14 +64,40 @@ struct FetchResult {
   bool Succeeded() const { return outcome == FetchOutcome::Complete; }
 };
 
+// Connections kept open from one exchange to the next: an exchange through a
+// session reuses a live connection to the same host and resumes TLS sessions;
+// GETs over TLS ask for HTTP/2. A connection the server closed while idle is
+// opened again without counting as a failure. One session serves one thread
+// at a time; sessions made with SharingCaches share their DNS and TLS session
+// caches and may be used on different threads at once.
+class HttpSession {
+ public:
+  HttpSession();
+  ~HttpSession();
+  HttpSession(HttpSession&&) noexcept;
+  HttpSession& operator=(HttpSession&&) noexcept;
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // A new session (its own connections) with this one's caches.
+  HttpSession SharingCaches() const;
+
+  struct Impl;
+  Impl& Get() const { return *m_impl; }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
 // Performs the request once (plus the redirects its rule allows). The target
 // file is created or truncated only once the final answer's body begins (or,
 // for an empty body, once it ended); before that any failure leaves it
 // untouched. The body is written in chunks of 1000 bytes; a zero byte ends
 // what is written of its chunk (the rest of that chunk is dropped). A body that
 // breaks off keeps the bytes already written and ends as CutShort. The body
-// of a redirect is never written.
+// of a redirect is never written. Without a session the exchange has a
+// connection of its own, closed at its end.
 FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options);
+                        const HttpClientOptions& options, HttpSession* session = nullptr);
 
 }  // namespace brisvane

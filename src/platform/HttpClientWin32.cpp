@@ -170,6 +170,16 @@ bool Cancelled(const HttpRequest& request) {
 
 }  // namespace
 
+// Nothing kept yet: every exchange has a connection of its own.
+struct HttpSession::Impl {};
+
+HttpSession::HttpSession() : m_impl(std::make_unique<Impl>()) {}
+HttpSession::~HttpSession() = default;
+HttpSession::HttpSession(HttpSession&&) noexcept = default;
+HttpSession& HttpSession::operator=(HttpSession&&) noexcept = default;
+
+HttpSession HttpSession::SharingCaches() const { return HttpSession(); }
+
 namespace http {
 
 std::optional<std::string> Origin(const std::string& url) {
@@ -180,8 +190,12 @@ std::optional<std::string> Origin(const std::string& url) {
   return std::string(parts.secure ? "https" : "http") + "|" + host + "|" + std::to_string(parts.port) + "|";
 }
 
+// Connections are not kept yet: each exchange opens its own, so reused is
+// always false and the session is not consulted.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, std::string& location) {
+                        const HttpClientOptions& options, HttpSession* /*session*/, bool /*freshConnection*/,
+                        std::string& location, bool& reused) {
+  reused = false;
   FetchResult result;
   result.url = request.url;
   // An address we never ask: not http(s), or plain http where it is not allowed.
@@ -308,7 +322,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
     return result;
   }
 
-  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes);
+  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes, request.newFileOnly);
   std::uint64_t received = 0;
   bool broke = false;
   char buffer[16384];

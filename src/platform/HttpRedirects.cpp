@@ -5,15 +5,27 @@
 namespace brisvane {
 namespace {
 constexpr int kMaxRedirects = 5;
+
+// A kept connection that died before any answer came (the server closed it
+// while it idled) is no failure of the request: it is sent once more on a
+// new connection.
+bool DiedWhileIdle(const FetchResult& result, bool reused) {
+  return reused && !result.answered && result.outcome == FetchOutcome::NoAnswer &&
+         result.cause == NoAnswerCause::Reset;
 }
+}  // namespace
 
 FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options) {
+                        const HttpClientOptions& options, HttpSession* session) {
   HttpRequest current = request;
   const auto origin = http::Origin(request.url);
   for (int hop = 0;; ++hop) {
     std::string location;
-    FetchResult result = http::PerformOnce(current, target, options, location);
+    bool reused = false;
+    FetchResult result = http::PerformOnce(current, target, options, session, false, location, reused);
+    if (DiedWhileIdle(result, reused)) {
+      result = http::PerformOnce(current, target, options, session, true, location, reused);
+    }
     if (location.empty() || hop == kMaxRedirects) return result;
     if (current.redirects == RedirectRule::SameOrigin && (!origin || http::Origin(location) != origin)) {
       result.error = "redirect to another host not followed: " + location;

@@ -53,9 +53,11 @@ class LockedFile {
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
 
-  // A new file, owner-only, made only when nothing (not even a link) is at
-  // path yet; locked before it is handed out. InUse when a file is there.
-  static LockedFile CreateNew(const std::filesystem::path& path);
+  // A new file made only when nothing (not even a link) is at path yet;
+  // locked before it is handed out. InUse when a file is there. Owner-only
+  // for the program's own files; a user's file (a photo) gets the usual
+  // rights the user's settings give.
+  static LockedFile CreateNew(const std::filesystem::path& path, bool ownerOnly = true);
   // The file at path, created when missing and otherwise left as it is;
   // InUse when another holder has it locked.
   static LockedFile OpenExisting(const std::filesystem::path& path);

@@ -74,11 +74,12 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   return *this;
 }
 
-LockedFile LockedFile::CreateNew(const std::filesystem::path& path) {
+LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
   // O_EXCL with O_NOFOLLOW: a link planted at the name is an existing file,
   // never something written through.
   const int fd = RetryInterrupted(
-      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                         ownerOnly ? 0600 : 0666); });
   if (fd < 0) Fail(path, errno);
   LockedFile file(fd, path, 0);
   // A clean-up elsewhere may hold it for a moment; it removes only files it

@@ -123,7 +123,9 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   return *this;
 }
 
-LockedFile LockedFile::CreateNew(const std::filesystem::path& path) {
+// Files take the rights of the folder they are made in; ownerOnly asks for
+// nothing more here.
+LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
   // CREATE_NEW on the name itself (not what a planted link points at): any
   // entry there, a link included, is an existing file.
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,

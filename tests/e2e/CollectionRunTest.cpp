@@ -184,7 +184,9 @@ TEST(CollectionRun, SearchPages) {
     int searches;     // requests to the search path, retries included
   } cases[] = {
       {"300 found, count 250", 0, kResultRows, 250, 3},
-      {"page 2 fails after its retries", 1 + 120, kResultUnreachable, 120, 1 + 4},
+      // Page 2 goes out on the connection kept from the items: its closing
+      // without an answer is first taken for an idle close and sent again.
+      {"page 2 fails after its retries", 1 + 120, kResultUnreachable, 120, 1 + 1 + 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

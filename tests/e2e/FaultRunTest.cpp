@@ -96,7 +96,11 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
     EXPECT_EQ(out.summary.items.skipped, c.skipped);
     EXPECT_EQ(out.summary.items.gone, c.gone);
     EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), c.searches);
-    EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), c.itemRequests);
+    // A request whose kept connection closes without an answer is sent once
+    // more on a new connection before it counts as failed.
+    const std::size_t items = f.sim->RequestsTo("/items/get").size();
+    EXPECT_GE(items, c.itemRequests);
+    EXPECT_LE(items, c.itemRequests + (c.result == kResultUnreachable ? 1 : 0));
     EXPECT_EQ(out.summary.requests.retries, static_cast<int>(c.waits.size()));
     // Every row written is whole: 45 fields, the ID first.
     EXPECT_EQ(out.csv.size() >= 2 ? out.csv.substr(out.csv.size() - 2) : "", "\r\n");

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/FileBytes.h"
@@ -247,7 +248,18 @@ TEST_F(ProcessItemTest, BlankFirstLineWritesNoRow) {
 TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
   conditions.saveImages = true;
   conditions.imageDir = "  " + photoDir.string() + "/ \t";
+  // The first photo arrives last: numbers follow the answer, not arrival.
+  sim::Fault slow;
+  slow.delay = std::chrono::milliseconds(300);
+  server->SetFault(PhotoPath("m90000000001", 1), slow);
+  // Links planted at a temporary and at a final name are never written through.
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, photoDir / "m90000000001_01.jpg.part");
+  fs::create_symlink(victim, photoDir / "m90000000001_02.jpg");
   ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(ReadBytes(victim), "keep");
+  EXPECT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2) << "photos one after the other";
   EXPECT_EQ(PhotoFiles(), Numbered("m90000000001", 3));
   for (int n = 1; n <= 3; ++n) {
     // Binary-safe: the generated photos hold zero bytes.
@@ -286,20 +298,24 @@ TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
   EXPECT_EQ(RowFields(out.str()).at(0), "m90000000001");
 }
 
-TEST_F(ProcessItemTest, CancelBetweenPhotosWritesNoRow) {
+TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
   conditions.saveImages = true;
-  // Cancel while photo 2 is being fetched: that download is dropped (or has
-  // just completed), photo 3 is not fetched and the item gets no row.
-  server->SetRequestCheck(PhotoPath("m90000000001", 2), [this](const sim::SimRequest&) {
+  // Every photo hangs; the cancel comes once two are in flight at once.
+  sim::Fault hang;
+  hang.delay = std::chrono::seconds(10);
+  for (int n = 1; n <= 3; ++n) server->SetFault(PhotoPath("m90000000001", n), hang);
+  std::chrono::steady_clock::time_point cancelledAt;
+  std::jthread canceller([&] {
+    while (server->PeakOpenRequests("/item/detail/orig/photos/") < 2) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    cancelledAt = std::chrono::steady_clock::now();
     terminate.store(true);
-    return std::optional<sim::SimResponse>();
   });
   EXPECT_FALSE(Process("m90000000001"));
-  const auto files = PhotoFiles();
-  ASSERT_FALSE(files.empty());
-  EXPECT_EQ(files.front(), "m90000000001_01.jpg");
-  EXPECT_LE(files.size(), 2u);
-  EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 3)).empty());
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(1));
+  EXPECT_TRUE(PhotoFiles().empty()) << "no .part file and no photo of an item without a row";
   EXPECT_EQ(ctx->items.failedPhotos, 0) << "a cancelled photo did not fail";
   EXPECT_EQ(out.str(), "");
 }

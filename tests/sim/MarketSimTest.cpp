@@ -46,7 +46,9 @@ std::string Exchange(int port, const std::string& request) {
 }
 
 std::string Get(int port, const std::string& target, bool api = true) {
-  return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + (api ? "X-Platform: web\r\n" : "") + "\r\n");
+  // The server keeps an HTTP/1.1 connection unless asked to close it.
+  return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                            (api ? "X-Platform: web\r\n" : "") + "\r\n");
 }
 
 std::string BodyOf(const std::string& answer) {
@@ -337,7 +339,7 @@ TEST(MarketSimFaultTest, AddedRoutesAndChecks) {
     return ErrorAnswer(401);
   });
   EXPECT_EQ(Get(sim->Port(), "/master/get_item_brands").rfind("HTTP/1.1 401 ", 0), 0u);
-  std::string ok = Exchange(sim->Port(), "GET /master/get_item_brands HTTP/1.1\r\nX-Platform: web\r\nDPoP: x\r\n\r\n");
+  std::string ok = Exchange(sim->Port(), "GET /master/get_item_brands HTTP/1.1\r\nX-Platform: web\r\nDPoP: x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(BodyOf(ok), R"({"result":"OK","data":[],"meta":{}})");
   // A later route wins over the built-in one.
   sim->AddRoute("GET", "/items/get", [](const SimRequest& r) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -128,12 +129,13 @@ const char* StatusText(int status) {
 }
 
 // contentLength nothing: the body ends when the connection closes.
-std::string ResponseHead(const SimResponse& r, std::optional<std::size_t> contentLength) {
+std::string ResponseHead(const SimResponse& r, std::optional<std::size_t> contentLength,
+                         bool keepAlive = false) {
   std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + StatusText(r.status) + "\r\n";
   if (!r.contentType.empty()) head += "Content-Type: " + r.contentType + "\r\n";
   if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
   for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
-  head += "Connection: close\r\n\r\n";
+  head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
   return head;
 }
 
@@ -278,6 +280,9 @@ struct MarketSim::Impl {
   void AddBuiltInRoutes();
   void AcceptLoop();
   void Serve(UniqueFd fd);
+  // Reads and answers one request; true when the connection stays open for
+  // the next one.
+  bool ServeOne(Channel& channel, std::string& data, bool kept);
   SimResponse Dispatch(const SimRequest& request);
   std::optional<Fault> TakeFault(const SimRequest& request);
 };
@@ -423,24 +428,34 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
   Channel channel(std::move(fd), tls.get(), stop->Fd());
-  auto deadline = Clock::now() + kIdleTimeout;
-  if (!channel.Handshake(deadline)) return;
+  if (!channel.Handshake(Clock::now() + kIdleTimeout)) return;
   if (tls) ++tlsHandshakes;
-
   std::string data;
+  for (bool kept = false; ServeOne(channel, data, kept); kept = true) {
+  }
+}
+
+bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
+  // A kept connection waits for its next request as long as the server lets
+  // it idle.
+  const bool waiting = kept && data.empty();
+  auto deadline = Clock::now() + (waiting && options.keepAliveIdle.count() > 0
+                                      ? std::chrono::duration_cast<Clock::duration>(options.keepAliveIdle)
+                                      : std::chrono::duration_cast<Clock::duration>(kIdleTimeout));
   std::size_t headEnd = std::string::npos;
   std::size_t bodyStart = 0;
   char buffer[16384];
   while (headEnd == std::string::npos) {
     long n = channel.Read(buffer, sizeof buffer, deadline);
-    if (n <= 0) return;
+    if (n <= 0) return false;
+    deadline = Clock::now() + kIdleTimeout;
     data.append(buffer, static_cast<std::size_t>(n));
     if (std::size_t p = data.find("\r\n\r\n"); p != std::string::npos) {
       headEnd = p + 4;
     } else if (std::size_t q = data.find("\n\n"); q != std::string::npos) {
       headEnd = q + 2;
     } else if (data.size() > kMaxHead) {
-      return;
+      return false;
     }
   }
   bodyStart = headEnd;
@@ -449,7 +464,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
     SimResponse bad = ErrorAnswer(400, "BadRequest", "malformed request");
     channel.Write(ResponseHead(bad, bad.body.size()) + bad.body, deadline);
     channel.Finish(Clock::now() + kLingerTimeout);
-    return;
+    return false;
   }
   SimRequest request = std::move(*parsed);
   std::size_t length = 0;
@@ -459,14 +474,15 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
     SimResponse bad = ErrorAnswer(chunked ? 411 : 413, "BadRequest", "unsupported body");
     channel.Write(ResponseHead(bad, bad.body.size()) + bad.body, deadline);
     channel.Finish(Clock::now() + kLingerTimeout);
-    return;
+    return false;
   }
   while (data.size() - bodyStart < length) {
     long n = channel.Read(buffer, sizeof buffer, deadline);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     data.append(buffer, static_cast<std::size_t>(n));
   }
   request.body = data.substr(bodyStart, length);
+  data.erase(0, bodyStart + length);  // what follows belongs to the next request
   {
     // Recorded before any answer, so a client that got its answer finds its
     // request in the list.
@@ -476,8 +492,8 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   OpenRequest open(*this, request.path);
 
   std::optional<Fault> fault = TakeFault(request);
-  if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return;
-  if (fault && fault->closeWithoutAnswer) return;
+  if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return false;
+  if (fault && fault->closeWithoutAnswer) return false;
 
   SimResponse response = Dispatch(request);
   if (fault && fault->status != 0) response = ErrorAnswer(fault->status);
@@ -495,11 +511,21 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   if (fault && fault->truncateAt && *fault->truncateAt < body.size()) {
     body = body.substr(0, *fault->truncateAt);
   }
-  std::string head = ResponseHead(response, fault && fault->noLength ? std::nullopt
-                                                                     : std::optional(announced));
-  if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return;
+  // HTTP/1.0, "Connection: close" and a body that ends only with the
+  // connection end it; so does a server that closes after every answer
+  // though it announced otherwise.
+  const std::optional<std::string> connection = request.Header("Connection");
+  const bool clientKeeps = request.version == "HTTP/1.1" &&
+                           !(connection && strcasecmp(connection->c_str(), "close") == 0);
+  const bool cut = fault && (fault->noLength || (fault->truncateAt && *fault->truncateAt < announced));
+  const bool announceKeep = clientKeeps && !cut;
+  std::string head = ResponseHead(response, fault && fault->noLength ? std::nullopt : std::optional(announced),
+                                  announceKeep);
+  if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return false;
   open.End();
+  if (announceKeep && !options.closeAfterEachAnswer) return true;
   channel.Finish(Clock::now() + kLingerTimeout);
+  return false;
 }
 
 void MarketSim::Impl::AcceptLoop() {

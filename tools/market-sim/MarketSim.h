@@ -104,6 +104,12 @@ struct MarketSimOptions {
   std::size_t photoBytes = 0;
   // The first request for every n-th distinct item ID is answered 429 (0: none).
   int rateLimitEveryNthItem = 0;
+
+  // Kept connections (HTTP/1.1 answers say keep-alive): closed after this
+  // long without a request (0: 20 s), or right after every answer although
+  // the answer announced otherwise, as servers that drop idle connections do.
+  std::chrono::milliseconds keepAliveIdle{0};
+  bool closeAfterEachAnswer = false;
 };
 
 // What the simulator has seen since it started.
