@@ -1,0 +1,60 @@
+#pragma once
+// The category selector's rules: the top-category list, the check-box tree of
+// its second- and third-level categories, the select-all box and the expand
+// and collapse buttons. Nodes are addressed by their position in the tree's
+// flat order (a top node, its children, the next top node, ...); the settings
+// file and the run's category list rely on that order.
+#include <string>
+#include <vector>
+
+#include "engine/SearchConditions.h"
+#include "ui/ControlTable.h"
+
+namespace brisvane {
+
+class ReferenceDatabase;
+class WindowView;
+
+class CategoryRules {
+ public:
+  explicit CategoryRules(WindowView& view) : m_view(view) {}
+
+  // The database the lists are read from; null while there is none.
+  void SetDatabase(ReferenceDatabase* database) { m_database = database; }
+
+  // Refills the top-category list; selects position 0 when it has entries.
+  void LoadTopCategories();
+  // Rebuilds the tree for the list's current position (empty for position 0).
+  void FillCategoryTree();
+
+  int NodeCount() const { return static_cast<int>(m_tree.size()); }
+  bool IsNodeChecked(int position) const;
+  void SetNodeChecked(int position, bool checked);  // one node's mark, nothing else
+  int ParentOf(int position) const;                 // -1 for a top node or outside
+  std::vector<int> ChildrenOf(int position) const;
+  // Sets the node, applies the parent rule and sets its children.
+  void PropagateCheck(int position, bool checked);
+  // Brings the select-all box in line with the marks, without its handler.
+  void SyncSelectAllBox();
+
+  // Handlers.
+  void cmbCtgrClick();
+  void chkItemClick();
+  void spbButtonClick(ControlId button);
+  void NodeToggled(int position);
+
+  // The tree as a run sees it (codes, levels, captions), in position order.
+  const std::vector<TreeNodeInfo>& Snapshot() const { return m_tree; }
+  // Positions of the checked nodes without children, in tree order.
+  std::vector<int> CheckedLeafPositions() const;
+  // The same as the run's CategoryNodeList: each position followed by ",".
+  std::string CategoryNodeList() const;
+
+ private:
+  WindowView& m_view;
+  ReferenceDatabase* m_database = nullptr;
+  std::vector<TreeNodeInfo> m_tree;  // codes and captions, flat order
+  int m_filledPosition = -1;         // the list position the tree was filled for
+};
+
+}  // namespace brisvane

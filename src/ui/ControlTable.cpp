@@ -1,0 +1,125 @@
+#include "ui/ControlTable.h"
+
+#include <array>
+
+namespace brisvane {
+
+namespace {
+
+using enum ControlId;
+using K = ControlKind;
+
+// Parents before children; a control whose parent is itself sits on the window.
+constexpr ControlSpec kControls[] = {
+    // ---- search conditions ----
+    {grp01, "grp01", K::Group, grp01, 8, 12, 249, 183, " 商品データ絞り込み設定 "},
+    {lblWord, "lblWord", K::Label, grp01, 12, 24, 0, 0, "キーワード : "},
+    {txtWord, "txtWord", K::Edit, grp01, 80, 20, 156, 20, "", 30, true, true, 0, true},
+    {lblBrand, "lblBrand", K::Label, grp01, 12, 50, 0, 0, "ブランド名 : "},
+    {txtBrand, "txtBrand", K::Edit, grp01, 80, 46, 156, 20, "", 30, true, true, 0, true},
+    {lblPrice, "lblPrice", K::Label, grp01, 12, 76, 0, 0, "価格範囲 :"},
+    {txtPriceMin, "txtPriceMin", K::NumberEdit, grp01, 80, 72, 72, 20, "", 7, true, true, 1},
+    {lblPriceBar, "lblPriceBar", K::Label, grp01, 155, 76, 0, 0, "-"},
+    {txtPriceMax, "txtPriceMax", K::NumberEdit, grp01, 164, 72, 72, 20, "", 7, true, true, 2},
+    {lblShipping, "lblShipping", K::Label, grp01, 12, 102, 0, 0, "送料負担 :"},
+    {cmbShipping, "cmbShipping", K::List, grp01, 80, 98, 156, 20,
+     "（指定なし）\n送料込み（出品者負担）\n着払い（購入者負担）"},
+    {lblItemStatus, "lblItemStatus", K::Label, grp01, 12, 128, 0, 0, "販売状況 :"},
+    {cmbStatus, "cmbStatus", K::List, grp01, 80, 124, 156, 20, "（指定なし）\n販売中\n売り切れ"},
+    {lblOrder, "lblOrder", K::Label, grp01, 12, 154, 0, 0, "出力順序 :"},
+    {cmbOrder, "cmbOrder", K::List, grp01, 80, 150, 156, 20,
+     "おすすめ順\n価格の安い順\n価格の高い順\n出品の新しい順\nいいね！の多い順"},
+
+    // ---- item conditions: the all-box lies over the group's blank caption ----
+    {chkConditionAll, "chkConditionAll", K::Check, chkConditionAll, 20, 200, 156, 17,
+     " 商品状態の絞り込み設定"},
+    {grp02, "grp02", K::Group, grp02, 8, 202, 249, 81,
+     "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
+     "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"},
+    {chkCondition1, "chkCondition1", K::Check, grp02, 12, 18, 120, 17, " 新品、未使用"},
+    {chkCondition2, "chkCondition2", K::Check, grp02, 138, 18, 120, 17, " 未使用に近い"},
+    {chkCondition3, "chkCondition3", K::Check, grp02, 12, 36, 120, 17, " 目立った傷等なし"},
+    {chkCondition4, "chkCondition4", K::Check, grp02, 138, 36, 120, 17, " やや傷等あり"},
+    {chkCondition5, "chkCondition5", K::Check, grp02, 12, 54, 120, 17, " 傷等あり"},
+    {chkCondition6, "chkCondition6", K::Check, grp02, 138, 54, 120, 17, " 状態が悪い"},
+
+    // ---- other settings ----
+    {grp03, "grp03", K::Group, grp03, 8, 290, 249, 148, " その他設定 "},
+    {lblCount, "lblCount", K::Label, grp03, 12, 24, 0, 0, "分類毎の商品最大取得数 :  "},
+    {txtCount, "txtCount", K::NumberEdit, grp03, 162, 20, 57, 20, "", 5},
+    {Updown, "Updown", K::UpDown, grp03, 220, 19, 16, 20, ""},
+    {chkSeller, "chkSeller", K::Check, grp03, 12, 48, 191, 17, " 特定出品者から商品情報を取得"},
+    {img01, "img01", K::HintIcon, grp03, 219, 49, 17, 17, ""},
+    {lblSeller, "lblSeller", K::Label, grp03, 12, 72, 0, 0, "出品者ID/URL : ", 0, false},
+    // No cutting limit: a pasted address longer than the seller rule's longest
+    // stays whole and the start refuses it.
+    {txtSeller, "txtSeller", K::Edit, grp03, 103, 68, 133, 20, "", 0, false},
+    {chkImgSave, "chkImgSave", K::Check, grp03, 12, 95, 129, 17, " 商品画像を保存する"},
+    // Its text is the edition's default photo folder.
+    {txtDirPath, "txtDirPath", K::Edit, grp03, 12, 115, 196, 20, "", 0, false, true, 0, false,
+     true},
+    {btnDirPath, "btnDirPath", K::Button, grp03, 210, 115, 25, 20, "...", 0, false},
+
+    // ---- run buttons ----
+    {btnAction, "btnAction", K::Button, btnAction, 8, 446, 124, 28, "取得開始 (&R)"},
+    {btnClear, "btnClear", K::Button, btnClear, 133, 446, 124, 28, "クリア (&N)"},
+    {btnCancel, "btnCancel", K::Button, btnCancel, 8, 474, 249, 28, "キャンセル (&C)", 0, false},
+
+    // ---- category selector ----
+    {lblCtgr, "lblCtgr", K::Label, lblCtgr, 271, 15, 0, 0, "大分類の指定 :"},
+    {cmbCtgr, "cmbCtgr", K::List, cmbCtgr, 269, 31, 259, 20, ""},
+    {chkItem, "chkItem", K::Check, chkItem, 269, 65, 121, 14, " 全選択 / 全解除"},
+    {spbCollapse, "spbCollapse", K::SpeedButton, spbCollapse, 497, 65, 15, 15, "+", 0, true, true,
+     2},
+    {spbExpand, "spbExpand", K::SpeedButton, spbExpand, 513, 65, 15, 15, "-", 0, true, true, 1},
+    {TreeView, "TreeView", K::Tree, TreeView, 269, 82, 259, 420, ""},
+
+    // ---- status line and progress ----
+    // Right-aligned with its right edge at 524: a longer text grows to the left.
+    {lblStatus, "lblStatus", K::StatusLabel, lblStatus, 8, 505, 524 - 8, 13, "\u3000\u3000"},
+    {prgBar, "prgBar", K::Progress, prgBar, 0, kClientHeight - 18, kClientWidth, 18, ""},
+
+    // ---- maintenance (never shown) ----
+    {btnGetCategory, "btnGetCategory", K::Button, btnGetCategory, 499, -1, 30, 18, "ｶﾃ", 0, false,
+     false},
+    {btnGetBrand, "btnGetBrand", K::Button, btnGetBrand, 468, -1, 30, 18, "ﾌﾞﾗ", 0, false, false},
+};
+static_assert(std::size(kControls) == kControlCount);
+
+constexpr bool IndexedById() {
+  for (int i = 0; i < kControlCount; ++i) {
+    if (static_cast<int>(kControls[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(IndexedById(), "the table lists the controls in ControlId order");
+
+constexpr ControlId kTabOrder[] = {
+    txtWord,       txtBrand,      txtPriceMin,   txtPriceMax,     cmbShipping, cmbStatus,
+    cmbOrder,      chkConditionAll, chkCondition1, chkCondition2, chkCondition3,
+    chkCondition4, chkCondition5, chkCondition6, txtCount,        chkSeller,   txtSeller,
+    Updown,        chkImgSave,    txtDirPath,    btnDirPath,      cmbCtgr,     chkItem,
+    TreeView,      btnAction,     btnClear,      btnCancel,       prgBar,      btnGetCategory,
+    btnGetBrand};
+
+}  // namespace
+
+std::span<const ControlSpec> ControlTable() { return kControls; }
+
+const ControlSpec& Spec(ControlId id) { return kControls[static_cast<int>(id)]; }
+
+std::vector<std::string_view> ListItems(const ControlSpec& spec) {
+  std::vector<std::string_view> items;
+  std::string_view rest = spec.caption;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    items.push_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return items;
+}
+
+std::span<const ControlId> TabOrder() { return kTabOrder; }
+
+}  // namespace brisvane

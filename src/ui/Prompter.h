@@ -1,0 +1,50 @@
+#pragma once
+// Every message box and dialog of the window goes through this one interface,
+// so tests can pre-answer them and see what was asked. Texts are UTF-8.
+#include <optional>
+#include <string>
+
+namespace brisvane {
+
+enum class PromptIcon { None, Information, Question, Warning, Error };
+enum class PromptButtons { Ok, YesNo };
+enum class PromptAnswer { Ok, Yes, No, Cancel };
+
+struct MessageRequest {
+  std::string text;
+  std::string caption;
+  PromptIcon icon = PromptIcon::Information;
+  PromptButtons buttons = PromptButtons::Ok;
+  PromptAnswer defaultAnswer = PromptAnswer::Ok;
+  bool topMost = true;
+};
+
+// The dialog itself never asks about replacing a file: it sees the name before
+// the program adds ".csv", so the program asks on the final name.
+struct SaveFileRequest {
+  std::string title;
+  std::string filter;        // "CSVファイル (*.csv)|*.csv" style: description|pattern
+  std::string proposedName;  // file name the dialog starts with
+  std::string folder;        // folder the dialog opens in
+};
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  virtual PromptAnswer Message(const MessageRequest& request) = 0;
+  // The chosen file, nothing when cancelled.
+  virtual std::optional<std::string> SaveFile(const SaveFileRequest& request) = 0;
+  // The chosen folder as the platform gives it, nothing when cancelled.
+  virtual std::optional<std::string> BrowseFolder(const std::string& title) = 0;
+
+  // The kinds of box the program shows.
+  PromptAnswer Error(const std::string& text, const std::string& caption = "Error") {
+    return Message({text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
+  }
+  PromptAnswer Ask(const std::string& text, const std::string& caption,
+                   PromptAnswer defaultAnswer = PromptAnswer::Yes) {
+    return Message({text, caption, PromptIcon::Question, PromptButtons::YesNo, defaultAnswer});
+  }
+};
+
+}  // namespace brisvane
