@@ -1,0 +1,13 @@
+#pragma once
+// What the window adds to the system's edit boxes and tree: a double-click
+// selects the whole text of a text box, and entering a control sets the input
+// method as designed (Japanese input open in hiragana, or closed).
+#include <windows.h>
+
+namespace brisvane::win32 {
+
+enum class InputMethod { Hiragana, Closed };
+
+void AddInputBehaviour(HWND control, InputMethod inputMethod, bool doubleClickSelectsAll);
+
+}  // namespace brisvane::win32

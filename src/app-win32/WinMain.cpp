@@ -1,0 +1,78 @@
+// brisvane.exe: the window program of the Windows edition. One copy per
+// session (the named mutex); the data folder (holding db\) is the program's
+// unless --data-dir names another.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app-win32/Win32Handles.h"
+#include "app-win32/Win32Prompter.h"
+#include "app-win32/Win32WindowView.h"
+#include "platform/DataPaths.h"
+#include "platform/SingleInstanceLock.h"
+#include "ui/MaintenanceCommands.h"
+#include "ui/WindowRules.h"
+
+namespace {
+
+using namespace brisvane;
+
+// --data-dir DIR or --data-dir=DIR; everything else is ignored.
+std::optional<std::filesystem::path> DataDirArgument() {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, win32::LocalFreeDeleter> args(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!args) return std::nullopt;
+  constexpr std::wstring_view kOption = L"--data-dir";
+  for (int i = 1; i < count; ++i) {
+    const std::wstring_view arg = args.get()[i];
+    if (arg == kOption && i + 1 < count) return std::filesystem::path(args.get()[i + 1]);
+    if (arg.starts_with(kOption) && arg.size() > kOption.size() && arg[kOption.size()] == L'=') {
+      return std::filesystem::path(arg.substr(kOption.size() + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+int RunWindow(const DataPaths& paths, win32::Win32Prompter& prompter, int showCommand) {
+  win32::Win32WindowView view;
+  prompter.SetOwner(view.Window());
+  WindowRules rules(view, paths, prompter, RebuildCommands(paths, prompter));
+  view.Attach(rules);
+  view.Show(showCommand);
+
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab, the arrow keys and the mnemonics move between the controls.
+    if (!IsDialogMessageW(view.Window(), &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  // Before anything shows: a second copy leaves at once, silently.
+  const SingleInstanceLock lock("Brisvane_Search");
+  if (!lock.Held()) return 1;
+
+  const win32::ComApartment com;
+  const auto dataDir = DataDirArgument();
+  const DataPaths paths = dataDir ? DataPaths::Beside(*dataDir) : DataPaths::OfProgram();
+  win32::Win32Prompter prompter;
+  try {
+    return RunWindow(paths, prompter, showCommand);
+  } catch (...) {
+    // The window could not be built (an unreadable database, say).
+    prompter.SetOwner(nullptr);
+    ShowException(prompter, std::current_exception());
+    return 1;
+  }
+}
