@@ -64,5 +64,21 @@ if(BRISVANE_WINE_PROGRAM)
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX} wineserver -w
     COMMENT "Making the Wine prefix"
     VERBATIM)
-  add_custom_target(wine_prefix DEPENDS ${BRISVANE_WINEPREFIX}/system.reg)
+  # The window's fonts are Windows' own Japanese ones; Wine is given the IPA
+  # fonts of this machine (scripts/deps.sh) in their place, as the Linux
+  # edition uses them. The names travel as UTF-8, hence the locale.
+  set(font_replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
+  add_custom_command(
+    OUTPUT ${BRISVANE_WINEPREFIX}/fonts.stamp
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${BRISVANE_WINE} reg add ${font_replacements}
+            /v "ＭＳ Ｐゴシック" /d IPAPGothic /f
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${BRISVANE_WINE} reg add ${font_replacements}
+            /v "ＭＳ ゴシック" /d IPAGothic /f
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX} wineserver -w
+    COMMAND ${CMAKE_COMMAND} -E touch ${BRISVANE_WINEPREFIX}/fonts.stamp
+    DEPENDS ${BRISVANE_WINEPREFIX}/system.reg
+    COMMENT "Japanese fonts for the Wine prefix"
+    VERBATIM)
+  add_custom_target(wine_prefix DEPENDS ${BRISVANE_WINEPREFIX}/system.reg
+                                        ${BRISVANE_WINEPREFIX}/fonts.stamp)
 endif()

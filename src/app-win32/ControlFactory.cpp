@@ -51,14 +51,18 @@ WindowKind KindOf(const ControlSpec& spec) {
 constexpr int kDropDownHeight = 300;
 constexpr int kCategoryListRows = 40;
 
-// Makes the closed box of a drop-down list exactly the designed height.
+// Makes the closed box of a drop-down list exactly the designed height. The
+// item height read back need not be the one set (Wine adds 2), so the box is
+// measured after each step.
 void FitListHeight(HWND list, int height) {
-  RECT rect{};
-  GetWindowRect(list, &rect);
-  const int now = rect.bottom - rect.top;
-  const auto item = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  if (now != height && item > 0 && item + height - now > 0) {
-    SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + height - now);
+  auto item = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int step = 0; step < 3; ++step) {
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    const int now = rect.bottom - rect.top;
+    if (now == height || item + height - now <= 0) return;
+    item += height - now;
+    SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
   }
 }
 

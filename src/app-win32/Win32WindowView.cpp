@@ -14,7 +14,7 @@ namespace brisvane::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"BrisvaneMainWindow";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kProgramIconId = 1;  // brisvane.rc
 
 HFONT MakeFont(int pixels, const wchar_t* face, bool fixedPitch) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 objdump=$1
 shift
-allowed=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll winhttp.dll ws2_32.dll "
+allowed=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll uxtheme.dll winhttp.dll ws2_32.dll "
 status=0
 for exe in "$@"; do
   while read -r dll; do
