@@ -1,6 +1,9 @@
 // Time from starting the window program to its window being mapped on the X
 // server. Needs a display (run it under xvfb-run); each iteration starts a
 // fresh process with the default reference database and ends it again.
+//   bench_window_start [benchmark flags]                the Qt window
+//   bench_window_start [benchmark flags] -- PROGRAM ARGS...   another program
+//     (bench/window_start_wine.sh: brisvane.exe under Wine)
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +20,9 @@
 extern char** environ;
 
 namespace {
+
+// The program and its arguments; the Qt window of this build by default.
+std::vector<std::string> g_command;
 
 struct XcbDisconnect {
   void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
@@ -55,15 +61,15 @@ void BM_StartToWindowMapped(benchmark::State& state) {
   }
   env.push_back(const_cast<char*>(runtimeVar.c_str()));
   env.push_back(nullptr);
-  std::string program = BRISVANE_EXE;
-  std::string dataDir = std::filesystem::path(BRISVANE_EXE).parent_path().string();
-  std::string option = "--data-dir";
-  char* argv[] = {program.data(), option.data(), dataDir.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& arg : g_command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const std::string& program = g_command.front();
 
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
       state.SkipWithError("cannot start the program");
       return;
     }
@@ -83,4 +89,21 @@ BENCHMARK(BM_StartToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  int benchmarkArgs = argc;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--") {
+      benchmarkArgs = i;
+      g_command.assign(argv + i + 1, argv + argc);
+      break;
+    }
+  }
+  if (g_command.empty()) {
+    const std::string program = BRISVANE_EXE;
+    g_command = {program, "--data-dir", std::filesystem::path(program).parent_path().string()};
+  }
+  benchmark::Initialize(&benchmarkArgs, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -27,7 +27,7 @@ foreach(pair "nlohmann/json;/usr/share/doc/nlohmann-json3-dev/copyright"
   file(APPEND ${notices} "${title}\n----------------------------------------\n${text}\n\n")
 endforeach()
 
-install(TARGETS brisvane-cli RUNTIME DESTINATION .)
+install(TARGETS brisvane brisvane-cli RUNTIME DESTINATION .)
 install(FILES ${BRISVANE_WIN_DB} DESTINATION db)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README-ja.txt DESTINATION . RENAME お読みください.txt)
 install(FILES ${notices} DESTINATION .)

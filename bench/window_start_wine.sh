@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Start-to-window time of the Windows edition's window (brisvane.exe under
+# Wine) next to the Qt window's, both on one Xvfb display: from starting the
+# process to its window being mapped, ten starts each. The Wine prefix is
+# warm (its server kept running, one start before measuring).
+# Needs the host build with benchmarks (cmake --preset dev) and the Windows
+# build (cmake --preset windows; target brisvane).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+bench=$repo/build/bin/bench_window_start
+exe=$repo/build-win/bin/brisvane.exe
+for f in "$bench" "$exe"; do
+  [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: build it first" >&2; exit 1; }
+done
+export WINEPREFIX=${WINEPREFIX:-$repo/build-win/wineprefix}
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  bench=$1 exe=$2 repo=$3
+  echo "== Qt window (build/bin/brisvane, xcb)"
+  QT_QPA_PLATFORM=xcb "$bench"
+  echo "== Win32 window (build-win/bin/brisvane.exe, Wine)"
+  wineserver -p
+  "$repo/scripts/wine" cmd /c exit
+  status=0
+  "$bench" -- "$repo/scripts/wine" "$exe" --data-dir "Z:$(dirname "$exe")" || status=$?
+  wineserver -k || true
+  exit "$status"
+' bash "$bench" "$exe" "$repo"
