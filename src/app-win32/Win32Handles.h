@@ -28,11 +28,12 @@ struct IconDestroyer {
 };
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
 
-// An item list from the shell (folder browser); its memory is COM's.
-struct PidlDeleter {
-  void operator()(LPITEMIDLIST pidl) const { CoTaskMemFree(pidl); }
+// Memory COM handed out: an item list of the shell (folder browser), a
+// known folder's path.
+struct CoTaskMemDeleter {
+  void operator()(void* memory) const { CoTaskMemFree(memory); }
 };
-using UniquePidl = std::unique_ptr<ITEMIDLIST, PidlDeleter>;
+using UniquePidl = std::unique_ptr<ITEMIDLIST, CoTaskMemDeleter>;
 
 // Memory the system handed out with LocalAlloc (CommandLineToArgvW).
 struct LocalFreeDeleter {

@@ -1,6 +1,7 @@
 #include "app-win32/Win32WindowView.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <stdexcept>
 
@@ -206,6 +207,13 @@ void Win32WindowView::RepaintNow() {
 }
 
 std::string Win32WindowView::DefaultPhotoFolder() const { return "C:\\"; }
+
+std::string Win32WindowView::HomeFolder() const {
+  PWSTR path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path);
+  const std::unique_ptr<wchar_t, CoTaskMemDeleter> owner(path);
+  return SUCCEEDED(result) && path ? WideToUtf8(path) : std::string();
+}
 
 void Win32WindowView::Beep() { PlayQuestionSound(); }
 void Win32WindowView::Alert() { FlashUntilActive(m_window.get()); }

@@ -73,6 +73,7 @@ class Win32WindowView final : public WindowView {
   void SetBusyCursor(bool busy) override;
   void RepaintNow() override;
   std::string DefaultPhotoFolder() const override;
+  std::string HomeFolder() const override;
   void Beep() override;
   void Alert() override;
   bool OpenFile(const std::string& utf8Path) override;

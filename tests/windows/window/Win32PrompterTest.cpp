@@ -1,0 +1,81 @@
+// The system's message boxes as the prompter asks for them: buttons, the
+// default button and top-most, answered the way a user would press them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app-win32/Win32Prompter.h"
+#include "platform/WideText.h"
+
+namespace brisvane::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SeenBox {
+  bool found = false;
+  bool topMost = false;
+  int defaultButton = 0;
+};
+
+// Waits for the message box captioned `caption`, notes how it looks and
+// presses `button` on it.
+std::future<SeenBox> PressOnBox(const std::wstring& caption, int button) {
+  return std::async(std::launch::async, [caption, button] {
+    SeenBox seen;
+    for (int i = 0; i < 500 && !seen.found; ++i) {
+      HWND box = FindWindowW(L"#32770", caption.c_str());
+      if (!box) {
+        std::this_thread::sleep_for(20ms);
+        continue;
+      }
+      seen.found = true;
+      seen.topMost = (GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+      seen.defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    }
+    return seen;
+  });
+}
+
+TEST(Win32Prompter, MessageBoxes) {
+  struct Case {
+    PromptButtons buttons;
+    PromptAnswer defaultAnswer;
+    bool topMost;
+    int press;
+    int expectedDefault;
+    PromptAnswer expected;
+  };
+  const Case cases[] = {
+      {PromptButtons::YesNo, PromptAnswer::No, true, IDYES, IDNO, PromptAnswer::Yes},
+      {PromptButtons::YesNo, PromptAnswer::Yes, true, IDNO, IDYES, PromptAnswer::No},
+      {PromptButtons::Ok, PromptAnswer::Ok, false, IDOK, IDOK, PromptAnswer::Ok},
+  };
+  Win32Prompter prompter;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string caption = "確認 " + std::to_string(++n);
+    SCOPED_TRACE(caption);
+    auto seen = PressOnBox(Utf8ToWide(caption), c.press);
+    const PromptAnswer answer = prompter.Message(
+        {"保存したファイルを開きますか？", caption, PromptIcon::Question, c.buttons, c.defaultAnswer, c.topMost});
+    const SeenBox box = seen.get();
+    ASSERT_TRUE(box.found);
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(box.defaultButton, c.expectedDefault);
+    EXPECT_EQ(box.topMost, c.topMost);
+  }
+}
+
+TEST(Win32Prompter, DialogFilter) {
+  using namespace std::string_literals;
+  EXPECT_EQ(DialogFilter("CSVファイル (*.csv)|*.csv"), L"CSVファイル (*.csv)\0*.csv\0\0"s);
+  EXPECT_EQ(DialogFilter("A|*.a|B|*.b"), L"A\0*.a\0B\0*.b\0\0"s);
+}
+
+}  // namespace
+}  // namespace brisvane::win32

@@ -1,0 +1,157 @@
+// One run through the Win32 window's controls against the simulator that
+// window_run.sh started: the conditions typed and picked through the
+// controls' windows, the category tree toggled by pointer and key, the start
+// button clicked, the save dialog and the closing question answered by a
+// script, and the CSV file compared with the one the command-line program
+// writes for the same catalog.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "app-win32/Win32WindowView.h"
+#include "platform/DataPaths.h"
+#include "platform/PathText.h"
+#include "support/FileBytes.h"
+#include "support/RecordingPacer.h"
+#include "support/TempDir.h"
+#include "ui/ScriptedPrompter.h"
+#include "ui/WindowRules.h"
+
+namespace brisvane::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using enum ControlId;
+
+// Runs the window's messages as the program's loop does, until `done` or
+// the time is up.
+bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageW(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+void Pump(HWND window) { PumpUntil(window, [] { return false; }, 200ms); }
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class WindowRunWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Env("BRISVANE_WINDOW_DATA").empty()) << "run through window_run.sh";
+    rules.emplace(view, DataPaths::Beside(PathFromUtf8(Env("BRISVANE_WINDOW_DATA"))), prompter);
+    rules->SetPacer(pacer);
+    view.Attach(*rules);
+    view.Show(SW_SHOWNORMAL);
+    Pump(view.Window());
+  }
+  void TearDown() override {
+    rules.reset();
+  }
+
+  HWND Of(ControlId id) const { return view.Control(id); }
+  // What the list itself sends when the user picks an entry.
+  void Pick(ControlId list, int index) {
+    SendMessageW(Of(list), CB_SETCURSEL, index, 0);
+    SendMessageW(view.Window(), WM_COMMAND, MAKEWPARAM(ControlWindowId(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Of(list)));
+    Pump(view.Window());
+  }
+  // A click on a node's check box, as the pointer makes it.
+  void ClickCheckBox(int position) {
+    HWND tree = Of(TreeView);
+    RECT text{};
+    *reinterpret_cast<HTREEITEM*>(&text) = view.Tree().Item(position);
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+    const LPARAM at = MAKELPARAM(text.left - 8, (text.top + text.bottom) / 2);
+    TVHITTESTINFO hit{};
+    hit.pt = {text.left - 8, (text.top + text.bottom) / 2};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+    PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(tree, WM_LBUTTONUP, 0, at);
+    Pump(view.Window());
+  }
+  void PressSpace() {
+    PostMessageW(Of(TreeView), WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageW(Of(TreeView), WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
+    Pump(view.Window());
+  }
+  bool RunOver() { return view.Enabled(btnAction) && !rules->WorkerRunning(); }
+
+  Win32WindowView view;
+  ScriptedPrompter prompter;
+  test::RecordingPacer pacer;
+  std::optional<WindowRules> rules;
+  test::TempDir out;
+};
+
+TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
+  Pick(cmbCtgr, 1);
+  ASSERT_GT(view.Tree().NodeCount(), 1);
+  EXPECT_TRUE(view.Enabled(chkItem));
+  const auto children = rules->Categories().ChildrenOf(0);
+  ASSERT_FALSE(children.empty());
+
+  ClickCheckBox(0);  // a top node takes its children along
+  EXPECT_TRUE(view.NodeChecked(0));
+  for (const int child : children) EXPECT_TRUE(view.NodeChecked(child)) << child;
+
+  view.SetCurrentNode(children.front(), false);
+  ::SetFocus(Of(TreeView));
+  PressSpace();  // clearing a child clears its parent
+  EXPECT_FALSE(view.NodeChecked(children.front()));
+  EXPECT_FALSE(view.NodeChecked(0));
+  if (children.size() > 1) EXPECT_TRUE(view.NodeChecked(children[1]));
+
+  Pick(cmbCtgr, 0);  // all categories: no tree
+  EXPECT_EQ(view.Tree().NodeCount(), 0);
+  EXPECT_FALSE(view.Enabled(chkItem));
+}
+
+TEST_F(WindowRunWin32, RunThroughTheControls) {
+  // The count typed into its box is confirmed when the box is left.
+  SetWindowTextW(Of(txtCount), L"4");
+  ::SetFocus(Of(txtCount));
+  ::SetFocus(Of(txtWord));
+  EXPECT_EQ(rules->PerCategoryCount, 4);
+  Pick(cmbCtgr, 0);
+
+  const auto file = out / "run.csv";
+  prompter.AnswerSaveFile(PathToUtf8(file));
+  prompter.AnswerMessage(PromptAnswer::No);  // do not open the file
+  SendMessageW(Of(btnAction), BM_CLICK, 0, 0);
+  ASSERT_FALSE(view.Enabled(btnAction));  // locked for the run
+  EXPECT_TRUE(view.Enabled(btnCancel));
+  ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+
+  EXPECT_EQ(test::ReadBytes(file), test::ReadBytes(PathFromUtf8(Env("BRISVANE_EXPECTED_CSV"))));
+  const auto& asked = prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+  EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
+  EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？");
+  EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);
+  EXPECT_EQ(view.ProgressValue(), view.ProgressMaximum());
+  EXPECT_TRUE(view.Enabled(txtWord));  // unlocked again
+}
+
+}  // namespace
+}  // namespace brisvane::win32
