@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -245,6 +246,22 @@ struct MarketSim::Impl {
     std::optional<Clock::time_point> end;
   };
   std::vector<OpenSpan> spans;  // one per request read in full
+  struct Hold {
+    std::string pathPrefix;
+    int count = 0;
+    std::chrono::milliseconds limit{0};
+    std::optional<Clock::time_point> giveUpAt;  // set by the first held request
+    bool reached = false;
+  };
+  std::optional<Hold> hold;
+  bool stopping = false;
+  std::condition_variable opened;  // a request opened, or the server stops
+
+  int OpenNow(std::string_view pathPrefix) const {
+    return static_cast<int>(std::count_if(spans.begin(), spans.end(), [&](const OpenSpan& span) {
+      return !span.end && span.path.starts_with(pathPrefix);
+    }));
+  }
 
   std::atomic<int> connections{0};
   std::atomic<int> tlsHandshakes{0};
@@ -263,6 +280,7 @@ struct MarketSim::Impl {
       std::lock_guard lock(s.mutex);
       m_index = s.spans.size();
       s.spans.push_back({std::move(path), Clock::now(), std::nullopt});
+      s.opened.notify_all();
     }
     ~OpenRequest() { End(); }
     OpenRequest(const OpenRequest&) = delete;
@@ -285,6 +303,8 @@ struct MarketSim::Impl {
   bool ServeOne(Channel& channel, std::string& data, bool kept);
   SimResponse Dispatch(const SimRequest& request);
   std::optional<Fault> TakeFault(const SimRequest& request);
+  // Waits while HoldUntilOpen holds this request; false when the server stops.
+  bool WaitForHold(const SimRequest& request);
 };
 
 void MarketSim::Impl::AddBuiltInRoutes() {
@@ -490,6 +510,7 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
     requests.push_back(request);
   }
   OpenRequest open(*this, request.path);
+  if (!WaitForHold(request)) return false;
 
   std::optional<Fault> fault = TakeFault(request);
   if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return false;
@@ -526,6 +547,17 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
   if (announceKeep && !options.closeAfterEachAnswer) return true;
   channel.Finish(Clock::now() + kLingerTimeout);
   return false;
+}
+
+bool MarketSim::Impl::WaitForHold(const SimRequest& request) {
+  std::unique_lock lock(mutex);
+  if (!hold || !request.path.starts_with(hold->pathPrefix)) return true;
+  if (!hold->giveUpAt) hold->giveUpAt = Clock::now() + hold->limit;
+  opened.wait_until(lock, *hold->giveUpAt, [&] {
+    if (OpenNow(hold->pathPrefix) >= hold->count) hold->reached = true;
+    return hold->reached || stopping;
+  });
+  return !stopping;
 }
 
 void MarketSim::Impl::AcceptLoop() {
@@ -575,6 +607,10 @@ int MarketSim::Start() {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }
   s.stop = std::make_unique<detail::StopSignal>();
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = false;
+  }
   s.port = s.options.port;
   s.listenFd = detail::ListenOnLoopback(s.port);
   s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
@@ -586,6 +622,11 @@ void MarketSim::Stop() {
   Impl& s = *m_impl;
   if (!s.started) return;
   s.stop->Raise();
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.opened.notify_all();
   if (s.acceptThread.joinable()) s.acceptThread.join();
   for (auto& w : s.workers) w.thread.join();
   s.workers.clear();
@@ -677,6 +718,12 @@ void MarketSim::ClearFaults() {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.clear();
   m_impl->outage.reset();
+}
+
+void MarketSim::HoldUntilOpen(std::string pathPrefix, int count, std::chrono::milliseconds limit) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->hold = Impl::Hold{std::move(pathPrefix), count, limit, std::nullopt, false};
+  m_impl->opened.notify_all();
 }
 
 void MarketSim::SetLayout(SearchLayout layout) {
