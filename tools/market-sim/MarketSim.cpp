@@ -1,28 +1,21 @@
 #include "MarketSim.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <strings.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
-#include <list>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "AnswerShaping.h"
+#include "LoopbackServer.h"
 #include "SimCatalog.h"
 #include "SimSocket.h"
 
@@ -220,17 +213,7 @@ struct MarketSim::Impl {
   MarketSimOptions options;
   std::shared_ptr<const Catalog> catalog;
   detail::SslCtxPtr tls;
-  UniqueFd listenFd;
-  std::unique_ptr<detail::StopSignal> stop;
-  std::thread acceptThread;
-  int port = 0;
-  bool started = false;
-
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::list<Worker> workers;  // touched by the accept thread only, then by Stop
+  detail::LoopbackServer server;
 
   mutable std::mutex mutex;  // guards everything below
   std::vector<SimRequest> requests;
@@ -263,12 +246,11 @@ struct MarketSim::Impl {
     }));
   }
 
-  std::atomic<int> connections{0};
   std::atomic<int> tlsHandshakes{0};
   std::unique_ptr<detail::RateLimitPlan> rateLimits;
 
   std::string BaseUrl() const {
-    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(server.Port());
   }
   std::string LinkBase(const SimRequest& r) const { return detail::LinkBase(options, r, BaseUrl()); }
 
@@ -296,7 +278,6 @@ struct MarketSim::Impl {
   };
 
   void AddBuiltInRoutes();
-  void AcceptLoop();
   void Serve(UniqueFd fd);
   // Reads and answers one request; true when the connection stays open for
   // the next one.
@@ -447,7 +428,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  Channel channel(std::move(fd), tls.get(), stop->Fd());
+  Channel channel(std::move(fd), tls.get(), server.StopFd());
   if (!channel.Handshake(Clock::now() + kIdleTimeout)) return;
   if (tls) ++tlsHandshakes;
   std::string data;
@@ -560,35 +541,6 @@ bool MarketSim::Impl::WaitForHold(const SimRequest& request) {
   return !stopping;
 }
 
-void MarketSim::Impl::AcceptLoop() {
-  for (;;) {
-    pollfd fds[2] = {{listenFd.Get(), POLLIN, 0}, {stop->Fd(), POLLIN, 0}};
-    int rc = ::poll(fds, 2, -1);
-    if (rc < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!client) continue;
-    ++connections;
-    for (auto it = workers.begin(); it != workers.end();) {
-      if (it->done->load()) {
-        it->thread.join();
-        it = workers.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers.push_back({std::thread([this, done, fd = std::move(client)]() mutable {
-                         Serve(std::move(fd));
-                         done->store(true);
-                       }),
-                       done});
-  }
-}
-
 MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()) {
   m_impl->options = std::move(options);
   m_impl->layout = m_impl->options.layout;
@@ -601,40 +553,31 @@ MarketSim::~MarketSim() { Stop(); }
 
 int MarketSim::Start() {
   Impl& s = *m_impl;
-  if (s.started) return s.port;
+  if (s.server.Running()) return s.server.Port();
   s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures);
   if (!s.options.certFile.empty() || !s.options.keyFile.empty()) {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }
-  s.stop = std::make_unique<detail::StopSignal>();
   {
     std::lock_guard lock(s.mutex);
     s.stopping = false;
   }
-  s.port = s.options.port;
-  s.listenFd = detail::ListenOnLoopback(s.port);
-  s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
-  s.started = true;
-  return s.port;
+  return s.server.Start(s.options.port,
+                        [&s](UniqueFd client, Clock::time_point) { s.Serve(std::move(client)); });
 }
 
 void MarketSim::Stop() {
   Impl& s = *m_impl;
-  if (!s.started) return;
-  s.stop->Raise();
+  if (!s.server.Running()) return;
   {
     std::lock_guard lock(s.mutex);
     s.stopping = true;
   }
   s.opened.notify_all();
-  if (s.acceptThread.joinable()) s.acceptThread.join();
-  for (auto& w : s.workers) w.thread.join();
-  s.workers.clear();
-  s.listenFd.Reset();
-  s.started = false;
+  s.server.Stop();
 }
 
-int MarketSim::Port() const { return m_impl->port; }
+int MarketSim::Port() const { return m_impl->server.Port(); }
 std::string MarketSim::BaseUrl() const { return m_impl->BaseUrl(); }
 
 std::vector<SimRequest> MarketSim::Requests() const {
@@ -657,7 +600,7 @@ void MarketSim::ClearRequests() {
 }
 
 SimCounters MarketSim::Counters() const {
-  return {m_impl->connections.load(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
+  return {m_impl->server.Accepted(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
 }
 
 int MarketSim::PeakOpenRequests(std::string_view pathPrefix) const {
