@@ -534,9 +534,11 @@ bool MarketSim::Impl::WaitForHold(const SimRequest& request) {
   std::unique_lock lock(mutex);
   if (!hold || !request.path.starts_with(hold->pathPrefix)) return true;
   if (!hold->giveUpAt) hold->giveUpAt = Clock::now() + hold->limit;
-  opened.wait_until(lock, *hold->giveUpAt, [&] {
+  const Clock::time_point giveUpAt = *hold->giveUpAt;
+  opened.wait_until(lock, giveUpAt, [&] {
+    if (stopping) return true;
     if (OpenNow(hold->pathPrefix) >= hold->count) hold->reached = true;
-    return hold->reached || stopping;
+    return hold->reached;
   });
   return !stopping;
 }
