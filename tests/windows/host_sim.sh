@@ -23,3 +23,10 @@ start_sim() {
   cat "$work/sim.err" >&2
   exit 1
 }
+
+# Stops the simulator; what it served is then in $work/sim.out.
+stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  sim_pid=
+}
