@@ -1,5 +1,7 @@
 // The filter controls' rules: the count box with its arrows, the item-condition
 // boxes and their all-box, the seller and photo options, the folder browser.
+#include <filesystem>
+
 #include "engine/Unicommon.h"
 #include "ui/Prompter.h"
 #include "ui/WindowRules.h"
@@ -59,7 +61,10 @@ void WindowRules::chkImgSaveClick() {
 void WindowRules::btnDirPathClick() {
   const auto folder = m_prompter.BrowseFolder("フォルダを指定して下さい。");
   if (!folder || folder->empty()) return;
-  m_view.SetText(txtDirPath, folder->ends_with('/') ? *folder : *folder + '/');
+  // Ends with one separator, as the default folder does.
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  const bool ends = folder->ends_with('/') || folder->ends_with(separator);
+  m_view.SetText(txtDirPath, ends ? *folder : *folder + separator);
 }
 
 void WindowRules::SetCheckRunningHandler(ControlId box, bool checked) {

@@ -6,6 +6,7 @@
 #include "engine/StartChecks.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
@@ -84,7 +85,7 @@ void WindowRules::btnActionClick() {
   OutputPath = chosen->path;
   const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
   RunFilesOpened opened =
-      OpenRunFiles(m_paths.DbFolder(), OutputPath, chosen->start, format.encoding);
+      OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start, format.encoding);
   if (!opened.files) {
     m_prompter.Error(opened.message);
     return;
@@ -104,12 +105,13 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
     const auto chosen = m_prompter.SaveFile({kSaveTitle, kCsvFilter, proposedName, folder});
     if (!chosen) return std::nullopt;
     const std::string path = WithCsvExtension(*chosen);
-    const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
-    const std::string fileFolder = absolute.parent_path().string();
-    const std::string fileName = absolute.filename().string();
+    const std::filesystem::path file = PathFromUtf8(path);
+    const std::filesystem::path absolute = std::filesystem::absolute(file).lexically_normal();
+    const std::string fileFolder = PathToUtf8(absolute.parent_path());
+    const std::string fileName = PathToUtf8(absolute.filename());
     std::error_code ec;
-    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-    if (exists && OutputHoldsRows(path) &&
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    if (exists && OutputHoldsRows(file) &&
         m_prompter.Ask(messages::kContinueQuestion, "処理確認") == PromptAnswer::Yes) {
       m_saveFolder = fileFolder;
       return ChosenOutput{path, OutputStart::Continue};
@@ -232,7 +234,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems) {
       if (skippedItems > 0) question += "\n" + messages::SkippedItemsLine(skippedItems);
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(OutputPath, ec)) {
+        if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
           m_view.OpenFile(OutputPath);
         } else {
           m_prompter.Error(kOutputMissing);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Unicommon.h"
+#include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "ui/WindowRules.h"
 #include "ui/WindowView.h"
@@ -175,7 +176,7 @@ void WindowRules::SaveSettings() {
     }
     // The keys after one that cannot be written stay as they were.
     if (!file.Write(kSection, key.name, value)) {
-      throw std::runtime_error("Cannot write to " + file.Path().string());
+      throw std::runtime_error("Cannot write to " + PathToUtf8(file.Path()));
     }
   }
 }
