@@ -81,6 +81,22 @@ class WindowRulesTest : public testing::Test {
   std::unique_ptr<WindowRules> m_rules;
 };
 
+TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
+  WindowRules& ready = Open();
+  EXPECT_TRUE(ready.DatabaseReady);
+  EXPECT_EQ(View().Text(cmbCtgr), "すべて");
+  EXPECT_TRUE(View().hintEnabled);
+  EXPECT_TRUE(View().log.empty());
+
+  std::filesystem::remove(Paths().DatabaseFile());
+  WindowRules& missing = Open();
+  EXPECT_FALSE(missing.DatabaseReady);
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "設定エラー");
+  EXPECT_EQ(View().log, std::vector<std::string>{"end"});
+  EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));  // no close, nothing written
+}
+
 TEST_F(WindowRulesTest, CountIsClampedOnExitAndSteppedByTheArrows) {
   WindowRules& rules = Open();
   EXPECT_EQ(View().Text(txtCount), "99999");  // no settings file yet
