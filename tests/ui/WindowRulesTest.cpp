@@ -88,6 +88,7 @@ TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   EXPECT_TRUE(View().hintEnabled);
   EXPECT_TRUE(View().log.empty());
 
+  m_rules.reset();  // closes the database file
   std::filesystem::remove(Paths().DatabaseFile());
   WindowRules& missing = Open();
   EXPECT_FALSE(missing.DatabaseReady);
