@@ -1,6 +1,7 @@
 # The Windows edition as a zip a Windows user unpacks and runs: the programs,
 # db\bv_data.db, a short Japanese read-me and the licence notes of everything
-# linked in. `cmake --build --preset windows --target package`.
+# linked in; with NSIS's makensis (Debian's nsis) also as an installer
+# (packaging/windows/NSIS.template.in). `cmake --build --preset windows --target package`.
 
 # Licence notes: SQLite is in the public domain; nlohmann/json (MIT), CLI11
 # (BSD 3-clause) and the MinGW-w64 runtime with winpthreads are linked in, so
@@ -27,15 +28,29 @@ foreach(pair "nlohmann/json;/usr/share/doc/nlohmann-json3-dev/copyright"
   file(APPEND ${notices} "${title}\n----------------------------------------\n${text}\n\n")
 endforeach()
 
-install(TARGETS brisvane brisvane-cli RUNTIME DESTINATION .)
+install(TARGETS brisvane-cli RUNTIME DESTINATION .)
+# The window program, where this build has it.
+if(TARGET brisvane)
+  install(TARGETS brisvane RUNTIME DESTINATION .)
+endif()
 install(FILES ${BRISVANE_WIN_DB} DESTINATION db)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README-ja.txt DESTINATION . RENAME お読みください.txt)
 install(FILES ${notices} DESTINATION .)
 
-set(CPACK_GENERATOR ZIP)
+find_program(BRISVANE_MAKENSIS makensis)
+if(BRISVANE_MAKENSIS)
+  set(CPACK_GENERATOR ZIP NSIS)
+else()
+  set(CPACK_GENERATOR ZIP)
+  message(STATUS "makensis not found (Debian's nsis): the package target makes the zip only")
+endif()
 set(CPACK_PACKAGE_NAME Brisvane)
 set(CPACK_PACKAGE_FILE_NAME Brisvane-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# The installer's own script, found by CPack on the module path.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/windows/CPackOptions.cmake)
 include(CPack)

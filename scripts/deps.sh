@@ -10,9 +10,10 @@ BRISVANE_PACKAGES=(
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, GoogleTest's sources,
-# Wine to run the programs and tests, npm to fetch the SQLite amalgamation.
+# Wine to run the programs and tests, npm to fetch the SQLite amalgamation,
+# NSIS for the installer and the locale sources for its Japanese test.
 BRISVANE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix googletest wine wine64
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
 )
 
 brisvane_install_windows_deps() {

@@ -6,22 +6,7 @@
 
 namespace brisvane {
 
-void ShowException(Prompter& prompter, std::exception_ptr error) {
-  QString text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    text = QString::fromUtf8(e.what());
-  } catch (...) {
-    // anything else is shown with an empty message
-  }
-  try {
-    prompter.Message({text, QString::fromUtf8(kApplicationTitle), PromptIcon::Error,
-                      PromptButtons::Ok, PromptAnswer::Ok});
-  } catch (...) {
-    std::cerr << "Brisvane: " << text.toStdString() << '\n';  // the box itself failed
-  }
-}
+void PaintPendingWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 BrisvaneApplication::BrisvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // No display name: the window system would append it to every caption

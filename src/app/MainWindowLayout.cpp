@@ -1,5 +1,6 @@
-// TFrmMain's controls: names, parents, bounds, captions, items, first state,
-// fonts and the tab order, as the window was designed (client area 536 × 536).
+// TFrmMain's widgets, built from the control table, with the touches only Qt
+// needs: fonts, the focus-only wheel on lists, flat speed buttons, the status
+// line's alignment.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -35,27 +36,8 @@ QFont WindowFont(int pixelSize, bool fixedPitch = false) {
   return font;
 }
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* caption) {
-  auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
-  label->move(left, top);
-  label->adjustSize();  // a label sizes itself to its caption
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect bounds, int maxLength,
-                    bool inputMethod) {
-  auto* edit = Named(new QLineEdit(parent), name);
-  edit->setGeometry(bounds);
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  // Japanese input for the keyword and brand; the others take plain text.
-  edit->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
-  return edit;
+QString Caption(const ControlSpec& spec) {
+  return QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
 }
 
 // A drop-down list takes wheel steps only while it has the focus, as a Windows
@@ -74,45 +56,83 @@ class WheelNeedsFocus : public QObject {
   }
 };
 
-QComboBox* MakeList(QWidget* parent, const char* name, QRect bounds,
-                    std::initializer_list<const char*> items) {
-  auto* list = Named(new QComboBox(parent), name);
+QWidget* MakeEdit(QWidget* parent, const ControlSpec& spec) {
+  auto* edit = new QLineEdit(parent);
+  if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
+  // Japanese input for the keyword and brand; the others take plain text.
+  edit->setAttribute(Qt::WA_InputMethodEnabled, spec.inputMethod);
+  if (spec.fixedPitch) edit->setFont(WindowFont(12, true));
+  return edit;
+}
+
+QWidget* MakeList(QWidget* parent, const ControlSpec& spec) {
+  auto* list = new QComboBox(parent);
   list->setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus either
   list->installEventFilter(new WheelNeedsFocus(list));
-  list->setGeometry(bounds);
-  for (const char* item : items) list->addItem(QString::fromUtf8(item));
+  for (std::string_view item : ListItems(spec)) {
+    list->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+  }
   if (list->count() > 0) list->setCurrentIndex(0);
+  if (spec.id == ControlId::cmbCtgr) list->setMaxVisibleItems(40);
   return list;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, QRect bounds, const char* caption) {
-  auto* box = Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-  box->setGeometry(bounds);
-  return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, QRect bounds, const char* caption) {
-  auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
-  button->setGeometry(bounds);
+QWidget* MakeButton(QWidget* parent, const ControlSpec& spec) {
+  auto* button = new QPushButton(Caption(spec), parent);
   button->setAutoDefault(false);
   return button;
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, QRect bounds, const QString& caption) {
-  auto* group = Named(new QGroupBox(caption, parent), name);
-  group->setGeometry(bounds);
-  return group;
-}
-
-QToolButton* MakeSpeedButton(QWidget* parent, const char* name, QRect bounds, const char* caption,
-                             int tag) {
-  auto* button = Named(new QToolButton(parent), name);
-  button->setText(QString::fromLatin1(caption));
-  button->setGeometry(bounds);
+QWidget* MakeSpeedButton(QWidget* parent, const ControlSpec& spec) {
+  auto* button = new QToolButton(parent);
+  button->setText(Caption(spec));
   button->setAutoRaise(true);  // flat
   button->setFocusPolicy(Qt::NoFocus);
-  button->setProperty("tag", tag);
+  button->setProperty("tag", spec.tag);
   return button;
+}
+
+QWidget* MakeStatusLabel(QWidget* parent, const ControlSpec& spec) {
+  // Right-aligned: a longer text grows to the left.
+  auto* label = new QLabel(Caption(spec), parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+QWidget* MakeProgress(QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  return bar;
+}
+
+QWidget* MakeWidget(QWidget* parent, const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlKind::Group: return new QGroupBox(Caption(spec), parent);
+    case ControlKind::Label: return new QLabel(Caption(spec), parent);
+    case ControlKind::Edit: return MakeEdit(parent, spec);
+    case ControlKind::NumberEdit: return new TMyEdit(spec.maxLength, spec.tag, parent);
+    case ControlKind::List: return MakeList(parent, spec);
+    case ControlKind::Check: return new QCheckBox(Caption(spec), parent);
+    case ControlKind::Button: return MakeButton(parent, spec);
+    case ControlKind::SpeedButton: return MakeSpeedButton(parent, spec);
+    case ControlKind::UpDown: return new TUpDown(parent);
+    case ControlKind::HintIcon: return new THintIcon(parent);
+    case ControlKind::Tree: {
+      auto* tree = new TCategoryTree(parent);
+      tree->setFont(WindowFont(13));
+      return tree;
+    }
+    case ControlKind::StatusLabel: return MakeStatusLabel(parent, spec);
+    case ControlKind::Progress: return MakeProgress(parent);
+  }
+  return new QWidget(parent);
+}
+
+template <typename T>
+void Bind(T*& member, const TFrmMain& window, ControlId id) {
+  member = static_cast<T*>(window.Widget(id));
 }
 
 }  // namespace
@@ -121,116 +141,83 @@ void TFrmMain::BuildLayout() {
   setFont(WindowFont(12));
   setAutoFillBackground(true);
 
-  // ---- search conditions ----
-  grp01 = MakeGroup(this, "grp01", {8, 12, 249, 183}, QStringLiteral(" 商品データ絞り込み設定 "));
-  lblWord = MakeLabel(grp01, "lblWord", 12, 24, "キーワード : ");
-  txtWord = MakeEdit(grp01, "txtWord", {80, 20, 156, 20}, 30, true);
-  lblBrand = MakeLabel(grp01, "lblBrand", 12, 50, "ブランド名 : ");
-  txtBrand = MakeEdit(grp01, "txtBrand", {80, 46, 156, 20}, 30, true);
-  lblPrice = MakeLabel(grp01, "lblPrice", 12, 76, "価格範囲 :");
-  txtPriceMin = Named(new TMyEdit(7, 1, grp01), "txtPriceMin");
-  txtPriceMin->setGeometry(80, 72, 72, 20);
-  lblPriceBar = MakeLabel(grp01, "lblPriceBar", 155, 76, "-");
-  txtPriceMax = Named(new TMyEdit(7, 2, grp01), "txtPriceMax");
-  txtPriceMax->setGeometry(164, 72, 72, 20);
-  lblShipping = MakeLabel(grp01, "lblShipping", 12, 102, "送料負担 :");
-  cmbShipping = MakeList(grp01, "cmbShipping", {80, 98, 156, 20},
-                         {"（指定なし）", "送料込み（出品者負担）", "着払い（購入者負担）"});
-  lblItemStatus = MakeLabel(grp01, "lblItemStatus", 12, 128, "販売状況 :");
-  cmbStatus = MakeList(grp01, "cmbStatus", {80, 124, 156, 20}, {"（指定なし）", "販売中", "売り切れ"});
-  lblOrder = MakeLabel(grp01, "lblOrder", 12, 154, "出力順序 :");
-  cmbOrder = MakeList(grp01, "cmbOrder", {80, 150, 156, 20},
-                      {"おすすめ順", "価格の安い順", "価格の高い順", "出品の新しい順",
-                       "いいね！の多い順"});
+  for (const ControlSpec& spec : ControlTable()) {
+    QWidget* parent = spec.OnWindow() ? this : Widget(spec.parent);
+    QWidget* widget = MakeWidget(parent, spec);
+    widget->setObjectName(QString::fromLatin1(spec.name.data(),
+                                              static_cast<qsizetype>(spec.name.size())));
+    if (spec.width == 0 && spec.height == 0) {
+      widget->move(spec.left, spec.top);
+      widget->adjustSize();  // a label sizes itself to its caption
+    } else {
+      widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    }
+    if (!spec.enabled) widget->setEnabled(false);
+    if (!spec.visible) widget->setVisible(false);
+    m_widgets[static_cast<std::size_t>(spec.id)] = widget;
+  }
 
-  // ---- item conditions: the all-box sits over the group's blank caption ----
-  chkConditionAll = MakeCheck(this, "chkConditionAll", {20, 200, 156, 17}, " 商品状態の絞り込み設定");
-  grp02 = MakeGroup(this, "grp02", {8, 202, 249, 81}, QString(20, QChar(0x3000)));
+  Bind(grp01, *this, ControlId::grp01);
+  Bind(lblWord, *this, ControlId::lblWord);
+  Bind(txtWord, *this, ControlId::txtWord);
+  Bind(lblBrand, *this, ControlId::lblBrand);
+  Bind(txtBrand, *this, ControlId::txtBrand);
+  Bind(lblPrice, *this, ControlId::lblPrice);
+  Bind(txtPriceMin, *this, ControlId::txtPriceMin);
+  Bind(lblPriceBar, *this, ControlId::lblPriceBar);
+  Bind(txtPriceMax, *this, ControlId::txtPriceMax);
+  Bind(lblShipping, *this, ControlId::lblShipping);
+  Bind(cmbShipping, *this, ControlId::cmbShipping);
+  Bind(lblItemStatus, *this, ControlId::lblItemStatus);
+  Bind(cmbStatus, *this, ControlId::cmbStatus);
+  Bind(lblOrder, *this, ControlId::lblOrder);
+  Bind(cmbOrder, *this, ControlId::cmbOrder);
+  Bind(chkConditionAll, *this, ControlId::chkConditionAll);
+  Bind(grp02, *this, ControlId::grp02);
+  Bind(chkCondition1, *this, ControlId::chkCondition1);
+  Bind(chkCondition2, *this, ControlId::chkCondition2);
+  Bind(chkCondition3, *this, ControlId::chkCondition3);
+  Bind(chkCondition4, *this, ControlId::chkCondition4);
+  Bind(chkCondition5, *this, ControlId::chkCondition5);
+  Bind(chkCondition6, *this, ControlId::chkCondition6);
+  Bind(grp03, *this, ControlId::grp03);
+  Bind(lblCount, *this, ControlId::lblCount);
+  Bind(txtCount, *this, ControlId::txtCount);
+  Bind(Updown, *this, ControlId::Updown);
+  Bind(chkSeller, *this, ControlId::chkSeller);
+  Bind(img01, *this, ControlId::img01);
+  Bind(lblSeller, *this, ControlId::lblSeller);
+  Bind(txtSeller, *this, ControlId::txtSeller);
+  Bind(chkImgSave, *this, ControlId::chkImgSave);
+  Bind(txtDirPath, *this, ControlId::txtDirPath);
+  Bind(btnDirPath, *this, ControlId::btnDirPath);
+  Bind(btnAction, *this, ControlId::btnAction);
+  Bind(btnClear, *this, ControlId::btnClear);
+  Bind(btnCancel, *this, ControlId::btnCancel);
+  Bind(lblCtgr, *this, ControlId::lblCtgr);
+  Bind(cmbCtgr, *this, ControlId::cmbCtgr);
+  Bind(chkItem, *this, ControlId::chkItem);
+  Bind(spbCollapse, *this, ControlId::spbCollapse);
+  Bind(spbExpand, *this, ControlId::spbExpand);
+  Bind(TreeView, *this, ControlId::TreeView);
+  Bind(lblStatus, *this, ControlId::lblStatus);
+  Bind(prgBar, *this, ControlId::prgBar);
+  Bind(btnGetCategory, *this, ControlId::btnGetCategory);
+  Bind(btnGetBrand, *this, ControlId::btnGetBrand);
+
+  // The all-box lies over the group's blank caption.
   chkConditionAll->setAutoFillBackground(true);
   chkConditionAll->raise();
-  const char* const conditionCaptions[6] = {" 新品、未使用", " 未使用に近い", " 目立った傷等なし",
-                                            " やや傷等あり", " 傷等あり", " 状態が悪い"};
-  QCheckBox** conditionBoxes[6] = {&chkCondition1, &chkCondition2, &chkCondition3,
-                                   &chkCondition4, &chkCondition5, &chkCondition6};
-  for (int i = 0; i < 6; ++i) {
-    const QByteArray name = "chkCondition" + QByteArray::number(i + 1);
-    const int left = i % 2 == 0 ? 12 : 138;
-    const int top = 18 + 18 * (i / 2);
-    *conditionBoxes[i] = MakeCheck(grp02, name.constData(), {left, top, 120, 17},
-                                   conditionCaptions[i]);
-  }
-
-  // ---- other settings ----
-  grp03 = MakeGroup(this, "grp03", {8, 290, 249, 148}, QStringLiteral(" その他設定 "));
-  lblCount = MakeLabel(grp03, "lblCount", 12, 24, "分類毎の商品最大取得数 :  ");
-  txtCount = Named(new TMyEdit(5, 0, grp03), "txtCount");
-  txtCount->setGeometry(162, 20, 57, 20);
-  Updown = Named(new TUpDown(grp03), "Updown");
-  Updown->setGeometry(220, 19, 16, 20);
-  chkSeller = MakeCheck(grp03, "chkSeller", {12, 48, 191, 17}, " 特定出品者から商品情報を取得");
-  img01 = Named(new THintIcon(grp03), "img01");
-  img01->setGeometry(219, 49, 17, 17);
-  lblSeller = MakeLabel(grp03, "lblSeller", 12, 72, "出品者ID/URL : ");
-  lblSeller->setEnabled(false);
-  // No cutting limit: a pasted address longer than the seller rule's longest
-  // (kSellerTextMaxLength) stays whole and the start refuses it.
-  txtSeller = MakeEdit(grp03, "txtSeller", {103, 68, 133, 20}, 0, false);
-  txtSeller->setEnabled(false);
-  chkImgSave = MakeCheck(grp03, "chkImgSave", {12, 95, 129, 17}, " 商品画像を保存する");
-  txtDirPath = MakeEdit(grp03, "txtDirPath", {12, 115, 196, 20}, 0, false);
-  txtDirPath->setText(DefaultPhotoFolder());
-  txtDirPath->setFont(WindowFont(12, true));
-  txtDirPath->setEnabled(false);
-  btnDirPath = MakeButton(grp03, "btnDirPath", {210, 115, 25, 20}, "...");
-  btnDirPath->setEnabled(false);
-
-  // ---- run buttons ----
-  btnAction = MakeButton(this, "btnAction", {8, 446, 124, 28}, "取得開始 (&R)");
-  btnClear = MakeButton(this, "btnClear", {133, 446, 124, 28}, "クリア (&N)");
-  btnCancel = MakeButton(this, "btnCancel", {8, 474, 249, 28}, "キャンセル (&C)");
-  btnCancel->setEnabled(false);
-
-  // ---- category selector ----
-  lblCtgr = MakeLabel(this, "lblCtgr", 271, 15, "大分類の指定 :");
-  cmbCtgr = MakeList(this, "cmbCtgr", {269, 31, 259, 20}, {});
-  cmbCtgr->setMaxVisibleItems(40);
-  chkItem = MakeCheck(this, "chkItem", {269, 65, 121, 14}, " 全選択 / 全解除");
-  spbCollapse = MakeSpeedButton(this, "spbCollapse", {497, 65, 15, 15}, "+", 2);
-  spbExpand = MakeSpeedButton(this, "spbExpand", {513, 65, 15, 15}, "-", 1);
-  TreeView = Named(new TCategoryTree(this), "TreeView");
-  TreeView->setGeometry(269, 82, 259, 420);
-  TreeView->setFont(WindowFont(13));
-
-  // ---- status line and progress ----
-  // Right-aligned with its right edge at 524: a longer text grows to the left.
-  lblStatus = Named(new QLabel(QString(2, QChar(0x3000)), this), "lblStatus");
-  lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblStatus->setGeometry(8, 505, 524 - 8, 13);
-  prgBar = Named(new QProgressBar(this), "prgBar");
-  prgBar->setGeometry(0, kClientHeight - 18, kClientWidth, 18);
-  prgBar->setRange(0, 100);
-  prgBar->setValue(0);
-  prgBar->setTextVisible(false);
-
-  // ---- maintenance (never shown) ----
-  btnGetCategory = MakeButton(this, "btnGetCategory", {499, -1, 30, 18}, "ｶﾃ");
-  btnGetBrand = MakeButton(this, "btnGetBrand", {468, -1, 30, 18}, "ﾌﾞﾗ");
-  for (QPushButton* hidden : {btnGetCategory, btnGetBrand}) {
-    hidden->setEnabled(false);
-    hidden->setVisible(false);
-  }
+  txtDirPath->setText(QString::fromStdString(DefaultPhotoFolder()));
 
   const QList<QWidget*> order = TabOrder();
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QList<QWidget*> TFrmMain::TabOrder() const {
-  return {txtWord,       txtBrand,      txtPriceMin,   txtPriceMax,   cmbShipping, cmbStatus,
-          cmbOrder,      chkConditionAll, chkCondition1, chkCondition2, chkCondition3,
-          chkCondition4, chkCondition5, chkCondition6, txtCount,      chkSeller,   txtSeller,
-          Updown,        chkImgSave,    txtDirPath,    btnDirPath,    cmbCtgr,     chkItem,
-          TreeView,      btnAction,     btnClear,      btnCancel,     prgBar,      btnGetCategory,
-          btnGetBrand};
+  QList<QWidget*> order;
+  for (ControlId id : brisvane::TabOrder()) order << Widget(id);
+  return order;
 }
 
 }  // namespace brisvane

@@ -32,15 +32,16 @@ QMessageBox::StandardButton ToQt(PromptAnswer answer) {
 
 // "CSVファイル (*.csv)|*.csv" → "CSVファイル (*.csv)": Qt reads the pattern from
 // the description's parentheses.
-QString QtFilter(const QString& filter) {
-  const auto bar = filter.indexOf(QLatin1Char('|'));
-  return bar < 0 ? filter : filter.left(bar);
+QString QtFilter(const std::string& filter) {
+  return QString::fromStdString(filter.substr(0, filter.find('|')));
 }
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
 PromptAnswer QtPrompter::Message(const MessageRequest& request) {
-  QMessageBox box(ToQt(request.icon), request.caption, request.text, QMessageBox::NoButton,
+  QMessageBox box(ToQt(request.icon), Q(request.caption), Q(request.text), QMessageBox::NoButton,
                   m_parent);
   if (request.buttons == PromptButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -57,22 +58,22 @@ PromptAnswer QtPrompter::Message(const MessageRequest& request) {
   }
 }
 
-std::optional<QString> QtPrompter::SaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(m_parent, request.title, request.folder, QtFilter(request.filter));
+std::optional<std::string> QtPrompter::SaveFile(const SaveFileRequest& request) {
+  QFileDialog dialog(m_parent, Q(request.title), Q(request.folder), QtFilter(request.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // see SaveFileRequest
-  dialog.selectFile(request.proposedName);
+  dialog.selectFile(Q(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return dialog.selectedFiles().constFirst().toStdString();
 }
 
-std::optional<QString> QtPrompter::BrowseFolder(const QString& title) {
+std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title) {
   // Starts at the home folder with nothing preselected; folders only.
-  const QString dir = QFileDialog::getExistingDirectory(m_parent, title, QDir::homePath(),
+  const QString dir = QFileDialog::getExistingDirectory(m_parent, Q(title), QDir::homePath(),
                                                         QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
-  return dir;
+  return dir.toStdString();
 }
 
 }  // namespace brisvane

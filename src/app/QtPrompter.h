@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Prompter.h"
+#include "ui/Prompter.h"
 
 namespace brisvane {
 
@@ -13,8 +13,8 @@ class QtPrompter : public Prompter {
   void SetParent(QWidget* parent) { m_parent = parent; }
 
   PromptAnswer Message(const MessageRequest& request) override;
-  std::optional<QString> SaveFile(const SaveFileRequest& request) override;
-  std::optional<QString> BrowseFolder(const QString& title) override;
+  std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
+  std::optional<std::string> BrowseFolder(const std::string& title) override;
 
  private:
   QPointer<QWidget> m_parent;

@@ -6,10 +6,9 @@
 #include <QString>
 
 #include "app/Application.h"
+#include "ui/WindowView.h"
 
 namespace brisvane {
-
-enum class TaskbarState { None, Indeterminate, Normal, Error, Paused };
 
 class Taskbar {
  public:

@@ -1,31 +1,27 @@
 #include "app/Unibrisvane.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QTimer>
-#include <filesystem>
+#include <QSignalBlocker>
+#include <QUrl>
 
-#include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 #include "app/HintIcon.h"
-#include "app/Myedit.h"
-#include "app/Prompter.h"
-#include "app/WindowRun.h"
-#include "engine/TokenSource.h"
-#include "refdata/ReferenceDatabase.h"
+#include "ui/Prompter.h"
 
 namespace brisvane {
 
 namespace {
 
-const char* const kSellerHint = "出品者ID/URLの指定時は他の絞り込み条件は適用されません。";
-const char* const kDatabaseMissing =
-    "DBファイルの設定が正しくありません。\n管理者に確認してください。";
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
@@ -33,62 +29,20 @@ TFrmMain::TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands comm
                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_paths(std::move(paths)),
-      m_prompter(prompter),
-      m_commands(std::move(commands)) {
+      m_prompter(prompter) {
   setObjectName(QStringLiteral("FrmMain"));
-  setWindowTitle(QStringLiteral("Brisvane"));
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
   setFixedSize(kClientWidth, kClientHeight);  // not resizable, no maximise
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().topLeft());
   }
   BuildLayout();
-  ConnectFilterControls();
-  m_categories = new CategorySelector(
-      CategorySelector::Controls{cmbCtgr, chkItem, spbCollapse, spbExpand, TreeView}, m_prompter,
-      this);
-  Wire(btnGetCategory, &QPushButton::clicked, [this] { btnGetCategoryClick(); });
-  Wire(btnGetBrand, &QPushButton::clicked, [this] { btnGetBrandClick(); });
-  ConnectRunControl();
-  FormCreate();
+  ConnectHandlers();
+  m_rules = std::make_unique<WindowRules>(*this, std::move(paths), prompter, std::move(commands));
 }
 
-TFrmMain::~TFrmMain() {
-  // A worker may still run (the program ends, or cancel was pressed twice):
-  // stop it without leaving it blocked on this thread.
-  m_closing = true;
-  StopWorkers();
-  RestoreCursor();
-}
-
-QString TFrmMain::DefaultPhotoFolder() {
-  QString home = QDir::homePath();
-  if (!home.endsWith(QLatin1Char('/'))) home += QLatin1Char('/');
-  return home;
-}
-
-void TFrmMain::FormCreate() {
-  TaskbarProgress = m_taskbar.Initialize();
-  PerCategoryCount = CountCeiling;
-  DatabaseReady = false;
-
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(m_paths.DatabaseFile(), ec)) return;  // AfterShow tells
-  try {
-    m_database = ReferenceDatabase::Open(m_paths.DatabaseFile());
-    m_categories->SetDatabase(m_database.get());
-    m_categories->LoadTopCategories();
-    m_categories->FillCategoryTree();
-  } catch (const DatabaseError& e) {
-    // An empty, cut or foreign file: AfterShow names the file and the cause.
-    m_categories->SetDatabase(nullptr);
-    m_database.reset();
-    m_databaseProblem = QString::fromUtf8(e.what());
-    return;
-  }
-  DatabaseReady = true;
-  img01->SetHint(QString::fromUtf8(kSellerHint));
-}
+// The rules go first: stopping a worker still calls on the widgets.
+TFrmMain::~TFrmMain() { m_rules.reset(); }
 
 void TFrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -96,42 +50,13 @@ void TFrmMain::showEvent(QShowEvent* event) {
   m_afterShowQueued = true;
   // Queued, so it runs from the event loop once the window is up.
   QMetaObject::invokeMethod(
-      this, [this] { RunGuarded(m_prompter, [this] { AfterShow(); }); }, Qt::QueuedConnection);
-}
-
-void TFrmMain::AfterShow() {
-  if (m_closing) return;
-  if (DatabaseReady) {
-    LoadSettings();
-    return;
-  }
-  const QString text =
-      m_databaseProblem.isEmpty() ? QString::fromUtf8(kDatabaseMissing) : m_databaseProblem;
-  m_prompter.Message({text, QStringLiteral("設定エラー"), PromptIcon::Information, PromptButtons::Ok,
-                      PromptAnswer::Ok});
-  // Ends the loop without closing the window (quit() would close it, and a
-  // close writes the settings): the settings file stays as it was.
-  QCoreApplication::exit(0);
-}
-
-bool TFrmMain::FormCloseQuery() {
-  if (btnCancel->isEnabled()) {
-    // A run is going on: on Yes it stops, and the program ends at its end call.
-    if (m_prompter.Ask(QStringLiteral("取得処理の実行中ですが終了しますか？"),
-                       QStringLiteral("終了確認")) == PromptAnswer::Yes) {
-      EndState = EndState == RunEndState::CloseRequested ? RunEndState::CloseStopping
-                                                         : RunEndState::CloseRequested;
-      btnCancelClick();
-    }
-    return false;
-  }
-  SaveSettings();
-  return true;
+      this, [this] { RunGuarded(m_prompter, [this] { m_rules->AfterShow(); }); },
+      Qt::QueuedConnection);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
   bool allowed = true;
-  RunGuarded(m_prompter, [&] { allowed = FormCloseQuery(); });
+  RunGuarded(m_prompter, [&] { allowed = m_rules->FormCloseQuery(); });
   if (allowed) {
     event->accept();
   } else {
@@ -139,19 +64,210 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TFrmMain::RunMaintenance(const MaintenanceCommand& command) {
-  if (!command || !m_database) return;
-  const std::string closing = command(*m_database, [this](const std::string& status) {
-    lblStatus->setText(QString::fromStdString(status));
-    lblStatus->repaint();
-  });
-  m_prompter.Message({QString::fromStdString(closing), QString::fromUtf8(kApplicationTitle),
-                      PromptIcon::None, PromptButtons::Ok, PromptAnswer::Ok});
-  lblStatus->clear();
+// ---- any control ----
+
+bool TFrmMain::Enabled(ControlId id) const { return Widget(id)->isEnabled(); }
+
+void TFrmMain::SetEnabled(ControlId id, bool enabled) { Widget(id)->setEnabled(enabled); }
+
+std::string TFrmMain::Text(ControlId id) const {
+  QWidget* widget = Widget(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (auto* list = qobject_cast<QComboBox*>(widget)) return list->currentText().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
+  return {};
 }
 
-void TFrmMain::btnGetCategoryClick() { RunMaintenance(m_commands.rebuildCategories); }
+void TFrmMain::SetText(ControlId id, const std::string& utf8) {
+  QWidget* widget = Widget(id);
+  const QSignalBlocker quiet(widget);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(Q(utf8));
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(Q(utf8));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(Q(utf8));
+  }
+}
 
-void TFrmMain::btnGetBrandClick() { RunMaintenance(m_commands.rebuildBrands); }
+void TFrmMain::SetFocus(ControlId id) { Widget(id)->setFocus(Qt::OtherFocusReason); }
+
+// ---- check boxes and lists ----
+
+bool TFrmMain::Checked(ControlId id) const {
+  const auto* box = qobject_cast<const QAbstractButton*>(Widget(id));
+  return box && box->isChecked();
+}
+
+void TFrmMain::SetChecked(ControlId id, bool checked) {
+  auto* box = qobject_cast<QAbstractButton*>(Widget(id));
+  if (!box) return;
+  const QSignalBlocker quiet(box);
+  box->setChecked(checked);
+}
+
+int TFrmMain::ListIndex(ControlId id) const {
+  const auto* list = qobject_cast<const QComboBox*>(Widget(id));
+  return list ? list->currentIndex() : -1;
+}
+
+void TFrmMain::SetListIndex(ControlId id, int index) {
+  auto* list = qobject_cast<QComboBox*>(Widget(id));
+  if (!list) return;
+  const QSignalBlocker quiet(list);
+  list->setCurrentIndex(index);  // outside the items: no selection
+}
+
+void TFrmMain::SetListItems(ControlId id, const std::vector<std::string>& items) {
+  auto* list = qobject_cast<QComboBox*>(Widget(id));
+  if (!list) return;
+  const QSignalBlocker quiet(list);
+  list->clear();
+  QStringList names;
+  for (const std::string& item : items) names << Q(item);
+  list->addItems(names);
+}
+
+// ---- the category tree ----
+
+void TFrmMain::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) {
+  const QSignalBlocker quiet(TreeView);
+  m_nodes.clear();
+  TreeView->clear();
+  if (nodes.empty()) return;
+  TreeView->setUpdatesEnabled(false);
+  const auto redraw = qScopeGuard([this] { TreeView->setUpdatesEnabled(true); });
+  m_nodes.reserve(nodes.size());
+  for (const TreeNodeInfo& info : nodes) {
+    auto node = std::make_unique<QTreeWidgetItem>();
+    node->setText(0, Q(info.caption));
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, Qt::Unchecked);
+    QTreeWidgetItem* added = node.get();
+    // A parent always comes before its children.
+    if (info.parent >= 0 && static_cast<std::size_t>(info.parent) < m_nodes.size()) {
+      m_nodes[static_cast<std::size_t>(info.parent)]->addChild(node.release());
+    } else {
+      TreeView->addTopLevelItem(node.release());
+    }
+    m_nodes.push_back(added);
+  }
+}
+
+QTreeWidgetItem* TFrmMain::TreeNode(int position) const {
+  if (position < 0 || position >= static_cast<int>(m_nodes.size())) return nullptr;
+  return m_nodes[static_cast<std::size_t>(position)];
+}
+
+int TFrmMain::PositionOfNode(const QTreeWidgetItem* node) const {
+  const auto it = std::find(m_nodes.begin(), m_nodes.end(), node);
+  return it == m_nodes.end() ? -1 : static_cast<int>(it - m_nodes.begin());
+}
+
+bool TFrmMain::NodeChecked(int position) const {
+  const QTreeWidgetItem* node = TreeNode(position);
+  return node && node->checkState(0) != Qt::Unchecked;
+}
+
+void TFrmMain::SetNodeChecked(int position, bool checked) {
+  QTreeWidgetItem* node = TreeNode(position);
+  if (!node) return;
+  const QSignalBlocker quiet(TreeView);
+  node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFrmMain::ExpandNode(int position) {
+  if (QTreeWidgetItem* node = TreeNode(position)) node->setExpanded(true);
+}
+
+void TFrmMain::ExpandAll(bool expand) {
+  TreeView->setUpdatesEnabled(false);
+  const auto redraw = qScopeGuard([this] { TreeView->setUpdatesEnabled(true); });
+  if (expand) {
+    TreeView->expandAll();
+  } else {
+    TreeView->collapseAll();
+  }
+}
+
+void TFrmMain::SetCurrentNode(int position, bool scrollToTop) {
+  QTreeWidgetItem* node = TreeNode(position);
+  if (!node) return;
+  TreeView->setCurrentItem(node);
+  if (scrollToTop) TreeView->scrollToItem(node, QAbstractItemView::PositionAtTop);
+}
+
+// ---- progress, status, hint, cursor ----
+
+int TFrmMain::ProgressValue() const { return prgBar->value(); }
+
+int TFrmMain::ProgressMaximum() const { return prgBar->maximum(); }
+
+void TFrmMain::SetProgress(int value, int maximum) {
+  prgBar->setRange(0, maximum);
+  prgBar->setValue(value);
+}
+
+void TFrmMain::ResetStatusColour() {
+  QPalette palette = lblStatus->palette();
+  palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+  lblStatus->setPalette(palette);
+}
+
+void TFrmMain::SetHint(const std::string& utf8) { img01->SetHint(Q(utf8)); }
+
+void TFrmMain::SetHintEnabled(bool enabled) { img01->SetHintEnabled(enabled); }
+
+void TFrmMain::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TFrmMain::RepaintNow() { repaint(); }
+
+std::string TFrmMain::DefaultPhotoFolder() const {
+  QString home = QDir::homePath();
+  if (!home.endsWith(QLatin1Char('/'))) home += QLatin1Char('/');
+  return home.toStdString();
+}
+
+std::string TFrmMain::HomeFolder() const { return QDir::homePath().toStdString(); }
+
+// ---- desktop ----
+
+void TFrmMain::Beep() { m_desktop.beep(); }
+
+void TFrmMain::Alert() { m_desktop.alert(this); }
+
+bool TFrmMain::OpenFile(const std::string& utf8Path) {
+  return m_desktop.openUrl(QUrl::fromLocalFile(Q(utf8Path)));
+}
+
+bool TFrmMain::TaskbarAvailable() { return m_taskbar.Initialize(); }
+
+void TFrmMain::SetTaskbarState(TaskbarState state) { m_taskbar.SetProgressState(state); }
+
+void TFrmMain::SetTaskbarProgress(long long completed, long long total) {
+  m_taskbar.SetProgressValue(completed, total);
+}
+
+// ---- the window thread ----
+
+// exit(), not quit(): quit() would close the window, and a close asks again.
+void TFrmMain::EndProgram() { QCoreApplication::exit(0); }
+
+// Any thread: the call is posted to this window's thread.
+void TFrmMain::WakeWindowThread() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (m_rules) RunGuarded(m_prompter, [this] { m_rules->RunQueuedCalls(); });
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace brisvane

@@ -1,23 +1,22 @@
 #pragma once
-// TFrmMain: the main window. This file holds its controls and its life
-// (creation, after-show step, close); the layout, the filter controls, the
-// category selector, the settings file and the run control live in files of
-// their own.
+// TFrmMain: the main window on Qt. It owns the widgets of ControlTable() and
+// is the view of the toolkit-free WindowRules: each widget's signal runs the
+// rules' handler, and the rules change the widgets through the WindowView
+// calls (with the widgets' signals blocked). The layout's Qt touches live in
+// MainWindowLayout.cpp, the signal wiring in ConnectHandlers.cpp.
 #include <QWidget>
+#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/DesktopActions.h"
-#include "app/MaintenanceCommands.h"
 #include "app/Taskbar.h"
 #include "app/UpDownArrows.h"
-#include "engine/SearchConditions.h"
-#include "engine/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
-#include "platform/Pacer.h"
+#include "ui/MaintenanceCommands.h"
+#include "ui/WindowRules.h"
+#include "ui/WindowView.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,38 +26,20 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QTreeWidgetItem;
 
 namespace brisvane {
 
-class CategorySelector;
 class Prompter;
-class ReferenceDatabase;
 class TCategoryTree;
 class THintIcon;
 class TMyEdit;
-class TokenSource;
-struct WindowRun;
-struct RunFiles;
-struct CsvFormat;
-enum class OutputStart : int;
 
-// How the current or last run ends.
-enum class RunEndState : int {
-  RunOk = 0,            // running; at the end: rows were written
-  RunEmpty = 1,         // the run wrote no row
-  RunCancelled = 2,     // the user stopped the run
-  CloseRequested = 5,   // the user confirmed closing the window during a run
-  CloseStopping = 6,    // the worker was told to stop because the window closes
-  OutputFailed = 8,     // a CSV write failed; the worker's message says why
-  SiteUnreachable = 9,  // the marketplace could not be reached (rows written stay)
-  AccessRefused = 10,   // the marketplace answered 403: the run stopped at once
-};
-
-class TFrmMain : public QWidget {
+class TFrmMain : public QWidget, public WindowView {
   Q_OBJECT
  public:
-  static constexpr int kClientWidth = 536;
-  static constexpr int kClientHeight = 536;
+  static constexpr int kClientWidth = brisvane::kClientWidth;
+  static constexpr int kClientHeight = brisvane::kClientHeight;
 
   TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands commands = {},
            QWidget* parent = nullptr);
@@ -118,132 +99,83 @@ class TFrmMain : public QWidget {
   QPushButton* btnGetCategory = nullptr;
   QPushButton* btnGetBrand = nullptr;
 
-  // ---- state ----
-  bool TaskbarProgress = false;  // the taskbar entry can show progress
-  bool DatabaseReady = false;    // the database file was there and usable at creation
-  int PerCategoryCount = CountCeiling;  // the confirmed count, 1 ... CountCeiling
-  RunEndState EndState = RunEndState::RunOk;
-  std::string OutputPath;        // the CSV file of the current or last run
-  std::string BrandCode;         // of the brand box at the last start, or empty
-  std::string CategoryNodeList;  // checked leaf positions, each followed by ","
+  // The rules behind the widgets: state, handlers, runs, settings.
+  WindowRules& Rules() { return *m_rules; }
+  const WindowRules& Rules() const { return *m_rules; }
 
-  CategorySelector& Categories() { return *m_categories; }
-  ReferenceDatabase* Database() { return m_database.get(); }
-  Taskbar& TaskbarEntry() { return m_taskbar; }
-  const DataPaths& Paths() const { return m_paths; }
-  Prompter& Prompts() { return m_prompter; }
-
-  // The default photo folder: the user's home folder with a trailing "/".
-  static QString DefaultPhotoFolder();
+  QWidget* Widget(ControlId id) const { return m_widgets[static_cast<std::size_t>(id)]; }
+  // The tree's node at a position, null outside the tree; and back.
+  QTreeWidgetItem* TreeNode(int position) const;
+  int PositionOfNode(const QTreeWidgetItem* node) const;  // -1 when not a node
   // The controls in tab order, as the window chains them.
   QList<QWidget*> TabOrder() const;
 
-  // ---- filter controls ----
-  void txtCountExit();
-  void UpdownChangingEx(UpDownDirection direction);
-  void chkConditionAllClick();
-  void chkConditionClick();
-  void chkSellerClick();
-  void chkImgSaveClick();
-  void btnDirPathClick();
-
-  // ---- maintenance ----
-  void btnGetCategoryClick();
-  void btnGetBrandClick();
-
-  // ---- run control ----
-  void btnActionClick();  // StartRun
-  void btnCancelClick();  // also the end of every run
-  void btnClearClick();
-  // skippedItems: items of a finished run that wrote no row for want of an answer.
-  void FinishRun(RunEndState state, int skippedItems = 0);
-  void LockWindow();
-  void UnlockWindow();
-  // The run's worker has not made its end call yet (it may not even have
-  // started: it waits while the worker of a cancelled run is finishing).
-  bool WorkerRunning() const;
-  // The worker is blocked until this thread runs one of its calls.
-  bool WorkerWaitingForWindow() const;
-  // The snapshot a run works from, taken from the controls.
-  SearchConditions Conditions() const;
-
-  // ---- what a run reports, on the window thread (WindowRunHost brings it) ----
-  void ResetProgress(int maximum);
-  void StepProgress();
-  void ShowStatus(const std::string& text);
-  std::optional<std::string> ReadTopCategoryCode(int position);
-  void NotifyRunEnd(int generation);
-  // Whether `generation` is the run the window still reports.
-  bool ReportsRun(int generation) const;
-
-  // ---- seams ----
-  // The pauses between requests (the program sleeps; tests record them).
-  void SetPacer(Pacer& pacer) { m_pacer = &pacer; }
+  Taskbar& TaskbarEntry() { return m_taskbar; }
   void SetDesktopActions(DesktopActions actions) { m_desktop = std::move(actions); }
 
-  // ---- settings file ----
-  void LoadSettings();
-  void SaveSettings();
-
-  // Runs once the window is on the screen (queued after the first show).
-  void AfterShow();
+  // ---- WindowView ----
+  bool Enabled(ControlId id) const override;
+  void SetEnabled(ControlId id, bool enabled) override;
+  std::string Text(ControlId id) const override;
+  void SetText(ControlId id, const std::string& utf8) override;
+  void SetFocus(ControlId id) override;
+  bool Checked(ControlId id) const override;
+  void SetChecked(ControlId id, bool checked) override;
+  int ListIndex(ControlId id) const override;
+  void SetListIndex(ControlId id, int index) override;
+  void SetListItems(ControlId id, const std::vector<std::string>& items) override;
+  void SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) override;
+  bool NodeChecked(int position) const override;
+  void SetNodeChecked(int position, bool checked) override;
+  void ExpandNode(int position) override;
+  void ExpandAll(bool expand) override;
+  void SetCurrentNode(int position, bool scrollToTop) override;
+  int ProgressValue() const override;
+  int ProgressMaximum() const override;
+  void SetProgress(int value, int maximum) override;
+  void ResetStatusColour() override;
+  void SetHint(const std::string& utf8) override;
+  void SetHintEnabled(bool enabled) override;
+  void SetBusyCursor(bool busy) override;
+  void RepaintNow() override;
+  // The user's home folder with a trailing "/".
+  std::string DefaultPhotoFolder() const override;
+  std::string HomeFolder() const override;
+  void Beep() override;
+  void Alert() override;
+  bool OpenFile(const std::string& utf8Path) override;
+  bool TaskbarAvailable() override;
+  void SetTaskbarState(TaskbarState state) override;
+  void SetTaskbarProgress(long long completed, long long total) override;
+  void EndProgram() override;
+  void WakeWindowThread() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void BuildLayout();             // MainWindowLayout.cpp
-  void ConnectFilterControls();   // FilterControls.cpp
-  void FormCreate();
-  bool FormCloseQuery();
-  void ConnectRunControl();  // RunControl.cpp
-  struct ChosenOutput {
-    std::string path;
-    OutputStart start{};  // Replace unless the user chose to continue the file
-  };
-  std::optional<ChosenOutput> AskOutputFile(QString proposedName);
-  void PrepareService();
-  void StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format);
-  void LaunchWhenFree();
-  void DropWorker();
-  void ReapRetired();
-  void QueueReap();
-  void StopWorkers();
-  void RestoreCursor();
-  WindowRun* FindRun(int generation) const;
-  void RunMaintenance(const MaintenanceCommand& command);
-  // Connects a handler so that an exception it throws lands in the standard box.
-  template <typename Signal, typename Sender, typename Fn>
+  void BuildLayout();      // MainWindowLayout.cpp
+  void ConnectHandlers();  // ConnectHandlers.cpp
+  // Connects a signal to a handler of the rules, run so that an exception it
+  // throws lands in the standard box.
+  template <typename Sender, typename Signal, typename Fn>
   void Wire(Sender* sender, Signal signal, Fn handler);
 
-  DataPaths m_paths;
   Prompter& m_prompter;
-  MaintenanceCommands m_commands;
-  std::unique_ptr<ReferenceDatabase> m_database;
-  QString m_databaseProblem;  // why a database file that is there cannot be used
-  CategorySelector* m_categories = nullptr;  // child object
+  std::array<QWidget*, kControlCount> m_widgets{};
+  std::vector<QTreeWidgetItem*> m_nodes;  // the tree's nodes by position; owned by the tree
   Taskbar m_taskbar;
-  bool m_afterShowQueued = false;
-
-  // Runs. One token source for the program run: tokens outlive a run.
-  std::optional<ServiceConfig> m_service;  // db/service.ini, read at the first start
-  std::unique_ptr<TokenSource> m_tokens;
-  SleepPacer m_sleepPacer;
-  Pacer* m_pacer = &m_sleepPacer;
   DesktopActions m_desktop = DesktopActions::System();
-  int m_lastGeneration = 0;
-  std::unique_ptr<WindowRun> m_run;                 // the worker reference
-  std::string m_runFailure;  // the message of a run that ended as OutputFailed
-  std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
-  QString m_saveFolder;  // of the last file chosen for a run; the dialog opens there
-  bool m_cursorSaved = false;
-  bool m_closing = false;  // the window is going away: run calls do nothing
+  bool m_afterShowQueued = false;
+  std::unique_ptr<WindowRules> m_rules;  // last: made once the widgets are there
 };
 
-template <typename Signal, typename Sender, typename Fn>
+template <typename Sender, typename Signal, typename Fn>
 void TFrmMain::Wire(Sender* sender, Signal signal, Fn handler) {
-  connect(sender, signal, this, [this, handler](auto&&...) { RunGuarded(m_prompter, handler); });
+  connect(sender, signal, this, [this, handler](auto&&...) {
+    RunGuarded(m_prompter, [this, &handler] { handler(*m_rules); });
+  });
 }
 
 }  // namespace brisvane

@@ -4,11 +4,11 @@
 // means is up to the window.
 #include <QWidget>
 
+#include "ui/ControlTable.h"
+
 class QToolButton;
 
 namespace brisvane {
-
-enum class UpDownDirection { Up, Down };
 
 class TUpDown : public QWidget {
   Q_OBJECT

@@ -22,7 +22,6 @@
 #include "ReferenceRoutes.h"
 #include "SelfSignedCert.h"
 #include "app/Application.h"
-#include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 #include "app/Myedit.h"
 #include "app/QtPrompter.h"
@@ -46,13 +45,13 @@ bool Shoot(const QWidget& window, const QString& file) {
 // photographed and then answered No; anything else is only logged.
 class ShotPrompter : public QtPrompter {
  public:
-  ShotPrompter(QString outputFile, std::function<void()> onQuestion)
+  ShotPrompter(std::string outputFile, std::function<void()> onQuestion)
       : m_outputFile(std::move(outputFile)), m_onQuestion(std::move(onQuestion)) {}
 
-  std::optional<QString> SaveFile(const SaveFileRequest&) override { return m_outputFile; }
+  std::optional<std::string> SaveFile(const SaveFileRequest&) override { return m_outputFile; }
   PromptAnswer Message(const MessageRequest& request) override {
-    if (request.caption != QStringLiteral("処理確認")) {
-      std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+    if (request.caption != "処理確認") {
+      std::fprintf(stderr, "message: %s\n", request.text.c_str());
       return request.defaultAnswer;
     }
     QTimer::singleShot(800, [this] {
@@ -65,18 +64,18 @@ class ShotPrompter : public QtPrompter {
   }
 
  private:
-  QString m_outputFile;
+  std::string m_outputFile;
   std::function<void()> m_onQuestion;
 };
 
 // Marks the tree node `name` under the second-level category `parent`.
-void Mark(CategorySelector& tree, const char* parent, const char* name) {
+void Mark(CategoryRules& tree, const char* parent, const char* name) {
   const auto& nodes = tree.Snapshot();
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const TreeNodeInfo& n = nodes[i];
     if (n.parent >= 0 && n.caption == std::string(" ") + name &&
         nodes[static_cast<std::size_t>(n.parent)].caption == std::string(" ") + parent) {
-      tree.PropagateCheck(tree.Node(static_cast<int>(i)), true);
+      tree.PropagateCheck(static_cast<int>(i), true);
       return;
     }
   }
@@ -113,7 +112,7 @@ int Walkthrough(int argc, char** argv) {
 
   int result = 1;
   std::unique_ptr<TFrmMain> window;
-  ShotPrompter prompter(QString::fromStdString((workDir / "demo.csv").string()), [&] {
+  ShotPrompter prompter((workDir / "demo.csv").string(), [&] {
     result = Shoot(*window, pictures.filePath("run-3-finished.png")) ? 0 : 1;
   });
   app.SetPrompter(&prompter);
@@ -127,16 +126,16 @@ int Walkthrough(int argc, char** argv) {
     w.txtPriceMax->setText(QStringLiteral("20000"));
     w.cmbOrder->setCurrentIndex(3);
     w.txtCount->setText(QStringLiteral("5"));
-    w.txtCountExit();
+    w.Rules().txtCountExit();
     w.cmbCtgr->setCurrentIndex(1);  // レディース
-    w.Categories().cmbCtgrClick();
-    CategorySelector& tree = w.Categories();
+    w.Rules().cmbCtgrClick();
+    CategoryRules& tree = w.Rules().Categories();
     Mark(tree, "トップス", "Tシャツ/カットソー(半袖/袖なし)");
     Mark(tree, "トップス", "ニット/セーター");
     Mark(tree, "バッグ", "ショルダーバッグ");
     Mark(tree, "靴", "スニーカー");
     w.spbExpand->click();
-    w.TreeView->setCurrentItem(tree.Node(0));
+    w.TreeView->setCurrentItem(w.TreeNode(0));
     QTimer::singleShot(300, [&] {
       if (!Shoot(*window, pictures.filePath("run-1-conditions.png"))) QCoreApplication::exit(1);
       window->btnAction->click();
@@ -156,7 +155,7 @@ int Walkthrough(int argc, char** argv) {
   // Done once the run has ended and the question was photographed.
   QTimer done;
   QObject::connect(&done, &QTimer::timeout, [&] {
-    if (window->btnAction->isEnabled() && !window->WorkerRunning() && result == 0) {
+    if (window->btnAction->isEnabled() && !window->Rules().WorkerRunning() && result == 0) {
       QCoreApplication::exit(runningShot ? 0 : 1);
     }
   });

@@ -9,11 +9,10 @@
 #include <cstdio>
 
 #include "app/Application.h"
-#include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 #include "app/Myedit.h"
-#include "app/ScriptedPrompter.h"
 #include "app/Unibrisvane.h"
+#include "ui/ScriptedPrompter.h"
 
 int main(int argc, char** argv) {
   using namespace brisvane;
@@ -34,13 +33,13 @@ int main(int argc, char** argv) {
     window.chkCondition1->setChecked(true);
     window.chkCondition2->setChecked(true);
     window.cmbCtgr->setCurrentIndex(1);
-    window.Categories().cmbCtgrClick();
-    CategorySelector& tree = window.Categories();
-    tree.PropagateCheck(tree.Node(20), true);
-    tree.PropagateCheck(tree.Node(24), true);
-    tree.PropagateCheck(tree.Node(1), true);
+    window.Rules().cmbCtgrClick();
+    CategoryRules& tree = window.Rules().Categories();
+    tree.PropagateCheck(20, true);
+    tree.PropagateCheck(24, true);
+    tree.PropagateCheck(1, true);
     window.spbExpand->click();
-    window.TreeView->setCurrentItem(tree.Node(1));
+    window.TreeView->setCurrentItem(window.TreeNode(1));
     QTimer::singleShot(200, [&] {
       result = window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
       QCoreApplication::exit(result);

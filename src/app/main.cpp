@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "app/Application.h"
-#include "app/MaintenanceCommands.h"
 #include "app/QtPrompter.h"
 #include "app/Unibrisvane.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
+#include "ui/MaintenanceCommands.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QtPrompter prompter;
   app.SetPrompter(&prompter);
   try {
-    TFrmMain window(paths, prompter, RebuildCommands(paths, prompter));
+    TFrmMain window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
     prompter.SetParent(&window);
     window.show();
     return app.exec();

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <map>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "platform/BodySink.h"
@@ -170,8 +173,18 @@ bool Cancelled(const HttpRequest& request) {
 
 }  // namespace
 
-// Nothing kept yet: every exchange has a connection of its own.
-struct HttpSession::Impl {};
+// A run's WinHTTP sessions: a session's pool keeps the connections of
+// finished exchanges open for the next one to the same host. The user agent
+// and the proxy rule belong to a WinHTTP session, so there is one per pair
+// (a handful: the agents of the list, the POST's proxy rule). Each thread has
+// an HttpSession of its own.
+struct HttpSession::Impl {
+  struct Kept {
+    Internet handle;
+    std::set<std::string> origins;  // asked before through this session
+  };
+  std::map<std::pair<std::wstring, bool>, Kept> sessions;
+};
 
 HttpSession::HttpSession() : m_impl(std::make_unique<Impl>()) {}
 HttpSession::~HttpSession() = default;
@@ -190,10 +203,12 @@ std::optional<std::string> Origin(const std::string& url) {
   return std::string(parts.secure ? "https" : "http") + "|" + host + "|" + std::to_string(parts.port) + "|";
 }
 
-// Connections are not kept yet: each exchange opens its own, so reused is
-// always false and the session is not consulted.
+// With a session the exchange runs in its WinHTTP session (the pool may hand
+// it a kept connection); without one, or for a fresh connection, in a session
+// of its own that ends with it. WinHTTP does not say whether a pooled socket
+// was used, so an exchange counts as reused once its origin was asked before.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, HttpSession* /*session*/, bool /*freshConnection*/,
+                        const HttpClientOptions& options, HttpSession* session, bool freshConnection,
                         std::string& location, bool& reused) {
   reused = false;
   FetchResult result;
@@ -228,17 +243,33 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   }
 
   const std::wstring agent = Utf8ToWide(request.userAgent);
-  Internet session(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
-                               request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
-                                                      : WINHTTP_ACCESS_TYPE_NO_PROXY,
-                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) return noAnswer("WinHttpOpen");
+  const auto openSession = [&] {
+    return Internet(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
+                                request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
+                                                       : WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  };
+  Internet own;
+  HINTERNET sessionHandle = nullptr;
+  if (session && !freshConnection) {
+    HttpSession::Impl::Kept& kept = session->Get().sessions[{agent, request.useSystemProxy}];
+    if (!kept.handle) {
+      kept.handle = openSession();
+      if (!kept.handle) return noAnswer("WinHttpOpen");
+    }
+    sessionHandle = kept.handle.get();
+    reused = !kept.origins.insert(Origin(request.url).value_or(request.url)).second;
+  } else {
+    own = openSession();
+    if (!own) return noAnswer("WinHttpOpen");
+    sessionHandle = own.get();
+  }
   const DWORD connect = Milliseconds(options.connectTimeoutSeconds);
   const DWORD stall = Milliseconds(options.stallTimeoutSeconds);
-  WinHttpSetTimeouts(session.get(), static_cast<int>(connect), static_cast<int>(connect),
+  WinHttpSetTimeouts(sessionHandle, static_cast<int>(connect), static_cast<int>(connect),
                      static_cast<int>(stall), static_cast<int>(stall));
 
-  Internet connection(WinHttpConnect(session.get(), url.host.c_str(), url.port, 0));
+  Internet connection(WinHttpConnect(sessionHandle, url.host.c_str(), url.port, 0));
   if (!connection) return noAnswer("WinHttpConnect");
   const std::wstring method = Utf8ToWide(request.method);
   // No Accept types of WinHTTP's own: the caller's header lines say it.

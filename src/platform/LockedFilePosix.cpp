@@ -6,35 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <system_error>
 #include <utility>
 
 namespace brisvane {
-namespace {
-
-FileProblem ProblemOf(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return FileProblem::MissingFolder;
-    case EACCES:
-    case EPERM:
-    case EROFS: return FileProblem::NoPermission;
-    case EEXIST:
-    case EWOULDBLOCK: return FileProblem::InUse;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return FileProblem::DiskFull;
-    default: return FileProblem::Other;
-  }
-}
-
-}  // namespace
-
-FileFailure FailureOf(const std::filesystem::path& path, int error) {
-  return FileFailure{ProblemOf(error), path, std::strerror(error)};
-}
-
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, int error) {
@@ -58,21 +32,6 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-LockedFile::~LockedFile() { Close(); }
-
-LockedFile::LockedFile(LockedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_end(other.m_end) {}
-
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_fd = std::exchange(other.m_fd, -1);
-    m_path = std::move(other.m_path);
-    m_end = other.m_end;
-  }
-  return *this;
-}
 
 LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
   // O_EXCL with O_NOFOLLOW: a link planted at the name is an existing file,
@@ -112,15 +71,6 @@ std::string LockedFile::Read(std::uint64_t offset, std::size_t max) const {
   }
   out.resize(got);
   return out;
-}
-
-std::string LockedFile::ReadAll() const {
-  std::string all;
-  for (;;) {
-    std::string chunk = Read(all.size(), 1 << 16);
-    if (chunk.empty()) return all;
-    all += chunk;
-  }
 }
 
 std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {

@@ -8,8 +8,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/WideText.h"
@@ -92,37 +90,6 @@ bool SameFile(HANDLE h, const std::filesystem::path& path) {
 
 }  // namespace
 
-FileFailure FailureOf(const std::filesystem::path& path, int error) {
-  FileProblem problem = FileProblem::Other;
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: problem = FileProblem::MissingFolder; break;
-    case EACCES:
-    case EPERM:
-    case EROFS: problem = FileProblem::NoPermission; break;
-    case EEXIST: problem = FileProblem::InUse; break;
-    case ENOSPC:
-    case EFBIG: problem = FileProblem::DiskFull; break;
-    default: break;
-  }
-  return FileFailure{problem, path, std::strerror(error)};
-}
-
-LockedFile::~LockedFile() { Close(); }
-
-LockedFile::LockedFile(LockedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_end(other.m_end) {}
-
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_fd = std::exchange(other.m_fd, -1);
-    m_path = std::move(other.m_path);
-    m_end = other.m_end;
-  }
-  return *this;
-}
-
 // Files take the rights of the folder they are made in; ownerOnly asks for
 // nothing more here.
 LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
@@ -166,15 +133,6 @@ std::string LockedFile::Read(std::uint64_t offset, std::size_t max) const {
   }
   out.resize(got);
   return out;
-}
-
-std::string LockedFile::ReadAll() const {
-  std::string all;
-  for (;;) {
-    std::string chunk = Read(all.size(), 1 << 16);
-    if (chunk.empty()) return all;
-    all += chunk;
-  }
 }
 
 std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {

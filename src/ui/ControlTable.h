@@ -58,6 +58,9 @@ std::vector<std::string_view> ListItems(const ControlSpec& spec);
 // the group stands in the window's order).
 std::span<const ControlId> TabOrder();
 
+// What a press of the count box's arrows (Updown) asks for.
+enum class UpDownDirection { Up, Down };
+
 // The six item-condition boxes, in order.
 inline constexpr ControlId kConditionBoxes[6] = {
     ControlId::chkCondition1, ControlId::chkCondition2, ControlId::chkCondition3,

@@ -25,8 +25,11 @@ struct MaintenanceCommands {
 
 // The category and brand rebuilds of the reference data, fetching from the
 // hosts of db/service.ini under the data folder. A result that would shrink
-// a table is put to the user through the prompter first.
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter);
+// a table is put to the user through the prompter first. paintPump, when
+// given, lets the window draw (and nothing else) between the brands of the
+// long brand list.
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+                                    std::function<void()> paintPump = {});
 
 // The question asked before a rebuild replaces rows with far fewer:
 // `what` names the rows ("カテゴリ" or "ブランド").

@@ -31,7 +31,6 @@ struct CsvFormat;
 struct RunFiles;
 struct WindowRun;
 enum class OutputStart : int;
-enum class UpDownDirection { Up, Down };
 
 // How the current or last run ends.
 enum class RunEndState : int {
@@ -85,6 +84,9 @@ class WindowRules {
   void chkSellerClick();
   void chkImgSaveClick();
   void btnDirPathClick();
+  // Sets a check box as a program's change of it would on a toolkit that
+  // signals it: only when the mark changes, the box's own handler runs.
+  void SetCheckRunningHandler(ControlId box, bool checked);
   // The view keeps a pasted or dropped text up to its first line break, and a
   // double-click selects the whole text; both are the view's own.
 
@@ -137,6 +139,7 @@ class WindowRules {
 
  private:
   void FormCreate();
+  void ApplyTreeList(const std::string& marks);
   struct ChosenOutput {
     std::string path;
     OutputStart start{};  // Replace unless the user chose to continue the file

@@ -64,6 +64,9 @@ class WindowView {
   virtual void RepaintNow() = 0;
   // The default photo folder of this edition.
   virtual std::string DefaultPhotoFolder() const = 0;
+  // The folder the first save dialog of a program run opens in (the user's
+  // home folder).
+  virtual std::string HomeFolder() const { return DefaultPhotoFolder(); }
 
   // ---- desktop ----
   virtual void Beep() = 0;

@@ -11,7 +11,6 @@
 #include <QWheelEvent>
 
 #include "WindowFixture.h"
-#include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 
 namespace brisvane::test {
@@ -27,8 +26,8 @@ class CategorySelectorTest : public WindowTest {
     OpenWindow();
   }
 
-  CategorySelector& Selector() { return m_window->Categories(); }
-  QTreeWidgetItem* Node(int position) { return Selector().Node(position); }
+  CategoryRules& Selector() { return m_window->Rules().Categories(); }
+  QTreeWidgetItem* Node(int position) { return m_window->TreeNode(position); }
 
   // The marks of every node, "1" checked, "0" clear.
   std::string Marks() {
@@ -82,7 +81,7 @@ TEST_F(CategorySelectorTest, PickingATopCategoryFillsTheTreeInItsBindingOrder) {
     EXPECT_EQ(tree[i].caption, expected[i].caption);
     EXPECT_EQ(tree[i].code, expected[i].code);
     EXPECT_EQ(Node(static_cast<int>(i))->text(0).toStdString(), expected[i].caption);
-    EXPECT_EQ(Selector().PositionOf(Node(static_cast<int>(i))), static_cast<int>(i));
+    EXPECT_EQ(m_window->PositionOfNode(Node(static_cast<int>(i))), static_cast<int>(i));
   }
   EXPECT_EQ(Node(kTShirt)->parent(), Node(kTops));
   EXPECT_EQ(Marks(), "0000000");  // new nodes start clear
@@ -233,7 +232,7 @@ TEST_F(CategorySelectorTest, ExpandAndCollapseOnAnEmptyTreeDoNothing) {
 TEST_F(CategorySelectorTest, WheelStepsOnlyAFocusedListAndTheSamePickKeepsTheMarks) {
   QComboBox* list = m_window->cmbCtgr;
   PickTopCategory(1);
-  Selector().PropagateCheck(Node(kJackets), true);
+  Selector().PropagateCheck(kJackets, true);
   const std::string marks = Marks();
   const auto wheelDown = [list] {
     const QPointF at = list->rect().center();

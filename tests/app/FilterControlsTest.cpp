@@ -56,7 +56,7 @@ TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
     SCOPED_TRACE(c.typed);
     TypeCount(QString::fromLatin1(c.typed));
     LeaveCount();
-    EXPECT_EQ(m_window->PerCategoryCount, c.count);
+    EXPECT_EQ(m_window->Rules().PerCategoryCount, c.count);
     EXPECT_EQ(m_window->txtCount->text(), QString::number(c.count));
   }
 }
@@ -71,7 +71,7 @@ TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
 TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {
   TypeCount("5");
   Arrow(UpDownDirection::Up);  // the typed 5 counts, not the 99999 before it
-  EXPECT_EQ(m_window->PerCategoryCount, 6);
+  EXPECT_EQ(m_window->Rules().PerCategoryCount, 6);
   EXPECT_EQ(m_window->txtCount->text(), "6");
 
   TypeCount("2");
@@ -84,7 +84,7 @@ TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {
   Arrow(UpDownDirection::Up);
   Arrow(UpDownDirection::Up);
   EXPECT_EQ(m_window->txtCount->text(), "99999");  // up at the ceiling keeps it
-  EXPECT_EQ(m_window->PerCategoryCount, CountCeiling);
+  EXPECT_EQ(m_window->Rules().PerCategoryCount, CountCeiling);
 
   // Without focus in the box the step starts from the confirmed count.
   m_window->txtCount->setText("7");  // never confirmed
@@ -144,11 +144,11 @@ TEST_F(FilterControlsTest, FolderBrowserResultEndsWithOneSlash) {
   TFrmMain& w = *m_window;
   w.chkImgSave->click();
   const struct {
-    std::optional<QString> chosen;
+    std::optional<std::string> chosen;
     const char* shown;
-  } cases[] = {{QString("/srv/photos"), "/srv/photos/"},
-               {QString("/"), "/"},
-               {QString("/data/"), "/data/"},
+  } cases[] = {{"/srv/photos", "/srv/photos/"},
+               {"/", "/"},
+               {"/data/", "/data/"},
                {std::nullopt, "/data/"}};  // cancelled: unchanged
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -163,7 +163,7 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
 
   // First states.
   EXPECT_EQ(w.txtCount->text(), "99999");  // no settings file yet
-  EXPECT_EQ(w.txtDirPath->text(), TFrmMain::DefaultPhotoFolder());
+  EXPECT_EQ(w.txtDirPath->text(), QString::fromStdString(w.DefaultPhotoFolder()));
   EXPECT_TRUE(w.txtDirPath->text().endsWith('/'));
   for (QWidget* off : std::initializer_list<QWidget*>{w.lblSeller, w.txtSeller, w.txtDirPath,
                                                       w.btnDirPath, w.btnCancel, w.btnGetCategory,

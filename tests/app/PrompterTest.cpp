@@ -63,7 +63,7 @@ TEST(QtPrompterTest, CaptionsAreShownAlone) {
       shown = box->windowTitle();
       Dismiss(box);
     });
-    prompter.Ask("text", QString::fromUtf8(caption));
+    prompter.Ask("text", caption);
     EXPECT_EQ(shown, QString::fromUtf8(caption));
   }
 
@@ -73,7 +73,7 @@ TEST(QtPrompterTest, CaptionsAreShownAlone) {
     Dismiss(dialog);
   });
   EXPECT_FALSE(prompter.SaveFile({"取得情報の保存先を指定してください", "CSVファイル (*.csv)|*.csv",
-                                  "list.csv", QDir::homePath()}));
+                                  "list.csv", QDir::homePath().toStdString()}));
   EXPECT_EQ(shown, "取得情報の保存先を指定してください");
 }
 
@@ -116,11 +116,11 @@ TEST(QtPrompterTest, SaveDialogOpensInTheFolderAndAsksNothingItself) {
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
   const auto chosen = prompter.SaveFile(
-      {"取得情報の保存先を指定してください", "CSVファイル (*.csv)|*.csv", "x.csv", dir.path()});
+      {"取得情報の保存先を指定してください", "CSVファイル (*.csv)|*.csv", "x.csv", dir.path().toStdString()});
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(openedIn, QDir(dir.path()).absolutePath());
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath("list.csv"));
+  EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath("list.csv").toStdString());
   EXPECT_EQ(acceptText, "保存(&S)");
 }
 

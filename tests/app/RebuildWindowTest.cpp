@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "WindowFixture.h"
-#include "app/MaintenanceCommands.h"
+#include "ui/MaintenanceCommands.h"
 #include "refdata/ReferenceDatabase.h"
 #include "support/SimFixture.h"
 
@@ -30,11 +30,11 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
   m_window = std::make_unique<TFrmMain>(Paths(), m_prompter, RebuildCommands(Paths(), m_prompter));
   m_window->btnGetBrand->setEnabled(true);  // nothing in the program does this
 
-  const QString question =
+  const std::string question =
       "取得したブランドは1件で、登録済みの3件より大幅に少なくなっています。\n登録済みのブランドを置き換えますか？";
   struct Case {
     PromptAnswer answer;
-    QString closing;
+    std::string closing;
     std::string code;  // of "ア" afterwards
   } cases[] = {
       {PromptAnswer::No,
@@ -54,8 +54,8 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
     EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
     EXPECT_EQ(asked.defaultAnswer, PromptAnswer::No);
     EXPECT_EQ(m_prompter.AskedSoFar()[1].message.text, c.closing);
-    EXPECT_EQ(m_window->Database()->LookupBrandCode("ア"), c.code);
-    EXPECT_EQ(m_window->Database()->LookupBrandCode("イ"), c.code.empty() ? "1" : "");
+    EXPECT_EQ(m_window->Rules().Database()->LookupBrandCode("ア"), c.code);
+    EXPECT_EQ(m_window->Rules().Database()->LookupBrandCode("イ"), c.code.empty() ? "1" : "");
   }
 }
 

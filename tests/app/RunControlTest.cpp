@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "app/CategorySelector.h"
 #include "app/Myedit.h"
 #include "engine/StartChecks.h"
 #include "support/FileBytes.h"
@@ -35,7 +34,7 @@ class RunControlTest : public WindowTest {
     EXPECT_TRUE(w.btnClear->isEnabled());
     EXPECT_FALSE(w.btnCancel->isEnabled());
     EXPECT_TRUE(w.txtWord->isEnabled());
-    EXPECT_FALSE(w.WorkerRunning());
+    EXPECT_FALSE(w.Rules().WorkerRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
 };
@@ -131,20 +130,20 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     c.setup(*m_window);
     m_prompter.Forget();
     if (c.saveAnswer) {
-      m_prompter.AnswerSaveFile(c.saveAnswer);
+      m_prompter.AnswerSaveFile(c.saveAnswer->toStdString());
       m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace the existing file
     }
     m_window->btnAction->click();
 
     const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text.toStdString();
+    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text;
     if (c.saveAnswer) {
       EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
       EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
     }
     const MessageRequest& shown = asked.back().message;
     EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
-    EXPECT_EQ(shown.text, QString::fromUtf8(c.message));
+    EXPECT_EQ(shown.text, std::string(c.message));
     EXPECT_EQ(shown.caption, "Error");
     EXPECT_EQ(shown.icon, PromptIcon::Information);
     EXPECT_EQ(shown.buttons, PromptButtons::Ok);
@@ -177,8 +176,8 @@ TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
     ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
     EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
     EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
-    EXPECT_EQ(asked[0].saveFile.proposedName, QString::fromUtf8(c.proposed));
-    EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath());  // nothing saved yet
+    EXPECT_EQ(asked[0].saveFile.proposedName, std::string(c.proposed));
+    EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());  // nothing saved yet
     ExpectIdle();
   }
 }
@@ -191,12 +190,12 @@ TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   const std::string kept = (folder + "/list.csv").toStdString();
   std::ofstream(kept) << "old rows\n";
 
-  m_prompter.AnswerSaveFile(folder + "/list");
+  m_prompter.AnswerSaveFile((folder + "/list").toStdString());
   m_prompter.AnswerMessage(PromptAnswer::No);  // then the dialog again: cancelled
   m_window->btnAction->click();
   auto asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath());
+  EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());
   const MessageRequest& question = asked[1].message;
   EXPECT_EQ(question.text, "list.csv は既に存在します。\n上書きしますか？");
   EXPECT_EQ(question.caption, "取得情報の保存先を指定してください");
@@ -204,24 +203,24 @@ TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   EXPECT_EQ(question.defaultAnswer, PromptAnswer::No);
   ASSERT_EQ(asked[2].kind, ScriptedPrompter::Kind::SaveFile);
   EXPECT_EQ(asked[2].saveFile.proposedName, "list.csv");
-  EXPECT_EQ(asked[2].saveFile.folder, folder);
+  EXPECT_EQ(asked[2].saveFile.folder, folder.toStdString());
   EXPECT_EQ(ReadBytes(kept), "old rows\n");
   ExpectIdle();
 
   m_prompter.Forget();
-  m_prompter.AnswerSaveFile(folder + "/busy");
+  m_prompter.AnswerSaveFile((folder + "/busy").toStdString());
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   m_window->btnAction->click();
   asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
-  EXPECT_TRUE(asked[2].message.text.startsWith("ファイルを作成できませんでした。")) << asked[2].message.text.toStdString();
+  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。")) << asked[2].message.text;
 
   // The next dialog opens where the last file was chosen.
   m_prompter.Forget();
   m_window->btnAction->click();
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, folder);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, folder.toStdString());
 }
 
 TEST_F(RunControlTest, SellerAddressIsNeverCut) {
@@ -246,7 +245,7 @@ TEST_F(RunControlTest, SellerAddressIsNeverCut) {
     w.btnAction->click();  // the save dialog, if reached, is cancelled
     ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
     if (c.message) {
-      EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, QString::fromUtf8(c.message));
+      EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, std::string(c.message));
     } else {
       EXPECT_EQ(m_prompter.AskedSoFar()[0].kind, ScriptedPrompter::Kind::SaveFile);
     }
@@ -272,8 +271,8 @@ QString Conditions(TFrmMain& w) {
   }
   s << "lblSeller" + QString(w.lblSeller->isEnabled() ? "=on" : "=off");
   s << "btnDirPath" + QString(w.btnDirPath->isEnabled() ? "=on" : "=off");
-  s << "count=" + QString::number(w.PerCategoryCount);
-  s << "nodes=" + QString::number(w.Categories().NodeCount());
+  s << "count=" + QString::number(w.Rules().PerCategoryCount);
+  s << "nodes=" + QString::number(w.Rules().Categories().NodeCount());
   s << "status=" + w.lblStatus->text();
   return s.join('\n');
 }
@@ -285,7 +284,7 @@ TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) 
   w.txtPriceMin->setText("300");
   w.txtPriceMax->setText("5000");
   w.txtCount->setText("12");
-  w.txtCountExit();
+  w.Rules().txtCountExit();
   w.chkSeller->setChecked(true);
   w.txtSeller->setText("123456789");
   w.chkImgSave->setChecked(true);
@@ -311,7 +310,7 @@ TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) 
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   w.btnClear->click();
-  const QString home = TFrmMain::DefaultPhotoFolder();
+  const QString home = QString::fromStdString(w.DefaultPhotoFolder());
   EXPECT_EQ(Conditions(w),
             QStringList({"txtWord=", "txtBrand=", "txtPriceMin=", "txtPriceMax=", "txtCount=99999",
                          "txtSeller= (off)", "txtDirPath=" + home + " (off)", "cmbShipping=0",

@@ -110,7 +110,7 @@ class RunWindowTest : public WindowTest {
     WriteServiceFile(Paths().ServiceFile(), m_sim->Config());
     OpenWindow();
     m_pacer.onPause = [this](long long) { m_gate.Passed(); };
-    m_window->SetPacer(m_pacer);
+    m_window->Rules().SetPacer(m_pacer);
     DesktopActions desktop;
     desktop.beep = [this] {
       ++m_desktop.beeps;
@@ -130,7 +130,7 @@ class RunWindowTest : public WindowTest {
     box->selectAll();
     QTest::keyClicks(box, text);
     m_window->txtWord->setFocus(Qt::TabFocusReason);  // leaving the box confirms it
-    ASSERT_EQ(m_window->PerCategoryCount, text.toInt());
+    ASSERT_EQ(m_window->Rules().PerCategoryCount, text.toInt());
   }
 
   QString OutFile(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
@@ -139,7 +139,7 @@ class RunWindowTest : public WindowTest {
   // The start button, with the save dialog answered by `file`; a file left by
   // an earlier case is replaced, as the user confirms.
   void Start(const QString& file) {
-    m_prompter.AnswerSaveFile(file);
+    m_prompter.AnswerSaveFile(file.toStdString());
     if (std::filesystem::exists(WithCsvExtension(file.toStdString()))) {
       m_prompter.AnswerMessage(PromptAnswer::Yes);
     }
@@ -150,7 +150,7 @@ class RunWindowTest : public WindowTest {
     const auto& asked = m_prompter.AskedSoFar();
     return std::any_of(asked.begin(), asked.end(), [&](const ScriptedPrompter::Asked& a) {
       return a.kind == ScriptedPrompter::Kind::Message && a.message.caption == kSaveTitle &&
-             a.message.text.startsWith(name + " ");
+             a.message.text.starts_with((name + " ").toStdString());
     });
   }
   void WaitUntilHeld() {
@@ -158,15 +158,15 @@ class RunWindowTest : public WindowTest {
   }
   void WaitUntilRunEnds() {
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return m_window->btnAction->isEnabled() && !m_window->WorkerRunning(); }, 30000));
+        [this] { return m_window->btnAction->isEnabled() && !m_window->Rules().WorkerRunning(); }, 30000));
   }
   // Waits, without serving the window's events, until the worker is blocked
   // in a call to the window.
   void WaitUntilWorkerWaitsForWindow() {
-    for (int i = 0; i < 10000 && !m_window->WorkerWaitingForWindow(); ++i) {
+    for (int i = 0; i < 10000 && !m_window->Rules().WorkerWaitingForWindow(); ++i) {
       std::this_thread::sleep_for(1ms);
     }
-    ASSERT_TRUE(m_window->WorkerWaitingForWindow());
+    ASSERT_TRUE(m_window->Rules().WorkerWaitingForWindow());
   }
   // The message boxes asked so far (dialogs and their replace question left out).
   std::vector<MessageRequest> Messages() const {
@@ -256,7 +256,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_desktop.beeps, 1);
   EXPECT_EQ(m_desktop.alerts, 1);
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
-  EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+  EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
   ExpectUnlocked();
   EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
@@ -318,9 +318,9 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, QString::fromUtf8(kCompletedQuestion) + QString::fromUtf8("\n取得できなかった商品が1件あります。"));
+  EXPECT_EQ(Messages()[0].text, std::string(kCompletedQuestion) + std::string("\n取得できなかった商品が1件あります。"));
   EXPECT_EQ(Messages()[0].caption, "処理確認");
-  EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+  EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
   ExpectUnlocked();
 }
 
@@ -370,7 +370,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     WaitUntilHeld();
     m_prompter.AnswerMessage(c.answer);
     m_window->btnCancel->click();
-    EXPECT_EQ(m_window->EndState, c.whileRunning);
+    EXPECT_EQ(m_window->Rules().EndState, c.whileRunning);
     EXPECT_TRUE(m_window->btnCancel->isEnabled());  // locked until the worker ends
     m_gate.Release();
     WaitUntilRunEnds();
@@ -411,7 +411,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
 
     if (answer == PromptAnswer::No) {
-      EXPECT_EQ(m_window->EndState, RunEndState::RunOk);
+      EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
       m_gate.Release();
       WaitUntilRunEnds();
       ASSERT_EQ(Messages().size(), 2u);
@@ -419,7 +419,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
       EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
       ExpectUnlocked();
     } else {
-      EXPECT_EQ(m_window->EndState, RunEndState::CloseStopping);
+      EXPECT_EQ(m_window->Rules().EndState, RunEndState::CloseStopping);
       m_gate.Release();
       EXPECT_EQ(RunLoop(30000), 0);  // the program ends at the worker's end call
       EXPECT_EQ(Messages().size(), 1u);  // no completion message
@@ -474,8 +474,8 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     }
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.text));
-    EXPECT_EQ(shown[0].caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(shown[0].text, std::string(c.text));
+    EXPECT_EQ(shown[0].caption, std::string(c.caption));
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
     EXPECT_EQ(m_desktop.beeps, 0);
     ExpectUnlocked();
@@ -508,7 +508,7 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     OpenRunWindow();
     TypeCount("4");
     std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
-    m_prompter.AnswerSaveFile(OutFile("part.csv"));
+    m_prompter.AnswerSaveFile(OutFile("part.csv").toStdString());
     m_prompter.AnswerMessage(answer);  // continue the file?
     if (answer == PromptAnswer::No) m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace it?
     m_prompter.AnswerMessage(PromptAnswer::No);  // open it at the end?
@@ -516,7 +516,7 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     WaitUntilRunEnds();
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, QString::fromUtf8(messages::kContinueQuestion));
+    EXPECT_EQ(shown[0].text, std::string(messages::kContinueQuestion));
     EXPECT_EQ(shown[0].caption, "処理確認");
     EXPECT_EQ(Csv("part.csv"), whole);
     // Continued, the two items in the file are not asked for again.
@@ -537,7 +537,7 @@ TEST_F(RunWindowTest, FullDisk) {
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text,
-            QString::fromUtf8("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") + out);
+            std::string("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") + out.toStdString());
   EXPECT_EQ(shown[0].caption, "Error");
   const std::string csv = ReadBytes(out.toStdString());
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
@@ -553,10 +553,10 @@ TEST_F(RunWindowTest, OutputNotCreatable) {
   Start(OutFile("missing-folder/out.csv"));
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, QString::fromUtf8("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
-                               OutFile("missing-folder/out.csv"));
+  EXPECT_EQ(shown[0].text, std::string("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
+                               OutFile("missing-folder/out.csv").toStdString());
   EXPECT_EQ(shown[0].caption, "Error");
-  EXPECT_FALSE(m_window->WorkerRunning());
+  EXPECT_FALSE(m_window->Rules().WorkerRunning());
   EXPECT_TRUE(m_window->btnAction->isEnabled());
   EXPECT_EQ(m_sim->Sim().Requests().size(), 0u);
   EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
@@ -576,7 +576,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
 
   Start(OutFile("second.csv"));
   EXPECT_TRUE(m_window->btnCancel->isEnabled());
-  EXPECT_TRUE(m_window->WorkerRunning());
+  EXPECT_TRUE(m_window->Rules().WorkerRunning());
   QTest::qWait(100);
   EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 1u);  // not started yet
   EXPECT_EQ(Csv("second.csv"), "") << "held for the run, nothing written yet";

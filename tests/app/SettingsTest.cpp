@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "WindowFixture.h"
-#include "app/CategorySelector.h"
 #include "app/CategoryTree.h"
 #include "app/Myedit.h"
 #include "support/FileBytes.h"
@@ -36,8 +35,8 @@ std::vector<std::string> KeysInOrder(const std::string& text) {
 // Position i of the tree is marked, for every i, exactly when marks[i] is '1'.
 std::string Marks(TFrmMain& w) {
   std::string marks;
-  for (int i = 0; i < w.Categories().NodeCount(); ++i) {
-    marks += w.Categories().IsNodeChecked(i) ? '1' : '0';
+  for (int i = 0; i < w.Rules().Categories().NodeCount(); ++i) {
+    marks += w.Rules().Categories().IsNodeChecked(i) ? '1' : '0';
   }
   return marks;
 }
@@ -62,23 +61,23 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
        [](TFrmMain& w) {
          EXPECT_EQ(w.cmbCtgr->currentIndex(), 1);
          EXPECT_EQ(Marks(w), "0110000");
-         EXPECT_TRUE(w.Categories().Node(0)->isExpanded());
-         EXPECT_FALSE(w.Categories().Node(4)->isExpanded());
-         EXPECT_EQ(w.TreeView->currentItem(), w.Categories().Node(1));
+         EXPECT_TRUE(w.TreeNode(0)->isExpanded());
+         EXPECT_FALSE(w.TreeNode(4)->isExpanded());
+         EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(1));
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"a list shorter than the tree", "Category=1\r\nTreeList=00001\r\n",
        [](TFrmMain& w) {
          EXPECT_EQ(Marks(w), "0000100");  // a parent's mark alone, its children stay clear
-         EXPECT_FALSE(w.Categories().Node(4)->isExpanded());
-         EXPECT_EQ(w.TreeView->currentItem(), w.Categories().Node(4));
+         EXPECT_FALSE(w.TreeNode(4)->isExpanded());
+         EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(4));
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"every node marked", "Category=1\r\nTreeList=1111111\r\n",
        [](TFrmMain& w) {
          EXPECT_TRUE(w.chkItem->isChecked());
          EXPECT_EQ(Marks(w), "1111111");
-         EXPECT_EQ(w.TreeView->currentItem(), w.Categories().Node(0));
+         EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(0));
        }},
       {"every node of a tree without children", "Category=2\r\nTreeList=111\r\n",
        [](TFrmMain& w) {
@@ -88,18 +87,18 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
       {"all categories ignore the list", "Category=0\r\nTreeList=1111111\r\n",
        [](TFrmMain& w) {
          EXPECT_EQ(w.cmbCtgr->currentIndex(), 0);
-         EXPECT_EQ(w.Categories().NodeCount(), 0);
+         EXPECT_EQ(w.Rules().Categories().NodeCount(), 0);
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"count 0", "Count=0\r\n", [](TFrmMain& w) { EXPECT_EQ(w.txtCount->text(), "1"); }},
-      {"count negative", "Count=-3\r\n", [](TFrmMain& w) { EXPECT_EQ(w.PerCategoryCount, 1); }},
+      {"count negative", "Count=-3\r\n", [](TFrmMain& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
       {"count above the ceiling", "Count=100000\r\n",
        [](TFrmMain& w) {
          EXPECT_EQ(w.txtCount->text(), "99999");
-         EXPECT_EQ(w.PerCategoryCount, CountCeiling);
+         EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling);
        }},
       {"count unreadable", "Count=12x\r\n",
-       [](TFrmMain& w) { EXPECT_EQ(w.PerCategoryCount, CountCeiling); }},
+       [](TFrmMain& w) { EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling); }},
       {"count missing, photo folder missing", "Word=かばん\r\n",
        [](TFrmMain& w) {
          EXPECT_EQ(w.txtCount->text(), "99999");
@@ -109,7 +108,7 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
       {"count in range", "Count=42\r\n",
        [](TFrmMain& w) {
          EXPECT_EQ(w.txtCount->text(), "42");
-         EXPECT_EQ(w.PerCategoryCount, 42);
+         EXPECT_EQ(w.Rules().PerCategoryCount, 42);
        }},
       {"seller box checked", "CheckSeller=1\r\nSeller=123456789\r\n",
        [](TFrmMain& w) {
@@ -147,7 +146,7 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
 TEST_F(SettingsTest, MissingFileKeepsTheDesignedStart) {
   OpenWindow();
   EXPECT_EQ(m_window->txtCount->text(), "99999");
-  EXPECT_EQ(m_window->txtDirPath->text(), TFrmMain::DefaultPhotoFolder());
+  EXPECT_EQ(m_window->txtDirPath->text(), QString::fromStdString(m_window->DefaultPhotoFolder()));
   EXPECT_FALSE(m_window->txtDirPath->isEnabled());
   EXPECT_EQ(m_window->cmbCtgr->currentIndex(), 0);
 }
@@ -169,9 +168,9 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   w.chkCondition2->setChecked(true);
   w.chkCondition5->setChecked(true);
   PickTopCategory(1);
-  w.Categories().PropagateCheck(w.Categories().Node(5), true);
+  w.Rules().Categories().PropagateCheck(5, true);
   w.txtCount->setText("12");
-  w.txtCountExit();
+  w.Rules().txtCountExit();
   w.txtCount->setText("777");  // typed, never confirmed by leaving the box
 
   EXPECT_TRUE(w.close());
@@ -206,10 +205,10 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   EXPECT_FALSE(again.chkCondition1->isChecked());
   EXPECT_EQ(again.cmbCtgr->currentIndex(), 1);
   EXPECT_EQ(Marks(again), "0000010");
-  EXPECT_TRUE(again.Categories().Node(4)->isExpanded());
-  EXPECT_EQ(again.TreeView->currentItem(), again.Categories().Node(5));
+  EXPECT_TRUE(again.TreeNode(4)->isExpanded());
+  EXPECT_EQ(again.TreeView->currentItem(), again.TreeNode(5));
   EXPECT_EQ(again.txtCount->text(), "12");
-  EXPECT_EQ(again.PerCategoryCount, 12);
+  EXPECT_EQ(again.Rules().PerCategoryCount, 12);
 }
 
 TEST_F(SettingsTest, PastedLineBreaksLeaveNoStrayLine) {
@@ -248,7 +247,7 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsShownAndTheWindowStillCloses) {
   EXPECT_TRUE(m_window->close());
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "Brisvane");
-  EXPECT_TRUE(m_prompter.AskedSoFar()[0].message.text.contains("bv.ini"));
+  EXPECT_TRUE(m_prompter.AskedSoFar()[0].message.text.find("bv.ini") != std::string::npos);
 }
 
 }  // namespace

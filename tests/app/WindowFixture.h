@@ -5,10 +5,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/ScriptedPrompter.h"
+#include "ui/ScriptedPrompter.h"
 #include "app/Unibrisvane.h"
 #include "engine/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
+#include "support/TestDatabase.h"
 
 namespace brisvane::test {
 
@@ -19,14 +20,6 @@ int RunLoop(int timeoutMs);
 // The prompter the application's exception box goes through.
 void SetApplicationPrompter(ScriptedPrompter* prompter);
 ScriptedPrompter& ApplicationPrompter();
-
-// Writes the test database: top categories 0 "すべて", 1 "レディース" (two
-// second-level categories with children, both holding "その他"), 2 "家電"
-// (second-level categories without children), 3 "空" (nothing below it).
-void WriteTestDatabase(const std::filesystem::path& file);
-
-// Writes db/service.ini with every key of config.
-void WriteServiceFile(const std::filesystem::path& file, const ServiceConfig& config);
 
 class WindowTest : public testing::Test {
  protected:

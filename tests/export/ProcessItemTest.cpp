@@ -252,6 +252,9 @@ TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
   sim::Fault slow;
   slow.delay = std::chrono::milliseconds(300);
   server->SetFault(PhotoPath("m90000000001", 1), slow);
+  // No photo is answered before a second one is asked for; a client that
+  // fetches them one by one is answered after the wait and fails below.
+  server->HoldUntilOpen("/item/detail/orig/photos/", 2, std::chrono::seconds(5));
   // Links planted at a temporary and at a final name are never written through.
   const fs::path victim = dir / "victim";
   std::ofstream(victim) << "keep";

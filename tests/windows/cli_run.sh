@@ -11,25 +11,11 @@ set -euo pipefail
 cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$6
 export WINEPREFIX=$5
 
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/host_sim.sh"
 
 tls=()
 [ "$scheme" = https ] && tls=(--tls-dir "$work/tls")
-"$sim" --catalog "$e2e/catalog" --port 0 "${tls[@]}" >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-base=
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "market-sim did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+start_sim "$sim" --catalog "$e2e/catalog" "${tls[@]}"
 # Wine's TLS refuses a server addressed by IP literal; the certificate names
 # localhost too.
 [ "$scheme" = https ] && base=${base/127.0.0.1/localhost}

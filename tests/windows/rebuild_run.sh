@@ -7,23 +7,9 @@ set -euo pipefail
 win_cli=$1 host_cli=$2 sim=$3 db=$4 wine=$6
 export WINEPREFIX=$5
 
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/host_sim.sh"
 
-"$sim" --catalog "$(dirname "$0")/../e2e/catalog" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-base=
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "market-sim did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+start_sim "$sim" --catalog "$(dirname "$0")/../e2e/catalog"
 
 for edition in linux windows; do
   mkdir -p "$work/$edition/db"

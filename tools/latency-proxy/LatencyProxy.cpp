@@ -4,16 +4,11 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <list>
-#include <stdexcept>
-#include <thread>
+#include <utility>
 
 #include "DelayLink.h"
+#include "LoopbackServer.h"
 #include "RelayConnection.h"
 
 namespace brisvane::proxy {
@@ -54,56 +49,17 @@ struct LatencyProxy::Impl {
   ProxyOptions options;
   DelayLink up;    // client to target
   DelayLink down;  // target to client
-  UniqueFd listenFd;
-  std::unique_ptr<sim::detail::StopSignal> stop;
-  std::thread acceptThread;
-  int port = 0;
-  bool started = false;
+  sim::detail::LoopbackServer server;
 
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::list<Worker> workers;  // touched by the accept thread only, then by Stop
-
-  void AcceptLoop();
-  void JoinFinished();
+  void Serve(UniqueFd client, Clock::time_point acceptedAt);
 };
 
-void LatencyProxy::Impl::JoinFinished() {
-  for (auto it = workers.begin(); it != workers.end();) {
-    if (it->done->load()) {
-      it->thread.join();
-      it = workers.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void LatencyProxy::Impl::AcceptLoop() {
-  for (;;) {
-    pollfd fds[2] = {{listenFd.Get(), POLLIN, 0}, {stop->Fd(), POLLIN, 0}};
-    int rc = ::poll(fds, 2, -1);
-    if (rc < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!client) continue;
-    Clock::time_point openAt = Clock::now() + options.rtt;
-    NoDelay(client.Get());
-    JoinFinished();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers.push_back({std::thread([this, done, openAt, fd = std::move(client)]() mutable {
-                         UniqueFd server = ConnectTarget(options.target);
-                         if (server) {
-                           RelayConnection(std::move(fd), std::move(server), up, down, openAt, stop->Fd());
-                         }
-                         done->store(true);
-                       }),
-                       done});
+void LatencyProxy::Impl::Serve(UniqueFd client, Clock::time_point acceptedAt) {
+  NoDelay(client.Get());
+  UniqueFd target = ConnectTarget(options.target);
+  if (target) {
+    RelayConnection(std::move(client), std::move(target), up, down, acceptedAt + options.rtt,
+                    server.StopFd());
   }
 }
 
@@ -113,30 +69,17 @@ LatencyProxy::~LatencyProxy() { Stop(); }
 
 int LatencyProxy::Start() {
   Impl& p = *m_impl;
-  if (p.started) return p.port;
-  p.stop = std::make_unique<sim::detail::StopSignal>();
-  p.port = p.options.port;
-  p.listenFd = sim::detail::ListenOnLoopback(p.port);
-  p.acceptThread = std::thread([&p] { p.AcceptLoop(); });
-  p.started = true;
-  return p.port;
+  return p.server.Start(p.options.port, [&p](UniqueFd client, Clock::time_point acceptedAt) {
+    p.Serve(std::move(client), acceptedAt);
+  });
 }
 
-void LatencyProxy::Stop() {
-  Impl& p = *m_impl;
-  if (!p.started) return;
-  p.stop->Raise();
-  if (p.acceptThread.joinable()) p.acceptThread.join();
-  for (auto& w : p.workers) w.thread.join();
-  p.workers.clear();
-  p.listenFd.Reset();
-  p.started = false;
-}
+void LatencyProxy::Stop() { m_impl->server.Stop(); }
 
-int LatencyProxy::Port() const { return m_impl->port; }
+int LatencyProxy::Port() const { return m_impl->server.Port(); }
 
 std::string LatencyProxy::Address() const {
-  std::string hostPort = "127.0.0.1:" + std::to_string(m_impl->port);
+  std::string hostPort = "127.0.0.1:" + std::to_string(m_impl->server.Port());
   const std::string& scheme = m_impl->options.target.scheme;
   return scheme.empty() ? hostPort : scheme + "://" + hostPort;
 }

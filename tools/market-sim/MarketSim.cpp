@@ -1,27 +1,21 @@
 #include "MarketSim.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <strings.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <list>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "AnswerShaping.h"
+#include "LoopbackServer.h"
 #include "SimCatalog.h"
 #include "SimSocket.h"
 
@@ -219,17 +213,7 @@ struct MarketSim::Impl {
   MarketSimOptions options;
   std::shared_ptr<const Catalog> catalog;
   detail::SslCtxPtr tls;
-  UniqueFd listenFd;
-  std::unique_ptr<detail::StopSignal> stop;
-  std::thread acceptThread;
-  int port = 0;
-  bool started = false;
-
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::list<Worker> workers;  // touched by the accept thread only, then by Stop
+  detail::LoopbackServer server;
 
   mutable std::mutex mutex;  // guards everything below
   std::vector<SimRequest> requests;
@@ -245,13 +229,28 @@ struct MarketSim::Impl {
     std::optional<Clock::time_point> end;
   };
   std::vector<OpenSpan> spans;  // one per request read in full
+  struct Hold {
+    std::string pathPrefix;
+    int count = 0;
+    std::chrono::milliseconds limit{0};
+    std::optional<Clock::time_point> giveUpAt;  // set by the first held request
+    bool reached = false;
+  };
+  std::optional<Hold> hold;
+  bool stopping = false;
+  std::condition_variable opened;  // a request opened, or the server stops
 
-  std::atomic<int> connections{0};
+  int OpenNow(std::string_view pathPrefix) const {
+    return static_cast<int>(std::count_if(spans.begin(), spans.end(), [&](const OpenSpan& span) {
+      return !span.end && span.path.starts_with(pathPrefix);
+    }));
+  }
+
   std::atomic<int> tlsHandshakes{0};
   std::unique_ptr<detail::RateLimitPlan> rateLimits;
 
   std::string BaseUrl() const {
-    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(server.Port());
   }
   std::string LinkBase(const SimRequest& r) const { return detail::LinkBase(options, r, BaseUrl()); }
 
@@ -263,6 +262,7 @@ struct MarketSim::Impl {
       std::lock_guard lock(s.mutex);
       m_index = s.spans.size();
       s.spans.push_back({std::move(path), Clock::now(), std::nullopt});
+      s.opened.notify_all();
     }
     ~OpenRequest() { End(); }
     OpenRequest(const OpenRequest&) = delete;
@@ -278,13 +278,14 @@ struct MarketSim::Impl {
   };
 
   void AddBuiltInRoutes();
-  void AcceptLoop();
   void Serve(UniqueFd fd);
   // Reads and answers one request; true when the connection stays open for
   // the next one.
   bool ServeOne(Channel& channel, std::string& data, bool kept);
   SimResponse Dispatch(const SimRequest& request);
   std::optional<Fault> TakeFault(const SimRequest& request);
+  // Waits while HoldUntilOpen holds this request; false when the server stops.
+  bool WaitForHold(const SimRequest& request);
 };
 
 void MarketSim::Impl::AddBuiltInRoutes() {
@@ -427,7 +428,7 @@ void MarketSim::Impl::Serve(UniqueFd fd) {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  Channel channel(std::move(fd), tls.get(), stop->Fd());
+  Channel channel(std::move(fd), tls.get(), server.StopFd());
   if (!channel.Handshake(Clock::now() + kIdleTimeout)) return;
   if (tls) ++tlsHandshakes;
   std::string data;
@@ -490,6 +491,7 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
     requests.push_back(request);
   }
   OpenRequest open(*this, request.path);
+  if (!WaitForHold(request)) return false;
 
   std::optional<Fault> fault = TakeFault(request);
   if (fault && fault->delay.count() > 0 && !channel.Sleep(fault->delay)) return false;
@@ -528,33 +530,17 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
   return false;
 }
 
-void MarketSim::Impl::AcceptLoop() {
-  for (;;) {
-    pollfd fds[2] = {{listenFd.Get(), POLLIN, 0}, {stop->Fd(), POLLIN, 0}};
-    int rc = ::poll(fds, 2, -1);
-    if (rc < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    UniqueFd client(::accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!client) continue;
-    ++connections;
-    for (auto it = workers.begin(); it != workers.end();) {
-      if (it->done->load()) {
-        it->thread.join();
-        it = workers.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers.push_back({std::thread([this, done, fd = std::move(client)]() mutable {
-                         Serve(std::move(fd));
-                         done->store(true);
-                       }),
-                       done});
-  }
+bool MarketSim::Impl::WaitForHold(const SimRequest& request) {
+  std::unique_lock lock(mutex);
+  if (!hold || !request.path.starts_with(hold->pathPrefix)) return true;
+  if (!hold->giveUpAt) hold->giveUpAt = Clock::now() + hold->limit;
+  const Clock::time_point giveUpAt = *hold->giveUpAt;
+  opened.wait_until(lock, giveUpAt, [&] {
+    if (stopping) return true;
+    if (OpenNow(hold->pathPrefix) >= hold->count) hold->reached = true;
+    return hold->reached;
+  });
+  return !stopping;
 }
 
 MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()) {
@@ -569,31 +555,31 @@ MarketSim::~MarketSim() { Stop(); }
 
 int MarketSim::Start() {
   Impl& s = *m_impl;
-  if (s.started) return s.port;
+  if (s.server.Running()) return s.server.Port();
   s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures);
   if (!s.options.certFile.empty() || !s.options.keyFile.empty()) {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }
-  s.stop = std::make_unique<detail::StopSignal>();
-  s.port = s.options.port;
-  s.listenFd = detail::ListenOnLoopback(s.port);
-  s.acceptThread = std::thread([&s] { s.AcceptLoop(); });
-  s.started = true;
-  return s.port;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = false;
+  }
+  return s.server.Start(s.options.port,
+                        [&s](UniqueFd client, Clock::time_point) { s.Serve(std::move(client)); });
 }
 
 void MarketSim::Stop() {
   Impl& s = *m_impl;
-  if (!s.started) return;
-  s.stop->Raise();
-  if (s.acceptThread.joinable()) s.acceptThread.join();
-  for (auto& w : s.workers) w.thread.join();
-  s.workers.clear();
-  s.listenFd.Reset();
-  s.started = false;
+  if (!s.server.Running()) return;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
+  }
+  s.opened.notify_all();
+  s.server.Stop();
 }
 
-int MarketSim::Port() const { return m_impl->port; }
+int MarketSim::Port() const { return m_impl->server.Port(); }
 std::string MarketSim::BaseUrl() const { return m_impl->BaseUrl(); }
 
 std::vector<SimRequest> MarketSim::Requests() const {
@@ -616,7 +602,7 @@ void MarketSim::ClearRequests() {
 }
 
 SimCounters MarketSim::Counters() const {
-  return {m_impl->connections.load(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
+  return {m_impl->server.Accepted(), m_impl->tlsHandshakes.load(), m_impl->rateLimits->Limited()};
 }
 
 int MarketSim::PeakOpenRequests(std::string_view pathPrefix) const {
@@ -677,6 +663,12 @@ void MarketSim::ClearFaults() {
   std::lock_guard lock(m_impl->mutex);
   m_impl->faults.clear();
   m_impl->outage.reset();
+}
+
+void MarketSim::HoldUntilOpen(std::string pathPrefix, int count, std::chrono::milliseconds limit) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->hold = Impl::Hold{std::move(pathPrefix), count, limit, std::nullopt, false};
+  m_impl->opened.notify_all();
 }
 
 void MarketSim::SetLayout(SearchLayout layout) {

@@ -167,6 +167,12 @@ class MarketSim {
   void ClearFault(const std::string& path);
   void ClearFaults();
 
+  // Holds the answers to paths beginning with pathPrefix until `count` of
+  // them are open at once, so a test of parallel requests does not hang on
+  // the machine's timing. A client that never gets there is answered anyway
+  // once `limit` has passed since the first held request.
+  void HoldUntilOpen(std::string pathPrefix, int count, std::chrono::milliseconds limit);
+
   void SetLayout(SearchLayout layout);
   void SetSearchTweaks(SearchTweaks tweaks);
 

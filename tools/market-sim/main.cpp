@@ -21,6 +21,7 @@ void Usage() {
                "                  [--layout items-first|meta-first] [--generated-items N]\n"
                "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
                "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
+               "                  [--keep-alive-idle-ms N] [--close-after-answer]\n"
                "  --seed-dir DIR the reference data's seed files (category page, brand list)\n"
                "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
                "                 the CA file for clients)\n"
@@ -29,6 +30,8 @@ void Usage() {
                "  --photos-per-item N   every item lists N photos\n"
                "  --photo-bytes N       every photo has N bytes\n"
                "  --rate-limit-every N  the first request for every N-th item is answered 429\n"
+               "  --keep-alive-idle-ms N  a kept connection idle for N ms is closed\n"
+               "  --close-after-answer  every connection is closed after its answer\n"
                "On SIGINT or SIGTERM it prints what it served and ends.\n";
 }
 
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
     };
     if (arg == "--catalog") {
       options.catalogDir = value();
+    } else if (arg == "--keep-alive-idle-ms") {
+      options.keepAliveIdle = std::chrono::milliseconds(std::atoi(value().c_str()));
+    } else if (arg == "--close-after-answer") {
+      options.closeAfterEachAnswer = true;
     } else if (arg == "--port") {
       options.port = std::atoi(value().c_str());
     } else if (arg == "--tls-dir") {

@@ -1,15 +1,14 @@
-#include "app/ScriptedPrompter.h"
+#include "ui/ScriptedPrompter.h"
 
 namespace brisvane {
 
 namespace {
 
-// The next scripted dialog answer; unscripted or null means cancelled.
-std::optional<QString> TakeDialogAnswer(std::deque<QString>& answers) {
+// The next scripted dialog answer; unscripted means cancelled.
+std::optional<std::string> TakeDialogAnswer(std::deque<std::optional<std::string>>& answers) {
   if (answers.empty()) return std::nullopt;
-  const QString answer = answers.front();
+  std::optional<std::string> answer = std::move(answers.front());
   answers.pop_front();
-  if (answer.isNull()) return std::nullopt;
   return answer;
 }
 
@@ -26,7 +25,7 @@ PromptAnswer ScriptedPrompter::Message(const MessageRequest& request) {
   return answer;
 }
 
-std::optional<QString> ScriptedPrompter::SaveFile(const SaveFileRequest& request) {
+std::optional<std::string> ScriptedPrompter::SaveFile(const SaveFileRequest& request) {
   Asked asked;
   asked.kind = Kind::SaveFile;
   asked.saveFile = request;
@@ -34,7 +33,7 @@ std::optional<QString> ScriptedPrompter::SaveFile(const SaveFileRequest& request
   return TakeDialogAnswer(m_fileAnswers);
 }
 
-std::optional<QString> ScriptedPrompter::BrowseFolder(const QString& title) {
+std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& title) {
   Asked asked;
   asked.kind = Kind::BrowseFolder;
   asked.folderTitle = title;

@@ -3,9 +3,11 @@
 // and unattended runs. Unscripted questions get the box's default answer (a
 // message), or a cancel (a dialog).
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "app/Prompter.h"
+#include "ui/Prompter.h"
 
 namespace brisvane {
 
@@ -15,32 +17,30 @@ class ScriptedPrompter : public Prompter {
 
   struct Asked {
     Kind kind = Kind::Message;
-    MessageRequest message;   // Kind::Message
-    SaveFileRequest saveFile; // Kind::SaveFile
-    QString folderTitle;      // Kind::BrowseFolder
+    MessageRequest message;    // Kind::Message
+    SaveFileRequest saveFile;  // Kind::SaveFile
+    std::string folderTitle;   // Kind::BrowseFolder
   };
 
   void AnswerMessage(PromptAnswer answer) { m_messageAnswers.push_back(answer); }
   // nullopt scripts a cancelled dialog.
-  void AnswerSaveFile(const std::optional<QString>& file) {
-    m_fileAnswers.push_back(file.value_or(QString()));
-  }
-  void AnswerFolder(const std::optional<QString>& folder) {
-    m_folderAnswers.push_back(folder.value_or(QString()));
+  void AnswerSaveFile(std::optional<std::string> file) { m_fileAnswers.push_back(std::move(file)); }
+  void AnswerFolder(std::optional<std::string> folder) {
+    m_folderAnswers.push_back(std::move(folder));
   }
 
   const std::vector<Asked>& AskedSoFar() const { return m_asked; }
   void Forget() { m_asked.clear(); }
 
   PromptAnswer Message(const MessageRequest& request) override;
-  std::optional<QString> SaveFile(const SaveFileRequest& request) override;
-  std::optional<QString> BrowseFolder(const QString& title) override;
+  std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
+  std::optional<std::string> BrowseFolder(const std::string& title) override;
 
  private:
   std::vector<Asked> m_asked;
   std::deque<PromptAnswer> m_messageAnswers;
-  std::deque<QString> m_fileAnswers;    // a null text: cancelled
-  std::deque<QString> m_folderAnswers;  // a null text: cancelled
+  std::deque<std::optional<std::string>> m_fileAnswers;
+  std::deque<std::optional<std::string>> m_folderAnswers;
 };
 
 }  // namespace brisvane

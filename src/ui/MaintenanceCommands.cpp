@@ -1,8 +1,4 @@
-#include "app/MaintenanceCommands.h"
-
-#include <QCoreApplication>
-
-#include "app/Prompter.h"
+#include "ui/MaintenanceCommands.h"
 
 #include "engine/DpopProof.h"
 #include "engine/FileMessages.h"
@@ -11,6 +7,7 @@
 #include "platform/Pacer.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/CategoryRebuild.h"
+#include "ui/Prompter.h"
 
 namespace brisvane {
 
@@ -18,10 +15,10 @@ namespace {
 
 using Rebuild = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
-// keepPainting: the brand list is long, so the window repaints between brands;
-// user input waits, so nothing else reaches the database meanwhile.
+// keepPainting: the brand list is long, so the window repaints between brands
+// (the pump); user input waits, so nothing else reaches the database meanwhile.
 MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebuild rebuild,
-                               const char* what, bool keepPainting) {
+                               const char* what, std::function<void()> keepPainting) {
   return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
                                                          const StatusReporter& showStatus) {
     const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
@@ -37,14 +34,11 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
     RebuildContext context{service, fetch, *scratch, pacer, proofs,
                            [&](const std::string& status) {
                              showStatus(status);
-                             if (keepPainting) {
-                               QCoreApplication::processEvents(
-                                   QEventLoop::ExcludeUserInputEvents);
-                             }
+                             if (keepPainting) keepPainting();
                            }};
     context.confirmShrink = [&prompter, what](const ShrinkQuestion& rows) {
-      return prompter.Ask(ShrinkQuestionText(what, rows), QStringLiteral("確認"),
-                          PromptAnswer::No) == PromptAnswer::Yes;
+      return prompter.Ask(ShrinkQuestionText(what, rows), "確認", PromptAnswer::No) ==
+             PromptAnswer::Yes;
     };
     return rebuild(database, context).message;
   };
@@ -52,18 +46,17 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
 
 }  // namespace
 
-QString ShrinkQuestionText(const char* what, const ShrinkQuestion& rows) {
-  const QString name = QString::fromUtf8(what);
-  return QStringLiteral("取得した%1は%2件で、登録済みの%3件より大幅に少なくなっています。\n"
-                        "登録済みの%1を置き換えますか？")
-      .arg(name)
-      .arg(rows.found)
-      .arg(rows.current);
+std::string ShrinkQuestionText(const char* what, const ShrinkQuestion& rows) {
+  const std::string name = what;
+  return "取得した" + name + "は" + std::to_string(rows.found) + "件で、登録済みの" +
+         std::to_string(rows.current) + "件より大幅に少なくなっています。\n登録済みの" + name +
+         "を置き換えますか？";
 }
 
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter) {
-  return {MakeCommand(paths, prompter, &RebuildCategoryTables, "カテゴリ", false),
-          MakeCommand(paths, prompter, &RebuildBrandTable, "ブランド", true)};
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+                                    std::function<void()> paintPump) {
+  return {MakeCommand(paths, prompter, &RebuildCategoryTables, "カテゴリ", nullptr),
+          MakeCommand(paths, prompter, &RebuildBrandTable, "ブランド", std::move(paintPump))};
 }
 
 }  // namespace brisvane

@@ -1,0 +1,107 @@
+// TFrmMain's signals to the rules' handlers, and the Qt side of the text
+// boxes: select-all on double-click and single-line input.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QValidator>
+#include <algorithm>
+
+#include "app/CategoryTree.h"
+#include "app/Myedit.h"
+#include "app/Unibrisvane.h"
+
+namespace brisvane {
+
+namespace {
+
+// A double-click selects the whole text, not just one word.
+class SelectAllOnDoubleClick : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        edit->selectAll();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A single-line box keeps what a Windows single-line edit keeps of a pasted
+// or dropped line break: the inserted text up to its first line break. Any
+// other way in (a program's setText) keeps the text up to the first break.
+class FirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    const auto firstBreak = std::find_if(input.cbegin(), input.cend(), isBreak) - input.cbegin();
+    if (firstBreak == input.size()) return Acceptable;
+    // The box held no break before, so everything from the first break up
+    // to the cursor (just after the inserted text) is the rest of the insert.
+    QString after = pos > firstBreak ? input.mid(pos) : QString();
+    if (std::any_of(after.cbegin(), after.cend(), isBreak)) after.clear();
+    input = input.left(firstBreak) + after;
+    pos = static_cast<int>(firstBreak);
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+void TFrmMain::ConnectHandlers() {
+  // ---- filter controls ----
+  Wire(txtCount, &TMyEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
+  connect(Updown, &TUpDown::ChangingEx, this, [this](UpDownDirection direction) {
+    RunGuarded(m_prompter, [&] { m_rules->UpdownChangingEx(direction); });
+  });
+  Wire(chkConditionAll, &QCheckBox::toggled,
+       [](WindowRules& rules) { rules.chkConditionAllClick(); });
+  for (QCheckBox* box : {chkCondition1, chkCondition2, chkCondition3, chkCondition4,
+                         chkCondition5, chkCondition6}) {
+    Wire(box, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkConditionClick(); });
+  }
+  Wire(chkSeller, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkSellerClick(); });
+  Wire(chkImgSave, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkImgSaveClick(); });
+  Wire(btnDirPath, &QPushButton::clicked, [](WindowRules& rules) { rules.btnDirPathClick(); });
+
+  auto* selectAll = new SelectAllOnDoubleClick(this);
+  auto* firstLine = new FirstLineOnly(this);
+  for (QLineEdit* edit : {txtWord, txtBrand, txtSeller, txtDirPath}) {
+    edit->installEventFilter(selectAll);
+    edit->setValidator(firstLine);
+  }
+
+  // ---- category selector ----
+  Wire(cmbCtgr, &QComboBox::activated, [](WindowRules& rules) { rules.cmbCtgrClick(); });
+  Wire(chkItem, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkItemClick(); });
+  Wire(spbCollapse, &QToolButton::clicked,
+       [](WindowRules& rules) { rules.spbButtonClick(ControlId::spbCollapse); });
+  Wire(spbExpand, &QToolButton::clicked,
+       [](WindowRules& rules) { rules.spbButtonClick(ControlId::spbExpand); });
+  const auto toggled = [this](QTreeWidgetItem* node) {
+    const int position = PositionOfNode(node);
+    if (position < 0) return;
+    RunGuarded(m_prompter, [&] { m_rules->TreeNodeToggled(position); });
+  };
+  connect(TreeView, &TCategoryTree::NodeToggledByPointer, this, toggled);
+  connect(TreeView, &TCategoryTree::SpaceReleased, this, toggled);
+
+  // ---- maintenance and run control ----
+  Wire(btnGetCategory, &QPushButton::clicked,
+       [](WindowRules& rules) { rules.btnGetCategoryClick(); });
+  Wire(btnGetBrand, &QPushButton::clicked, [](WindowRules& rules) { rules.btnGetBrandClick(); });
+  Wire(btnAction, &QPushButton::clicked, [](WindowRules& rules) { rules.btnActionClick(); });
+  Wire(btnCancel, &QPushButton::clicked, [](WindowRules& rules) { rules.btnCancelClick(); });
+  Wire(btnClear, &QPushButton::clicked, [](WindowRules& rules) { rules.btnClearClick(); });
+}
+
+}  // namespace brisvane

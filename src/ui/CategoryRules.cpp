@@ -1,0 +1,135 @@
+#include "ui/CategoryRules.h"
+
+#include <algorithm>
+
+#include "engine/CategoryTree.h"
+#include "refdata/ReferenceDatabase.h"
+#include "ui/WindowView.h"
+
+namespace brisvane {
+
+using enum ControlId;
+
+void CategoryRules::LoadTopCategories() {
+  std::vector<std::string> names;
+  if (m_database) names = m_database->TopCategoryNames();
+  m_view.SetListItems(cmbCtgr, names);
+  if (!names.empty()) m_view.SetListIndex(cmbCtgr, 0);
+}
+
+void CategoryRules::FillCategoryTree() {
+  m_tree.clear();
+  m_view.SetTreeNodes(m_tree);
+  const int position = m_view.ListIndex(cmbCtgr);
+  m_filledPosition = position;
+  const bool hasCategory = position > 0;
+  m_view.SetEnabled(chkItem, hasCategory);
+  m_view.SetEnabled(spbCollapse, hasCategory);
+  m_view.SetEnabled(spbExpand, hasCategory);
+  if (!hasCategory || !m_database) return;
+  m_tree = BuildCategoryTree(m_database->CategoryTreeRows(position));
+  m_view.SetTreeNodes(m_tree);
+}
+
+bool CategoryRules::IsNodeChecked(int position) const {
+  return position >= 0 && position < NodeCount() && m_view.NodeChecked(position);
+}
+
+void CategoryRules::SetNodeChecked(int position, bool checked) {
+  if (position >= 0 && position < NodeCount()) m_view.SetNodeChecked(position, checked);
+}
+
+int CategoryRules::ParentOf(int position) const {
+  if (position < 0 || position >= NodeCount()) return -1;
+  return m_tree[static_cast<std::size_t>(position)].parent;
+}
+
+std::vector<int> CategoryRules::ChildrenOf(int position) const {
+  std::vector<int> children;
+  if (position < 0) return children;
+  for (int i = position + 1; i < NodeCount(); ++i) {
+    if (m_tree[static_cast<std::size_t>(i)].parent == position) children.push_back(i);
+  }
+  return children;
+}
+
+void CategoryRules::PropagateCheck(int position, bool checked) {
+  if (position < 0 || position >= NodeCount()) return;
+  SetNodeChecked(position, checked);
+  if (const int parent = ParentOf(position); parent >= 0) {
+    if (!checked) {
+      SetNodeChecked(parent, false);
+    } else {
+      const std::vector<int> siblings = ChildrenOf(parent);
+      if (std::all_of(siblings.begin(), siblings.end(),
+                      [this](int sibling) { return IsNodeChecked(sibling); })) {
+        SetNodeChecked(parent, true);
+      }
+    }
+  }
+  for (int child : ChildrenOf(position)) SetNodeChecked(child, checked);
+}
+
+void CategoryRules::SyncSelectAllBox() {
+  // Every node counts: a tree of top nodes only (or a top node without
+  // children) must not read as "all selected" while some are clear.
+  bool anyClear = false;
+  for (int i = 0; i < NodeCount() && !anyClear; ++i) anyClear = !IsNodeChecked(i);
+  const bool all = m_view.Checked(chkItem);
+  if (all && anyClear) {
+    m_view.SetChecked(chkItem, false);
+  } else if (!all && !anyClear && NodeCount() > 0) {
+    m_view.SetChecked(chkItem, true);
+  }
+}
+
+void CategoryRules::NodeToggled(int position) {
+  if (position < 0 || position >= NodeCount()) return;
+  PropagateCheck(position, IsNodeChecked(position));
+  SyncSelectAllBox();
+}
+
+void CategoryRules::cmbCtgrClick() {
+  // Picking the top category already shown keeps the tree and its marks.
+  if (m_view.ListIndex(cmbCtgr) == m_filledPosition) return;
+  FillCategoryTree();
+  // The new nodes are all clear, so the box's handler would change nothing.
+  m_view.SetChecked(chkItem, false);
+  if (NodeCount() > 0) {
+    m_view.SetCurrentNode(0, false);
+    m_view.SetFocus(TreeView);
+  }
+}
+
+void CategoryRules::chkItemClick() {
+  const bool checked = m_view.Checked(chkItem);
+  for (int i = 0; i < NodeCount(); ++i) m_view.SetNodeChecked(i, checked);
+}
+
+void CategoryRules::spbButtonClick(ControlId button) {
+  if (button != spbExpand && button != spbCollapse) return;
+  if (NodeCount() == 0) return;
+  m_view.ExpandAll(Spec(button).tag == 1);
+  m_view.SetCurrentNode(0, true);
+  m_view.SetFocus(TreeView);
+}
+
+std::vector<int> CategoryRules::CheckedLeafPositions() const {
+  std::vector<bool> hasChildren(m_tree.size(), false);
+  for (const TreeNodeInfo& node : m_tree) {
+    if (node.parent >= 0) hasChildren[static_cast<std::size_t>(node.parent)] = true;
+  }
+  std::vector<int> positions;
+  for (int i = 0; i < NodeCount(); ++i) {
+    if (!hasChildren[static_cast<std::size_t>(i)] && IsNodeChecked(i)) positions.push_back(i);
+  }
+  return positions;
+}
+
+std::string CategoryRules::CategoryNodeList() const {
+  std::string list;
+  for (int position : CheckedLeafPositions()) list += std::to_string(position) + ",";
+  return list;
+}
+
+}  // namespace brisvane

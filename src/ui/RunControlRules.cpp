@@ -1,0 +1,299 @@
+// The run control's rules: the start, cancel and clear buttons, locking the
+// window for a run and the end-of-run report.
+#include <filesystem>
+
+#include "engine/RunFiles.h"
+#include "engine/StartChecks.h"
+#include "engine/Unithread.h"
+#include "export/CsvFormat.h"
+#include "platform/PathText.h"
+#include "platform/ProfileFile.h"
+#include "refdata/ReferenceDatabase.h"
+#include "ui/Prompter.h"
+#include "ui/WindowRules.h"
+#include "ui/WindowRun.h"
+#include "ui/WindowView.h"
+
+namespace brisvane {
+
+namespace {
+
+using enum ControlId;
+
+const char* const kSaveTitle = "取得情報の保存先を指定してください";
+const char* const kCsvFilter = "CSVファイル (*.csv)|*.csv";
+const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
+const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
+const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
+const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
+const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
+const char* const kReplaceQuestion = " は既に存在します。\n上書きしますか？";
+
+// Writes a normalised value back into its box (only when it changed, so the
+// box keeps its cursor and undo otherwise).
+void WriteBack(WindowView& view, ControlId box, const std::string& value) {
+  if (view.Text(box) != value) view.SetText(box, value);
+}
+
+// The controls a run locks; the seller and photo ones come back only with their boxes.
+constexpr ControlId kLockedDuringRun[] = {
+    lblWord,         lblBrand,      lblPrice,      lblPriceBar,   lblShipping,   lblItemStatus,
+    lblOrder,        lblCtgr,       lblCount,      txtWord,       txtBrand,      txtPriceMin,
+    txtPriceMax,     txtCount,      cmbShipping,   cmbStatus,     cmbOrder,      cmbCtgr,
+    chkConditionAll, chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5,
+    chkCondition6,   chkSeller,     chkItem,       chkImgSave,    Updown,        TreeView,
+    spbCollapse,     spbExpand};
+constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDirPath};
+
+}  // namespace
+
+// ---- start ----
+
+void WindowRules::btnActionClick() {
+  StartForm form;
+  form.brandText = m_view.Text(txtBrand);
+  form.sellerMode = m_view.Checked(chkSeller);
+  form.sellerText = m_view.Text(txtSeller);
+  form.priceMin = m_view.Text(txtPriceMin);
+  form.priceMax = m_view.Text(txtPriceMax);
+  form.checkedLeafPositions = m_categories.CheckedLeafPositions();
+  form.saveImages = m_view.Checked(chkImgSave);
+  form.imageDir = m_view.Text(txtDirPath);
+  form.topCategory = m_view.ListIndex(cmbCtgr);
+  form.topCategoryText = m_view.Text(cmbCtgr);
+
+  StartValues values;
+  const BrandLookup lookup = [this](const std::string& text) {
+    return m_database ? m_database->LookupBrandCode(text) : std::string();
+  };
+  const auto refusal = RunStartChecks(form, lookup, values);
+  // What the checks normalised stays in the boxes, also when a later check refuses.
+  WriteBack(m_view, txtSeller, form.sellerText);
+  WriteBack(m_view, txtPriceMin, form.priceMin);
+  WriteBack(m_view, txtPriceMax, form.priceMax);
+  WriteBack(m_view, txtDirPath, form.imageDir);
+  BrandCode = values.brandCode;
+  if (refusal) {
+    m_prompter.Error(*refusal);
+    return;
+  }
+  if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
+
+  OutputPath = ProposedFileName(form);
+  const auto chosen = AskOutputFile(OutputPath);
+  if (!chosen) return;
+  OutputPath = chosen->path;
+  const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
+  RunFilesOpened opened =
+      OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start, format.encoding);
+  if (!opened.files) {
+    m_prompter.Error(opened.message);
+    return;
+  }
+
+  PrepareService();
+  LockWindow();
+  if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
+}
+
+// The save dialog, then ".csv" added where missing. An existing file that
+// holds rows may be continued; otherwise the one question about replacing it,
+// asked on that final name (No: the dialog again).
+std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string proposedName) {
+  std::string folder = m_saveFolder.empty() ? m_view.HomeFolder() : m_saveFolder;
+  for (;;) {
+    const auto chosen = m_prompter.SaveFile({kSaveTitle, kCsvFilter, proposedName, folder});
+    if (!chosen) return std::nullopt;
+    const std::string path = WithCsvExtension(*chosen);
+    const std::filesystem::path file = PathFromUtf8(path);
+    const std::filesystem::path absolute = std::filesystem::absolute(file).lexically_normal();
+    const std::string fileFolder = PathToUtf8(absolute.parent_path());
+    const std::string fileName = PathToUtf8(absolute.filename());
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    if (exists && OutputHoldsRows(file) &&
+        m_prompter.Ask(messages::kContinueQuestion, "処理確認") == PromptAnswer::Yes) {
+      m_saveFolder = fileFolder;
+      return ChosenOutput{path, OutputStart::Continue};
+    }
+    if (exists && m_prompter.Ask(fileName + kReplaceQuestion, kSaveTitle, PromptAnswer::No) !=
+                      PromptAnswer::Yes) {
+      folder = fileFolder;
+      proposedName = fileName;
+      continue;
+    }
+    m_saveFolder = fileFolder;
+    return ChosenOutput{path, OutputStart::Replace};
+  }
+}
+
+SearchConditions WindowRules::Conditions() const {
+  SearchConditions c;
+  c.keyword = m_view.Text(txtWord);
+  c.priceMin = m_view.Text(txtPriceMin);
+  c.priceMax = m_view.Text(txtPriceMax);
+  c.count = m_view.Text(txtCount);
+  c.shipping = m_view.ListIndex(cmbShipping);
+  c.status = m_view.ListIndex(cmbStatus);
+  c.order = m_view.ListIndex(cmbOrder);
+  for (std::size_t i = 0; i < 6; ++i) c.conditions[i] = m_view.Checked(kConditionBoxes[i]);
+  c.topCategory = m_view.ListIndex(cmbCtgr);
+  c.topCategoryText = m_view.Text(cmbCtgr);
+  c.tree = m_categories.Snapshot();
+  c.categoryNodeList = CategoryNodeList;
+  c.brandCode = BrandCode;
+  c.sellerMode = m_view.Checked(chkSeller);
+  c.sellerId = m_view.Text(txtSeller);
+  c.saveImages = m_view.Checked(chkImgSave);
+  c.imageDir = m_view.Text(txtDirPath);
+  c.outputPath = OutputPath;
+  return c;
+}
+
+void WindowRules::LockWindow() {
+  EndState = RunEndState::RunOk;
+  if (!m_cursorSaved) {
+    m_view.SetBusyCursor(true);
+    m_cursorSaved = true;
+  }
+  m_view.SetEnabled(btnAction, false);
+  m_view.SetEnabled(btnClear, false);
+  m_view.SetEnabled(btnCancel, true);
+  for (ControlId id : kOptionControls) m_view.SetEnabled(id, false);
+  for (ControlId id : kLockedDuringRun) m_view.SetEnabled(id, false);
+  m_view.SetHintEnabled(false);
+  m_view.SetProgress(0, m_view.ProgressMaximum());
+  m_view.ResetStatusColour();
+  m_view.SetText(lblStatus, kRunningStatus);
+  m_view.RepaintNow();
+}
+
+void WindowRules::UnlockWindow() {
+  m_view.SetEnabled(btnAction, true);
+  m_view.SetEnabled(btnClear, true);
+  m_view.SetEnabled(btnCancel, false);
+  for (ControlId id : kLockedDuringRun) m_view.SetEnabled(id, true);
+  m_view.SetHintEnabled(true);
+  if (m_view.Checked(chkSeller)) {
+    m_view.SetEnabled(txtSeller, true);
+    m_view.SetEnabled(lblSeller, true);
+  }
+  if (m_view.Checked(chkImgSave)) {
+    m_view.SetEnabled(txtDirPath, true);
+    m_view.SetEnabled(btnDirPath, true);
+  }
+}
+
+void WindowRules::RestoreCursor() {
+  if (!m_cursorSaved) return;
+  m_view.SetBusyCursor(false);
+  m_cursorSaved = false;
+}
+
+// ---- cancel and the end of a run ----
+
+void WindowRules::btnCancelClick() {
+  const bool running = WorkerRunning();
+  if (EndState == RunEndState::RunOk && running) {
+    if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
+    EndState = RunEndState::RunCancelled;
+    if (m_run) m_run->worker->Terminate();
+    return;
+  }
+  if (EndState == RunEndState::RunOk) {
+    const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
+    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
+    DropWorker();
+    switch (result) {
+      case kResultNothing: EndState = RunEndState::RunEmpty; break;
+      case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
+      case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
+      case kResultRefused: EndState = RunEndState::AccessRefused; break;
+      default: break;  // rows, or partial: the completion question
+    }
+    FinishRun(EndState, skipped);
+    return;
+  }
+  if (EndState == RunEndState::CloseRequested && running) {
+    if (m_run) m_run->worker->Terminate();
+    EndState = RunEndState::CloseStopping;
+    return;
+  }
+  DropWorker();
+  FinishRun(EndState);
+}
+
+void WindowRules::FinishRun(RunEndState state, int skippedItems) {
+  RestoreCursor();
+  switch (state) {
+    case RunEndState::RunOk: {
+      m_view.Beep();
+      m_view.Alert();
+      std::string question = kCompletedQuestion;
+      if (skippedItems > 0) question += "\n" + messages::SkippedItemsLine(skippedItems);
+      if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
+          m_view.OpenFile(OutputPath);
+        } else {
+          m_prompter.Error(kOutputMissing);
+        }
+      }
+      break;
+    }
+    case RunEndState::RunEmpty:
+      m_prompter.Message({messages::kNothingFound, "検索終了", PromptIcon::Information,
+                          PromptButtons::Ok, PromptAnswer::Ok});
+      break;
+    case RunEndState::CloseRequested:
+    case RunEndState::CloseStopping:
+      m_view.SetEnabled(btnCancel, false);
+      // A settings file that cannot be written is shown; the program ends all the same.
+      RunGuarded(m_prompter, [this] { SaveSettings(); });
+      // Not a close: a close asks again.
+      m_view.EndProgram();
+      return;
+    case RunEndState::RunCancelled:
+      break;
+    case RunEndState::OutputFailed:
+      m_prompter.Error(m_runFailure);
+      break;
+    case RunEndState::SiteUnreachable:
+      m_prompter.Error(messages::kSiteUnreachable);
+      break;
+    case RunEndState::AccessRefused:
+      m_prompter.Error(messages::kAccessRefused);
+      break;
+  }
+  if (TaskbarProgress) m_view.SetTaskbarState(TaskbarState::None);
+  m_view.SetText(lblStatus, "");
+  m_view.SetProgress(0, m_view.ProgressMaximum());
+  UnlockWindow();
+}
+
+// ---- clear ----
+
+void WindowRules::btnClearClick() {
+  if (m_prompter.Ask(kClearQuestion, "変更確認") != PromptAnswer::Yes) return;
+  m_view.ResetStatusColour();
+  m_view.SetText(lblStatus, "");
+  for (ControlId box : {txtWord, txtBrand, txtPriceMin, txtPriceMax}) m_view.SetText(box, "");
+  m_view.SetText(txtCount, std::to_string(CountCeiling));
+  PerCategoryCount = CountCeiling;
+  m_view.SetText(txtSeller, "");
+  m_view.SetText(txtDirPath, m_view.DefaultPhotoFolder());
+  m_view.SetEnabled(lblSeller, false);
+  for (ControlId list : {cmbShipping, cmbStatus, cmbOrder}) m_view.SetListIndex(list, 0);
+  // Each change runs that box's own handler.
+  for (ControlId box : {chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5,
+                        chkCondition6, chkItem, chkSeller, chkImgSave}) {
+    SetCheckRunningHandler(box, false);
+  }
+  if (m_view.ListIndex(cmbCtgr) != 0) {
+    m_view.SetListIndex(cmbCtgr, 0);
+    m_categories.FillCategoryTree();
+  }
+}
+
+}  // namespace brisvane

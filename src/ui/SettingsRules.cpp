@@ -1,0 +1,184 @@
+// The settings file db/bv.ini: the user's last conditions, read once after
+// the window is shown and written when it closes.
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/Unicommon.h"
+#include "platform/PathText.h"
+#include "platform/ProfileFile.h"
+#include "ui/WindowRules.h"
+#include "ui/WindowView.h"
+
+namespace brisvane {
+
+namespace {
+
+using enum ControlId;
+
+constexpr std::string_view kSection = "Config";
+
+enum class Stored {
+  Text,      // a box's text, trimmed
+  Index,     // a list's item index (-1: nothing selected)
+  Flag,      // a check mark, "1" or "0"
+  Category,  // the top category's index, applied only when above 0
+  TreeList,  // one "1" or "0" per tree node, in position order
+  Count,     // PerCategoryCount, clamped when read
+};
+
+struct SettingKey {
+  const char* name;
+  Stored kind;
+  int readStep;       // LoadSettings applies the keys in this order
+  ControlId control;  // the box or list of Text, Index and Flag
+};
+
+// Every key of the file, in the order SaveSettings writes them (a new file
+// lists them so).
+constexpr SettingKey kSettingKeys[] = {
+    {"Brand", Stored::Text, 2, txtBrand},
+    {"Word", Stored::Text, 1, txtWord},
+    {"PriceMin", Stored::Text, 3, txtPriceMin},
+    {"PriceMax", Stored::Text, 4, txtPriceMax},
+    {"Seller", Stored::Text, 5, txtSeller},
+    {"ImageDir", Stored::Text, 6, txtDirPath},
+    {"Shipping", Stored::Index, 7, cmbShipping},
+    {"Status", Stored::Index, 8, cmbStatus},
+    {"Order", Stored::Index, 9, cmbOrder},
+    {"Category", Stored::Category, 18, cmbCtgr},
+    {"Count", Stored::Count, 20, txtCount},
+    {"Condition1", Stored::Flag, 10, chkCondition1},
+    {"Condition2", Stored::Flag, 11, chkCondition2},
+    {"Condition3", Stored::Flag, 12, chkCondition3},
+    {"Condition4", Stored::Flag, 13, chkCondition4},
+    {"Condition5", Stored::Flag, 14, chkCondition5},
+    {"Condition6", Stored::Flag, 15, chkCondition6},
+    {"CheckSeller", Stored::Flag, 16, chkSeller},
+    {"CheckImage", Stored::Flag, 17, chkImgSave},
+    {"TreeList", Stored::TreeList, 19, TreeView},
+};
+
+}  // namespace
+
+// The marks of a "TreeList" value on the tree just filled for "Category".
+void WindowRules::ApplyTreeList(const std::string& marks) {
+  CategoryRules& tree = m_categories;
+  int first = 0;
+  if (!marks.empty()) {
+    bool someUnset = false;
+    for (int i = 0; i < tree.NodeCount(); ++i) {
+      if (static_cast<std::size_t>(i) < marks.size() && marks[static_cast<std::size_t>(i)] == '1') {
+        tree.SetNodeChecked(i, true);
+      } else {
+        someUnset = true;
+      }
+    }
+    if (someUnset) {
+      // A marked child under an unmarked parent must be visible.
+      for (int i = 0; i < tree.NodeCount(); ++i) {
+        const int parent = tree.ParentOf(i);
+        if (!tree.IsNodeChecked(i) || parent < 0 || tree.IsNodeChecked(parent)) continue;
+        for (int up = parent; up >= 0; up = tree.ParentOf(up)) m_view.ExpandNode(up);
+      }
+      for (int i = 0; i < tree.NodeCount(); ++i) {
+        if (tree.IsNodeChecked(i)) {
+          first = i;
+          break;
+        }
+      }
+    } else {
+      SetCheckRunningHandler(chkItem, true);  // its handler marks every node
+    }
+  }
+  if (tree.NodeCount() > 0) m_view.SetCurrentNode(first, false);
+}
+
+void WindowRules::LoadSettings() {
+  const ProfileFile file(m_paths.SettingsFile());
+  std::error_code ec;
+  if (!std::filesystem::exists(file.Path(), ec)) {
+    m_view.SetText(txtCount, std::to_string(CountCeiling));
+    return;
+  }
+
+  std::vector<const SettingKey*> order;
+  for (const SettingKey& key : kSettingKeys) order.push_back(&key);
+  std::sort(order.begin(), order.end(),
+            [](const SettingKey* a, const SettingKey* b) { return a->readStep < b->readStep; });
+
+  bool categoryChosen = false;
+  for (const SettingKey* key : order) {
+    switch (key->kind) {
+      case Stored::Text:
+        m_view.SetText(key->control, file.Read(kSection, key->name));
+        break;
+      case Stored::Index:
+        // As stored: an index outside the list leaves it without a selection.
+        m_view.SetListIndex(key->control, file.ReadInt(kSection, key->name, 0));
+        break;
+      case Stored::Flag:
+        SetCheckRunningHandler(key->control, file.ReadInt(kSection, key->name, 0) != 0);
+        if (key->control == chkImgSave && m_view.Checked(chkImgSave)) {
+          m_view.SetEnabled(txtDirPath, true);
+          m_view.SetEnabled(btnDirPath, true);
+        }
+        break;
+      case Stored::Category: {
+        const int position = file.ReadInt(kSection, key->name, 0);
+        if (position > 0) {
+          m_view.SetListIndex(cmbCtgr, position);
+          m_categories.FillCategoryTree();
+          categoryChosen = true;
+        }
+        break;
+      }
+      case Stored::TreeList:
+        // The positions refer to the tree of the stored top category only.
+        if (categoryChosen) ApplyTreeList(file.Read(kSection, key->name));
+        break;
+      case Stored::Count: {
+        const int n = std::clamp(file.ReadInt(kSection, key->name, CountCeiling), 1, CountCeiling);
+        m_view.SetText(txtCount, std::to_string(n));
+        PerCategoryCount = n;
+        break;
+      }
+    }
+  }
+}
+
+void WindowRules::SaveSettings() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(m_paths.DbFolder(), ec)) return;
+  const ProfileFile file(m_paths.SettingsFile());
+  for (const SettingKey& key : kSettingKeys) {
+    std::string value;
+    switch (key.kind) {
+      case Stored::Text:
+        value = TrimCopy(m_view.Text(key.control));
+        break;
+      case Stored::Index:
+      case Stored::Category:
+        value = std::to_string(m_view.ListIndex(key.control));
+        break;
+      case Stored::Flag:
+        value = m_view.Checked(key.control) ? "1" : "0";
+        break;
+      case Stored::TreeList:
+        for (int i = 0; i < m_categories.NodeCount(); ++i) {
+          value += m_categories.IsNodeChecked(i) ? '1' : '0';
+        }
+        break;
+      case Stored::Count:
+        value = std::to_string(PerCategoryCount);
+        break;
+    }
+    // The keys after one that cannot be written stay as they were.
+    if (!file.Write(kSection, key.name, value)) {
+      throw std::runtime_error("Cannot write to " + PathToUtf8(file.Path()));
+    }
+  }
+}
+
+}  // namespace brisvane

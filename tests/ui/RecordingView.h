@@ -1,0 +1,88 @@
+#pragma once
+// A window without a toolkit: every control's state in memory, and a log of
+// what the rules asked of the desktop. The rules' tests drive it headless.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/WindowView.h"
+
+namespace brisvane::test {
+
+class RecordingView : public WindowView {
+ public:
+  struct Control {
+    std::string text;
+    bool checked = false;
+    bool enabled = true;
+    int index = -1;
+    std::vector<std::string> items;
+  };
+
+  // Every control as the table designs it; the photo folder box holds kPhotoFolder.
+  RecordingView();
+
+  static constexpr const char* kPhotoFolder = "/home/user/";
+
+  Control& operator[](ControlId id) { return m_controls[static_cast<std::size_t>(id)]; }
+  const Control& operator[](ControlId id) const { return m_controls[static_cast<std::size_t>(id)]; }
+
+  // Runs when the count box loses the focus (the rules' txtCountExit).
+  std::function<void()> onCountExit;
+
+  ControlId focus = ControlId::txtWord;
+  std::vector<TreeNodeInfo> nodes;
+  std::vector<bool> marks;
+  std::vector<bool> expanded;
+  int currentNode = -1;
+  int progress = 0;
+  int progressMaximum = 100;
+  std::string hint;
+  bool hintEnabled = false;
+  bool busy = false;
+  bool taskbar = true;  // what TaskbarAvailable answers
+  // "beep", "alert", "open <path>", "taskbar <state>", "progress <n>/<m>", "end".
+  std::vector<std::string> log;
+  std::atomic<int> wakes{0};
+
+  bool Enabled(ControlId id) const override { return (*this)[id].enabled; }
+  void SetEnabled(ControlId id, bool enabled) override { (*this)[id].enabled = enabled; }
+  std::string Text(ControlId id) const override;
+  void SetText(ControlId id, const std::string& utf8) override { (*this)[id].text = utf8; }
+  void SetFocus(ControlId id) override;
+  bool Checked(ControlId id) const override { return (*this)[id].checked; }
+  void SetChecked(ControlId id, bool checked) override { (*this)[id].checked = checked; }
+  int ListIndex(ControlId id) const override { return (*this)[id].index; }
+  void SetListIndex(ControlId id, int index) override;
+  void SetListItems(ControlId id, const std::vector<std::string>& items) override;
+  void SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) override;
+  bool NodeChecked(int position) const override;
+  void SetNodeChecked(int position, bool checked) override;
+  void ExpandNode(int position) override;
+  void ExpandAll(bool expand) override;
+  void SetCurrentNode(int position, bool) override { currentNode = position; }
+  int ProgressValue() const override { return progress; }
+  int ProgressMaximum() const override { return progressMaximum; }
+  void SetProgress(int value, int maximum) override;
+  void ResetStatusColour() override {}
+  void SetHint(const std::string& utf8) override;
+  void SetHintEnabled(bool enabled) override { hintEnabled = enabled; }
+  void SetBusyCursor(bool on) override { busy = on; }
+  void RepaintNow() override {}
+  std::string DefaultPhotoFolder() const override { return kPhotoFolder; }
+  void Beep() override { log.push_back("beep"); }
+  void Alert() override { log.push_back("alert"); }
+  bool OpenFile(const std::string& path) override;
+  bool TaskbarAvailable() override { return taskbar; }
+  void SetTaskbarState(TaskbarState state) override;
+  void SetTaskbarProgress(long long completed, long long total) override;
+  void EndProgram() override { log.push_back("end"); }
+  void WakeWindowThread() override { ++wakes; }
+
+ private:
+  std::array<Control, kControlCount> m_controls;
+};
+
+}  // namespace brisvane::test

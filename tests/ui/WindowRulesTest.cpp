@@ -1,0 +1,416 @@
+// The window rules without a toolkit: a recording view, a scripted prompter,
+// a real reference database and settings file in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "RecordingView.h"
+#include "engine/StartChecks.h"
+#include "platform/ProfileFile.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedPrompter.h"
+#include "ui/WindowRules.h"
+
+namespace brisvane::test {
+namespace {
+
+using enum ControlId;
+
+// Positions in "レディース" (top category 1).
+enum : int { kTops, kTShirt, kKnit, kTopsOther, kJackets, kCoat, kJacketsOther, kNodeCount };
+
+class WindowRulesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(Paths().DbFolder());
+    WriteTestDatabase(Paths().DatabaseFile());
+    ServiceConfig nowhere;  // nothing reaches the marketplace
+    nowhere.apiBase = "http://127.0.0.1:9";
+    nowhere.allowPlainHttp = true;
+    WriteServiceFile(Paths().ServiceFile(), nowhere);
+  }
+
+  DataPaths Paths() const { return DataPaths::Beside(m_dir.Path()); }
+
+  // Creates the rules on a fresh view and runs the after-show step.
+  WindowRules& Open() {
+    m_rules.reset();
+    m_view = std::make_unique<RecordingView>();
+    m_rules = std::make_unique<WindowRules>(*m_view, Paths(), m_prompter);
+    m_view->onCountExit = [this] { m_rules->txtCountExit(); };
+    m_rules->AfterShow();
+    return *m_rules;
+  }
+
+  // What a user's click on a check box does: the mark, then its handler.
+  void Click(ControlId box) {
+    m_view->SetChecked(box, !m_view->Checked(box));
+    switch (box) {
+      case chkConditionAll: m_rules->chkConditionAllClick(); break;
+      case chkSeller: m_rules->chkSellerClick(); break;
+      case chkImgSave: m_rules->chkImgSaveClick(); break;
+      case chkItem: m_rules->chkItemClick(); break;
+      default: m_rules->chkConditionClick(); break;
+    }
+  }
+
+  void PickTopCategory(int position) {
+    m_view->SetListIndex(cmbCtgr, position);
+    m_rules->cmbCtgrClick();
+  }
+
+  void ToggleNode(int position) {
+    m_view->SetNodeChecked(position, !m_view->NodeChecked(position));
+    m_rules->TreeNodeToggled(position);
+  }
+
+  std::string Marks() const {
+    std::string marks;
+    for (bool mark : m_view->marks) marks += mark ? '1' : '0';
+    return marks;
+  }
+
+  RecordingView& View() { return *m_view; }
+
+  TempDir m_dir;
+  ScriptedPrompter m_prompter;
+  std::unique_ptr<RecordingView> m_view;
+  std::unique_ptr<WindowRules> m_rules;
+};
+
+TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
+  WindowRules& ready = Open();
+  EXPECT_TRUE(ready.DatabaseReady);
+  EXPECT_EQ(View().Text(cmbCtgr), "すべて");
+  EXPECT_TRUE(View().hintEnabled);
+  EXPECT_TRUE(View().log.empty());
+
+  m_rules.reset();  // closes the database file
+  std::filesystem::remove(Paths().DatabaseFile());
+  WindowRules& missing = Open();
+  EXPECT_FALSE(missing.DatabaseReady);
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "設定エラー");
+  EXPECT_EQ(View().log, std::vector<std::string>{"end"});
+  EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));  // no close, nothing written
+}
+
+TEST_F(WindowRulesTest, CountIsClampedOnExitAndSteppedByTheArrows) {
+  WindowRules& rules = Open();
+  EXPECT_EQ(View().Text(txtCount), "99999");  // no settings file yet
+  const struct {
+    const char* typed;
+    int count;
+  } cases[] = {{"42", 42}, {"0", 1}, {"100000", 99999}, {"", 99999}, {"1", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    View().SetText(txtCount, c.typed);
+    rules.txtCountExit();
+    EXPECT_EQ(rules.PerCategoryCount, c.count);
+    EXPECT_EQ(View().Text(txtCount), std::to_string(c.count));
+  }
+  rules.UpdownChangingEx(UpDownDirection::Down);  // at 1: stays
+  EXPECT_EQ(View().Text(txtCount), "1");
+  // A typed value is confirmed (the box loses the focus) before the step.
+  View().focus = txtCount;
+  View().SetText(txtCount, "7");
+  rules.UpdownChangingEx(UpDownDirection::Up);
+  EXPECT_EQ(rules.PerCategoryCount, 8);
+  EXPECT_EQ(View().focus, Updown);
+  View().SetText(txtCount, "99999");
+  rules.txtCountExit();
+  rules.UpdownChangingEx(UpDownDirection::Up);
+  EXPECT_EQ(View().Text(txtCount), "99999");
+}
+
+TEST_F(WindowRulesTest, ConditionAllBoxWorksBothWays) {
+  Open();
+  Click(chkConditionAll);
+  for (ControlId box : kConditionBoxes) EXPECT_TRUE(View().Checked(box));
+  Click(chkCondition3);
+  EXPECT_FALSE(View().Checked(chkConditionAll));
+  EXPECT_TRUE(View().Checked(chkCondition1));  // the others stay
+  Click(chkCondition3);
+  EXPECT_TRUE(View().Checked(chkConditionAll));
+  Click(chkConditionAll);
+  for (ControlId box : kConditionBoxes) EXPECT_FALSE(View().Checked(box));
+}
+
+TEST_F(WindowRulesTest, SellerAndPhotoBoxesEnableTheirControls) {
+  Open();
+  const struct {
+    ControlId box;
+    ControlId first, second;
+  } cases[] = {{chkSeller, txtSeller, lblSeller}, {chkImgSave, txtDirPath, btnDirPath}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(View().Enabled(c.first));
+    EXPECT_FALSE(View().Enabled(c.second));
+    Click(c.box);
+    EXPECT_TRUE(View().Enabled(c.first));
+    EXPECT_TRUE(View().Enabled(c.second));
+    Click(c.box);
+    EXPECT_FALSE(View().Enabled(c.first));
+    EXPECT_FALSE(View().Enabled(c.second));
+  }
+}
+
+TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
+  WindowRules& rules = Open();
+  Click(chkSeller);
+  rules.LockWindow();
+  EXPECT_TRUE(View().Enabled(btnCancel));
+  for (ControlId id : {btnAction, btnClear, txtWord, cmbCtgr, TreeView, chkSeller, txtSeller,
+                       lblSeller, Updown, spbExpand, btnDirPath}) {
+    EXPECT_FALSE(View().Enabled(id)) << Spec(id).name;
+  }
+  EXPECT_TRUE(View().busy);
+  EXPECT_FALSE(View().hintEnabled);
+  EXPECT_EQ(View().Text(lblStatus), "ページ情報を取得中です。しばらくお待ちください。");
+
+  rules.UnlockWindow();
+  EXPECT_FALSE(View().Enabled(btnCancel));
+  for (ControlId id : {btnAction, btnClear, txtWord, cmbCtgr, TreeView, txtSeller, lblSeller}) {
+    EXPECT_TRUE(View().Enabled(id)) << Spec(id).name;
+  }
+  EXPECT_FALSE(View().Enabled(txtDirPath));  // its box is off
+  EXPECT_FALSE(View().Enabled(btnDirPath));
+  EXPECT_TRUE(View().hintEnabled);
+}
+
+TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
+  const std::string written = (m_dir / "out.csv").string();
+  std::ofstream(written) << "x";
+  const struct {
+    const char* label;
+    RunEndState state;
+    std::string output;
+    PromptAnswer answer;
+    std::vector<std::string> shown;  // caption: text of each box
+    std::vector<std::string> log;
+  } cases[] = {
+      {"rows, opened", RunEndState::RunOk, written, PromptAnswer::Yes,
+       {"処理確認"}, {"beep", "alert", "open " + written, "taskbar 0"}},
+      {"rows, not opened", RunEndState::RunOk, written, PromptAnswer::No,
+       {"処理確認"}, {"beep", "alert", "taskbar 0"}},
+      {"rows, file gone", RunEndState::RunOk, written + ".gone", PromptAnswer::Yes,
+       {"処理確認", "Error"}, {"beep", "alert", "taskbar 0"}},
+      {"nothing found", RunEndState::RunEmpty, written, PromptAnswer::Ok,
+       {"検索終了"}, {"taskbar 0"}},
+      {"cancelled", RunEndState::RunCancelled, written, PromptAnswer::Ok, {}, {"taskbar 0"}},
+      {"unreachable", RunEndState::SiteUnreachable, written, PromptAnswer::Ok,
+       {"Error"}, {"taskbar 0"}},
+      {"refused", RunEndState::AccessRefused, written, PromptAnswer::Ok, {"Error"}, {"taskbar 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WindowRules& rules = Open();
+    rules.LockWindow();
+    rules.ResetProgress(4);
+    rules.StepProgress();
+    EXPECT_EQ(View().log, std::vector<std::string>{"progress 1/4"});
+    View().log.clear();
+    rules.OutputPath = c.output;
+    m_prompter.Forget();
+    m_prompter.AnswerMessage(c.answer);
+    rules.FinishRun(c.state);
+
+    std::vector<std::string> captions;
+    for (const auto& asked : m_prompter.AskedSoFar()) captions.push_back(asked.message.caption);
+    EXPECT_EQ(captions, c.shown);
+    EXPECT_EQ(View().log, c.log);
+    EXPECT_FALSE(View().busy);
+    EXPECT_TRUE(View().Enabled(btnAction));
+    EXPECT_FALSE(View().Enabled(btnCancel));
+    EXPECT_EQ(View().progress, 0);
+    EXPECT_EQ(View().Text(lblStatus), "");
+  }
+  const auto& refused = m_prompter.AskedSoFar();  // the last case's box
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].message.text, messages::kAccessRefused);
+}
+
+TEST_F(WindowRulesTest, CloseDuringARunSavesAndEndsWithoutUnlocking) {
+  WindowRules& rules = Open();
+  View().SetText(txtWord, "カメラ");
+  rules.LockWindow();
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  EXPECT_FALSE(rules.FormCloseQuery());  // no worker: the run ends at once
+  EXPECT_EQ(m_prompter.AskedSoFar().at(0).message.caption, "終了確認");
+  EXPECT_EQ(View().log, std::vector<std::string>{"end"});
+  EXPECT_FALSE(View().Enabled(btnCancel));
+  EXPECT_FALSE(View().Enabled(btnAction));
+  EXPECT_EQ(ProfileFile(Paths().SettingsFile()).Read("Config", "Word"), "カメラ");
+}
+
+TEST_F(WindowRulesTest, StartRefusalsKeepWhatTheChecksNormalised) {
+  const struct {
+    const char* label;
+    bool seller;
+    const char* sellerText;
+    const char* priceMin;
+    const char* priceMax;
+    const char* message;
+    const char* sellerAfter;
+  } cases[] = {
+      {"seller empty", true, "", "", "", messages::kSellerEmpty, ""},
+      {"seller malformed", true, "12", "", "", messages::kSellerMalformed, "12"},
+      {"photo folder empty, seller normalised", true,
+       "https://jp.mercari.com/user/profile/123456789", "", "", messages::kPhotoFolderEmpty,
+       "123456789"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WindowRules& rules = Open();
+    if (c.seller) Click(chkSeller);
+    View().SetText(txtSeller, c.sellerText);
+    Click(chkImgSave);
+    View().SetText(txtDirPath, "");
+    m_prompter.Forget();
+    rules.btnActionClick();
+    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, c.message);
+    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "Error");
+    EXPECT_EQ(View().Text(txtSeller), c.sellerAfter);
+    EXPECT_TRUE(View().Enabled(btnAction));  // nothing locked
+    EXPECT_FALSE(rules.WorkerRunning());
+  }
+}
+
+TEST_F(WindowRulesTest, SettingsRoundTrip) {
+  WindowRules& rules = Open();
+  View().SetText(txtWord, " ワンピース ");
+  View().SetText(txtBrand, "ナイキ");
+  View().SetText(txtPriceMin, "100");
+  View().SetListIndex(cmbOrder, 3);
+  Click(chkCondition2);
+  Click(chkImgSave);
+  View().SetText(txtDirPath, "/tmp/photos/");
+  View().SetText(txtCount, "250");
+  rules.txtCountExit();
+  PickTopCategory(1);
+  ToggleNode(kKnit);
+  ToggleNode(kCoat);
+  rules.SaveSettings();
+
+  Open();
+  EXPECT_EQ(View().Text(txtWord), "ワンピース");  // trimmed when written
+  EXPECT_EQ(View().Text(txtBrand), "ナイキ");
+  EXPECT_EQ(View().Text(txtPriceMin), "100");
+  EXPECT_EQ(View().ListIndex(cmbOrder), 3);
+  EXPECT_TRUE(View().Checked(chkCondition2));
+  EXPECT_FALSE(View().Checked(chkCondition1));
+  EXPECT_TRUE(View().Checked(chkImgSave));
+  EXPECT_TRUE(View().Enabled(txtDirPath));  // the box's handler ran
+  EXPECT_EQ(View().Text(txtDirPath), "/tmp/photos/");
+  EXPECT_EQ(m_rules->PerCategoryCount, 250);
+  EXPECT_EQ(View().ListIndex(cmbCtgr), 1);
+  EXPECT_EQ(Marks(), "0010010");
+  // A marked child under an unmarked parent is shown; the first mark is current.
+  EXPECT_TRUE(View().expanded[kTops]);
+  EXPECT_TRUE(View().expanded[kJackets]);
+  EXPECT_EQ(View().currentNode, kKnit);
+  EXPECT_FALSE(View().Checked(chkItem));
+}
+
+TEST_F(WindowRulesTest, SettingsAreReadInTheirOrder) {
+  const struct {
+    const char* label;
+    const char* category;
+    const char* treeList;
+    const char* count;
+    std::string marks;
+    bool selectAll;
+    int perCategory;
+  } cases[] = {
+      {"every node marked: the select-all box", "1", "1111111", "5", "1111111", true, 5},
+      {"no category: the marks are ignored", "0", "1111111", "0", "", false, 1},
+      {"a short list marks what it names", "1", "11", "123456", "1100000", false, 99999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProfileFile file(Paths().SettingsFile());
+    ASSERT_TRUE(file.Write("Config", "Category", c.category));
+    ASSERT_TRUE(file.Write("Config", "TreeList", c.treeList));
+    ASSERT_TRUE(file.Write("Config", "Count", c.count));
+    Open();
+    EXPECT_EQ(Marks(), c.marks);
+    EXPECT_EQ(View().Checked(chkItem), c.selectAll);
+    EXPECT_EQ(m_rules->PerCategoryCount, c.perCategory);
+    EXPECT_EQ(View().Text(txtCount), std::to_string(c.perCategory));
+  }
+}
+
+TEST_F(WindowRulesTest, CategoryMarksFollowParentsChildrenAndSelectAll) {
+  Open();
+  PickTopCategory(1);
+  ASSERT_EQ(static_cast<int>(View().nodes.size()), kNodeCount);
+  EXPECT_TRUE(View().Enabled(chkItem));
+  EXPECT_EQ(View().focus, TreeView);
+  ToggleNode(kTops);
+  EXPECT_EQ(Marks(), "1111000");
+  ToggleNode(kKnit);
+  EXPECT_EQ(Marks(), "0101000");
+  ToggleNode(kKnit);
+  EXPECT_EQ(Marks(), "1111000");  // every child marked: the parent too
+  ToggleNode(kJackets);
+  EXPECT_EQ(Marks(), "1111111");
+  EXPECT_TRUE(View().Checked(chkItem));
+  ToggleNode(kCoat);
+  EXPECT_FALSE(View().Checked(chkItem));
+  EXPECT_EQ(m_rules->Categories().CategoryNodeList(), "1,2,3,6,");
+  Click(chkItem);
+  EXPECT_EQ(Marks(), "1111111");
+  Click(chkItem);
+  EXPECT_EQ(Marks(), "0000000");
+
+  m_rules->spbButtonClick(spbExpand);
+  EXPECT_EQ(View().expanded, std::vector<bool>(kNodeCount, true));
+  EXPECT_EQ(View().currentNode, 0);
+  PickTopCategory(0);
+  EXPECT_TRUE(View().nodes.empty());
+  EXPECT_FALSE(View().Enabled(chkItem));
+  EXPECT_FALSE(View().Enabled(spbExpand));
+}
+
+TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
+  WindowRules& rules = Open();
+  View().SetText(txtWord, "a");
+  View().SetText(txtSeller, "123456789");
+  View().SetListIndex(cmbStatus, 2);
+  Click(chkConditionAll);
+  Click(chkSeller);
+  Click(chkImgSave);
+  View().SetText(txtDirPath, "/elsewhere/");
+  PickTopCategory(1);
+  Click(chkItem);
+  View().SetText(txtCount, "5");
+  rules.txtCountExit();
+
+  m_prompter.AnswerMessage(PromptAnswer::No);
+  rules.btnClearClick();
+  EXPECT_EQ(View().Text(txtWord), "a");
+
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  rules.btnClearClick();
+  EXPECT_EQ(m_prompter.AskedSoFar().back().message.caption, "変更確認");
+  EXPECT_EQ(View().Text(txtWord), "");
+  EXPECT_EQ(View().Text(txtSeller), "");
+  EXPECT_EQ(View().Text(txtDirPath), RecordingView::kPhotoFolder);
+  EXPECT_EQ(View().Text(txtCount), "99999");
+  EXPECT_EQ(rules.PerCategoryCount, 99999);
+  EXPECT_EQ(View().ListIndex(cmbStatus), 0);
+  for (ControlId box : kConditionBoxes) EXPECT_FALSE(View().Checked(box));
+  EXPECT_FALSE(View().Checked(chkConditionAll));  // by the condition boxes' handler
+  EXPECT_FALSE(View().Enabled(txtSeller));
+  EXPECT_FALSE(View().Enabled(lblSeller));
+  EXPECT_FALSE(View().Enabled(txtDirPath));
+  EXPECT_FALSE(View().Checked(chkItem));
+  EXPECT_EQ(View().ListIndex(cmbCtgr), 0);
+  EXPECT_TRUE(View().nodes.empty());
+}
+
+}  // namespace
+}  // namespace brisvane::test

@@ -1,0 +1,32 @@
+# Sourced by the Windows test scripts: a scratch folder $work that goes when
+# the script ends, and start_sim, which starts the host's market-sim on a
+# free loopback port and sets $base to its address.
+# Usage: start_sim <market-sim> <its options without --port>
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_sim() {
+  "$@" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+  base=
+  for _ in $(seq 1 100); do
+    base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
+    [ -n "$base" ] && return 0
+    sleep 0.1
+  done
+  echo "market-sim did not start" >&2
+  cat "$work/sim.err" >&2
+  exit 1
+}
+
+# Stops the simulator; what it served is then in $work/sim.out.
+stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  sim_pid=
+}
