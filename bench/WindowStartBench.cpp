@@ -29,12 +29,20 @@ struct XcbDisconnect {
 };
 using Connection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
-// Waits for the next top-level window to be mapped.
+// Waits for the next top-level window of a main window's size to be mapped
+// (Wine maps small helper windows of its own first).
 bool WaitForMap(xcb_connection_t* connection) {
+  constexpr int kMainWindowSide = 200;
   while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-    const bool mapped = (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+    xcb_window_t window = XCB_NONE;
+    if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+      window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+    }
     std::free(event);
-    if (mapped) return true;
+    if (window == XCB_NONE) continue;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+    if (geometry && geometry->width >= kMainWindowSide && geometry->height >= kMainWindowSide) return true;
   }
   return false;
 }

@@ -9,6 +9,11 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 bench=$repo/build/bin/bench_window_start
 exe=$repo/build-win/bin/brisvane.exe
+# The Qt window of a release build when there is one (the Win32 one is a
+# release build), else the one the benchmark was built with.
+qt=()
+[ -x "$repo/build-release/bin/brisvane" ] &&
+  qt=(-- "$repo/build-release/bin/brisvane" --data-dir "$repo/build-release/bin")
 for f in "$bench" "$exe"; do
   [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: build it first" >&2; exit 1; }
 done
@@ -17,8 +22,9 @@ export WINEPREFIX=${WINEPREFIX:-$repo/build-win/wineprefix}
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   bench=$1 exe=$2 repo=$3
-  echo "== Qt window (build/bin/brisvane, xcb)"
-  QT_QPA_PLATFORM=xcb "$bench"
+  shift 3
+  echo "== Qt window ${2:-build/bin/brisvane} (xcb)"
+  QT_QPA_PLATFORM=xcb "$bench" "$@"
   echo "== Win32 window (build-win/bin/brisvane.exe, Wine)"
   wineserver -p
   "$repo/scripts/wine" cmd /c exit
@@ -26,4 +32,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$bench" -- "$repo/scripts/wine" "$exe" --data-dir "Z:$(dirname "$exe")" || status=$?
   wineserver -k || true
   exit "$status"
-' bash "$bench" "$exe" "$repo"
+' bash "$bench" "$exe" "$repo" "${qt[@]}"
