@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "app-win32/Win32WindowView.h"
@@ -29,12 +30,17 @@ using namespace std::chrono_literals;
 using enum ControlId;
 
 // Runs the window's messages as the program's loop does, until `done` or
-// the time is up.
-bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+// the time is up; `quit` notes a request to end the loop.
+bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::milliseconds limit = 30s,
+               bool* quit = nullptr) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        if (quit) *quit = true;
+        continue;
+      }
       if (!IsDialogMessageW(window, &message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -46,7 +52,7 @@ bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::mill
   }
 }
 
-void Pump(HWND window) { PumpUntil(window, [] { return false; }, 200ms); }
+void Pump(HWND window, bool* quit = nullptr) { PumpUntil(window, [] { return false; }, 200ms, quit); }
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -55,13 +61,19 @@ std::string Env(const char* name) {
 
 class WindowRunWin32 : public ::testing::Test {
  protected:
+  // Each case has a data folder of its own, copied from window_run.sh's.
   void SetUp() override {
     ASSERT_FALSE(Env("BRISVANE_WINDOW_DATA").empty()) << "run through window_run.sh";
-    rules.emplace(view, DataPaths::Beside(PathFromUtf8(Env("BRISVANE_WINDOW_DATA"))), prompter);
+    std::filesystem::copy(PathFromUtf8(Env("BRISVANE_WINDOW_DATA")), paths.root,
+                          std::filesystem::copy_options::recursive);
+  }
+  // The window as the program opens it; the after-show step has run.
+  void Open() {
+    rules.emplace(view, paths, prompter);
     rules->SetPacer(pacer);
     view.Attach(*rules);
     view.Show(SW_SHOWNORMAL);
-    Pump(view.Window());
+    Pump(view.Window(), &quit);
   }
   void TearDown() override {
     rules.reset();
@@ -102,11 +114,35 @@ class WindowRunWin32 : public ::testing::Test {
   Win32WindowView view;
   ScriptedPrompter prompter;
   test::RecordingPacer pacer;
-  std::optional<WindowRules> rules;
   test::TempDir out;
+  DataPaths paths = DataPaths::Beside(out / "data");
+  std::optional<WindowRules> rules;
+  bool quit = false;  // the window asked the message loop to end
 };
 
+TEST_F(WindowRunWin32, CloseWritesSettingsAndEndsTheLoop) {
+  Open();
+  ASSERT_FALSE(quit);
+  SetWindowTextW(Of(txtWord), L"ワンピース");
+  SendMessageW(view.Window(), WM_CLOSE, 0, 0);
+  Pump(view.Window(), &quit);
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(IsWindowVisible(view.Window()));
+  const std::string settings = test::ReadBytes(paths.SettingsFile());
+  EXPECT_NE(settings.find("Word=ワンピース"), std::string::npos) << settings;
+}
+
+TEST_F(WindowRunWin32, WithoutDatabaseTheBoxThenTheEnd) {
+  std::filesystem::remove(paths.DatabaseFile());
+  Open();
+  EXPECT_TRUE(quit);
+  ASSERT_EQ(prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(prompter.AskedSoFar()[0].message.caption, "設定エラー");
+  EXPECT_FALSE(std::filesystem::exists(paths.SettingsFile()));
+}
+
 TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
+  Open();
   Pick(cmbCtgr, 1);
   ASSERT_GT(view.Tree().NodeCount(), 1);
   EXPECT_TRUE(view.Enabled(chkItem));
@@ -132,6 +168,7 @@ TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
 }
 
 TEST_F(WindowRunWin32, RunThroughTheControls) {
+  Open();
   // The count typed into its box is confirmed when the box is left.
   SetWindowTextW(Of(txtCount), L"4");
   ::SetFocus(Of(txtCount));
