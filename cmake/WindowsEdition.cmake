@@ -52,33 +52,32 @@ add_custom_target(reference_db ALL
 
 # Wine runs the programs and the tests (scripts/wine), in a prefix of this
 # build folder.
+# brisvane_add_wine_prefix(<target> <folder>): a Wine prefix made once in
+# <folder>. The window's fonts are Windows' own Japanese ones; Wine is given
+# the IPA fonts of this machine (scripts/deps.sh) in their place, as the Linux
+# edition uses them. The names travel as UTF-8, hence the locale.
+function(brisvane_add_wine_prefix target prefix)
+  set(wine ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} ${CMAKE_SOURCE_DIR}/scripts/wine)
+  set(replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
+  add_custom_command(
+    OUTPUT ${prefix}/prefix.stamp
+    COMMAND ${wine} wineboot -i
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${wine} reg add ${replacements}
+            /v "ＭＳ Ｐゴシック" /d IPAPGothic /f
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${wine} reg add ${replacements}
+            /v "ＭＳ ゴシック" /d IPAGothic /f
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} wineserver -w
+    COMMAND ${CMAKE_COMMAND} -E touch ${prefix}/prefix.stamp
+    COMMENT "Making the Wine prefix ${prefix}"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${prefix}/prefix.stamp)
+endfunction()
+
 find_program(BRISVANE_WINE_PROGRAM wine)
 set(BRISVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 if(BRISVANE_WINE_PROGRAM)
   set(BRISVANE_WINE ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX}
                     ${CMAKE_SOURCE_DIR}/scripts/wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${BRISVANE_WINE})
-  add_custom_command(
-    OUTPUT ${BRISVANE_WINEPREFIX}/system.reg
-    COMMAND ${BRISVANE_WINE} wineboot -i
-    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX} wineserver -w
-    COMMENT "Making the Wine prefix"
-    VERBATIM)
-  # The window's fonts are Windows' own Japanese ones; Wine is given the IPA
-  # fonts of this machine (scripts/deps.sh) in their place, as the Linux
-  # edition uses them. The names travel as UTF-8, hence the locale.
-  set(font_replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
-  add_custom_command(
-    OUTPUT ${BRISVANE_WINEPREFIX}/fonts.stamp
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${BRISVANE_WINE} reg add ${font_replacements}
-            /v "ＭＳ Ｐゴシック" /d IPAPGothic /f
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${BRISVANE_WINE} reg add ${font_replacements}
-            /v "ＭＳ ゴシック" /d IPAGothic /f
-    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${BRISVANE_WINEPREFIX} wineserver -w
-    COMMAND ${CMAKE_COMMAND} -E touch ${BRISVANE_WINEPREFIX}/fonts.stamp
-    DEPENDS ${BRISVANE_WINEPREFIX}/system.reg
-    COMMENT "Japanese fonts for the Wine prefix"
-    VERBATIM)
-  add_custom_target(wine_prefix DEPENDS ${BRISVANE_WINEPREFIX}/system.reg
-                                        ${BRISVANE_WINEPREFIX}/fonts.stamp)
+  brisvane_add_wine_prefix(wine_prefix ${BRISVANE_WINEPREFIX})
 endif()

@@ -46,6 +46,7 @@ class Win32WindowView final : public WindowView {
   // The control's window, for tests and the view's own use.
   HWND Control(ControlId id) const { return m_controls[static_cast<int>(id)]; }
   const CategoryTreeControl& Tree() const { return m_tree; }
+  HWND HintToolTip() const { return m_hint ? m_hint->ToolTip() : nullptr; }
 
   // ---- WindowView ----
   bool Enabled(ControlId id) const override;

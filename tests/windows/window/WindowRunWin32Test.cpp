@@ -17,6 +17,7 @@
 #include "app-win32/Win32WindowView.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
+#include "platform/WideText.h"
 #include "support/FileBytes.h"
 #include "support/RecordingPacer.h"
 #include "support/TempDir.h"
@@ -111,6 +112,7 @@ class WindowRunWin32 : public ::testing::Test {
   }
   bool RunOver() { return view.Enabled(btnAction) && !rules->WorkerRunning(); }
 
+  ComApartment com;  // as the program has it: the taskbar list is a COM object
   Win32WindowView view;
   ScriptedPrompter prompter;
   test::RecordingPacer pacer;
@@ -130,6 +132,21 @@ TEST_F(WindowRunWin32, CloseWritesSettingsAndEndsTheLoop) {
   EXPECT_FALSE(IsWindowVisible(view.Window()));
   const std::string settings = test::ReadBytes(paths.SettingsFile());
   EXPECT_NE(settings.find("Word=ワンピース"), std::string::npos) << settings;
+}
+
+TEST_F(WindowRunWin32, HintOfTheSellerIcon) {
+  Open();
+  HWND tip = view.HintToolTip();
+  ASSERT_TRUE(tip);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = view.Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(Of(img01));
+  wchar_t text[256] = {};
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(WideToUtf8(text), "出品者ID/URLの指定時は他の絞り込み条件は適用されません。");
+  EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 1);
 }
 
 TEST_F(WindowRunWin32, WithoutDatabaseTheBoxThenTheEnd) {
