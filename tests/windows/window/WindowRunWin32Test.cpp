@@ -110,6 +110,16 @@ class WindowRunWin32 : public ::testing::Test {
     PostMessageW(Of(TreeView), WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
     Pump(view.Window());
   }
+  // A press of one of the count box's arrows, as the pointer makes it.
+  void PressArrow(bool up) {
+    HWND arrows = Of(Updown);
+    RECT box{};
+    GetClientRect(arrows, &box);
+    const LPARAM at = MAKELPARAM(box.right / 2, up ? box.bottom / 4 : box.bottom * 3 / 4);
+    PostMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(arrows, WM_LBUTTONUP, 0, at);
+    Pump(view.Window());
+  }
   bool RunOver() { return view.Enabled(btnAction) && !rules->WorkerRunning(); }
 
   ComApartment com;  // as the program has it: the taskbar list is a COM object
@@ -132,6 +142,20 @@ TEST_F(WindowRunWin32, CloseWritesSettingsAndEndsTheLoop) {
   EXPECT_FALSE(IsWindowVisible(view.Window()));
   const std::string settings = test::ReadBytes(paths.SettingsFile());
   EXPECT_NE(settings.find("Word=ワンピース"), std::string::npos) << settings;
+}
+
+// A count typed into its box is confirmed before an arrow steps it.
+TEST_F(WindowRunWin32, CountArrows) {
+  Open();
+  ::SetFocus(Of(txtCount));
+  SetWindowTextW(Of(txtCount), L"5");
+  PressArrow(true);
+  EXPECT_EQ(view.Text(txtCount), "6");
+  EXPECT_EQ(rules->PerCategoryCount, 6);
+  PressArrow(false);
+  PressArrow(false);
+  EXPECT_EQ(view.Text(txtCount), "4");
+  EXPECT_EQ(rules->PerCategoryCount, 4);
 }
 
 TEST_F(WindowRunWin32, HintOfTheSellerIcon) {
