@@ -1,6 +1,7 @@
 #pragma once
 // Owners of the Win32 handles the window uses. Child controls need none of
-// their own: the system destroys them with their top-level window.
+// their own: the system destroys them with their top-level window; the
+// program icon is a shared resource the system keeps.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -22,11 +23,6 @@ struct GdiObjectDeleter {
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using UniquePen = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter>;
-
-struct IconDestroyer {
-  void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
 
 // Memory COM handed out: an item list of the shell (folder browser), a
 // known folder's path.
