@@ -4,47 +4,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
-#include <future>
-#include <thread>
-
 #include "app-win32/Win32Prompter.h"
 #include "platform/WideText.h"
+#include "window/MessageBoxPress.h"
 
 namespace brisvane::win32 {
 namespace {
 
-using namespace std::chrono_literals;
-
-struct SeenBox {
-  bool found = false;
-  int defaultButton = 0;
-};
-
-// Waits for the message box captioned `caption`, notes how it looks and
-// presses `button` on it.
-std::future<SeenBox> PressOnBox(const std::wstring& caption, int button) {
-  return std::async(std::launch::async, [caption, button] {
-    SeenBox seen;
-    for (int i = 0; i < 500 && !seen.found; ++i) {
-      // Shown only once the box has set itself up.
-      HWND box = FindWindowW(L"#32770", caption.c_str());
-      if (!box || !IsWindowVisible(box)) {
-        std::this_thread::sleep_for(20ms);
-        continue;
-      }
-      seen.found = true;
-      for (const int button : {IDOK, IDYES, IDNO}) {
-        HWND item = GetDlgItem(box, button);
-        if (item && (GetWindowLongPtrW(item, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-          seen.defaultButton = button;
-        }
-      }
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-    }
-    return seen;
-  });
-}
+using test::PressOnBox;
+using test::SeenBox;
 
 TEST(Win32Prompter, MessageBoxes) {
   struct Case {
