@@ -109,6 +109,7 @@ class Win32WindowView final : public WindowView {
   WindowRules* m_rules = nullptr;
   HWND m_lastFocus = nullptr;  // the control to give the focus back to
   bool m_shown = false;
+  bool m_active = false;  // the window is the active one (activation comes before focus)
   bool m_busy = false;
 };
 

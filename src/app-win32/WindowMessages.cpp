@@ -89,7 +89,9 @@ LRESULT Win32WindowView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 void Win32WindowView::OnCommand(ControlId id, UINT code) {
   using enum ControlId;
   if (code == EN_KILLFOCUS) {
-    if (id == txtCount) Handle([](WindowRules& rules) { rules.txtCountExit(); });
+    // Leaving the box for another control; not the window losing activation
+    // (a message box, another program), after which the box has the focus again.
+    if (id == txtCount && m_active) Handle([](WindowRules& rules) { rules.txtCountExit(); });
     return;
   }
   if (code == CBN_SELCHANGE) {
@@ -149,6 +151,7 @@ void Win32WindowView::ApplyTreeToggles() {
 // give it back when the window becomes active again.
 void Win32WindowView::OnActivate(bool active) {
   HWND window = m_window.get();
+  m_active = active;
   if (!active) {
     HWND focus = GetFocus();
     if (focus && IsChild(window, focus)) m_lastFocus = focus;

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace brisvane::win32::test {
+namespace brisvane::test {
 
 struct SeenBox {
   bool found = false;
@@ -41,4 +41,4 @@ inline std::future<SeenBox> PressOnBox(const std::wstring& caption, int button) 
   });
 }
 
-}  // namespace brisvane::win32::test
+}  // namespace brisvane::test

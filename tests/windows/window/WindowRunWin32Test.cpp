@@ -23,6 +23,7 @@
 #include "support/TempDir.h"
 #include "ui/ScriptedPrompter.h"
 #include "ui/WindowRules.h"
+#include "window/MessageBoxPress.h"
 
 namespace brisvane::win32 {
 namespace {
@@ -156,6 +157,23 @@ TEST_F(WindowRunWin32, CountArrows) {
   PressArrow(false);
   EXPECT_EQ(view.Text(txtCount), "4");
   EXPECT_EQ(rules->PerCategoryCount, 4);
+}
+
+// A message box over the window takes the focus from the count box without
+// leaving it: the typed count is confirmed only when another control is entered.
+TEST_F(WindowRunWin32, CountKeptWhileABoxIsUp) {
+  Open();
+  const int before = rules->PerCategoryCount;
+  ::SetFocus(Of(txtCount));
+  SetWindowTextW(Of(txtCount), L"0");
+  auto box = test::PressOnBox(L"お知らせ", IDOK);
+  MessageBoxW(view.Window(), L"テスト", L"お知らせ", MB_OK);
+  ASSERT_TRUE(box.get().found);
+  Pump(view.Window());
+  EXPECT_EQ(rules->PerCategoryCount, before);
+  EXPECT_EQ(view.Text(txtCount), "0");
+  ::SetFocus(Of(txtWord));
+  EXPECT_EQ(rules->PerCategoryCount, 1);
 }
 
 TEST_F(WindowRunWin32, HintOfTheSellerIcon) {
