@@ -26,9 +26,12 @@ void SetInputMethod(HWND control, bool hiragana) {
 LRESULT CALLBACK InputProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                            DWORD_PTR flags) {
   switch (message) {
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // After the control's own handling, which may set the input method itself.
+      const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
       SetInputMethod(control, (flags & kHiragana) != 0);
-      break;
+      return result;
+    }
     case WM_LBUTTONDBLCLK:
       if (flags & kSelectAll) {
         const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
