@@ -9,23 +9,8 @@ sim=$1 e2e=$2 db=$3 wine=$5
 export WINEPREFIX=$4
 shift 5
 
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$sim" --catalog "$e2e/catalog" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-base=
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "market-sim did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+. "$(dirname "$0")/host_sim.sh"
+start_sim "$sim" --catalog "$e2e/catalog"
 
 mkdir -p "$work/data/db"
 cp "$db" "$work/data/db/bv_data.db"
