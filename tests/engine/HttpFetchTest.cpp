@@ -199,6 +199,10 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
   ServiceConfig unreachable = config;
   unreachable.apiBase = "http://127.0.0.1:" + std::to_string(closedPort);
   HttpFetch toNowhere(unreachable, pacer, nullptr, agents);
+  // A name that never resolves (the .invalid domain is reserved for that).
+  ServiceConfig unnamed = config;
+  unnamed.apiBase = "http://no-such-host.invalid";
+  HttpFetch toNoName(unnamed, pacer, nullptr, agents);
 
   sim::Fault close;
   close.closeWithoutAnswer = true;
@@ -214,6 +218,8 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
        NoAnswerCause::Connection},
       {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); },
        NoAnswerCause::Connection},
+      {"unknown host name", [&] { return toNoName.GetToFileWithHeader(unnamed.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); },
+       NoAnswerCause::Dns},
       {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); },
        NoAnswerCause::Reset},
   };

@@ -5,7 +5,8 @@
 # Linux one only where the system's code page 932 table writes '?' for a
 # character glibc maps to 81 60 (the wave dash); that is checked too. Over
 # HTTPS the simulator's certificate is trusted through CaFile only: a run with
-# another certificate as CaFile must reach nothing.
+# another certificate as CaFile must reach nothing; over HTTP, neither must a
+# host name that does not resolve.
 # Usage: cli_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> http|https <Wine prefix> <scripts/wine>
 set -euo pipefail
 cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$6
@@ -53,6 +54,19 @@ if [ "$scheme" = https ]; then
   collect
   if [ "$status" -ne 3 ]; then
     echo "with another certificate as CaFile: exit $status, expected 3 (site unreachable)" >&2
+    cat "$work/cli.lines" >&2
+    exit 1
+  fi
+else
+  # A host name that never resolves: the run ends as site unreachable and
+  # names the cause and the address.
+  real_base=$base
+  base=http://no-such-host.invalid
+  write_service ""
+  collect
+  base=$real_base
+  if [ "$status" -ne 3 ] || ! grep -q '^unreachable: DNS at http://no-such-host.invalid/' "$work/cli.lines"; then
+    echo "with a host name that does not resolve: exit $status, expected 3 and the DNS cause" >&2
     cat "$work/cli.lines" >&2
     exit 1
   fi
