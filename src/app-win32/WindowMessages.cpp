@@ -98,28 +98,7 @@ void Win32WindowView::OnCommand(ControlId id, UINT code) {
     if (id == cmbCtgr) Handle([](WindowRules& rules) { rules.cmbCtgrClick(); });
     return;
   }
-  if (code != BN_CLICKED) return;
-  switch (id) {
-    case chkConditionAll: Handle([](WindowRules& rules) { rules.chkConditionAllClick(); }); break;
-    case chkCondition1:
-    case chkCondition2:
-    case chkCondition3:
-    case chkCondition4:
-    case chkCondition5:
-    case chkCondition6: Handle([](WindowRules& rules) { rules.chkConditionClick(); }); break;
-    case chkSeller: Handle([](WindowRules& rules) { rules.chkSellerClick(); }); break;
-    case chkImgSave: Handle([](WindowRules& rules) { rules.chkImgSaveClick(); }); break;
-    case btnDirPath: Handle([](WindowRules& rules) { rules.btnDirPathClick(); }); break;
-    case btnAction: Handle([](WindowRules& rules) { rules.btnActionClick(); }); break;
-    case btnClear: Handle([](WindowRules& rules) { rules.btnClearClick(); }); break;
-    case btnCancel: Handle([](WindowRules& rules) { rules.btnCancelClick(); }); break;
-    case chkItem: Handle([](WindowRules& rules) { rules.chkItemClick(); }); break;
-    case spbCollapse:
-    case spbExpand: Handle([id](WindowRules& rules) { rules.spbButtonClick(id); }); break;
-    case btnGetCategory: Handle([](WindowRules& rules) { rules.btnGetCategoryClick(); }); break;
-    case btnGetBrand: Handle([](WindowRules& rules) { rules.btnGetBrandClick(); }); break;
-    default: break;
-  }
+  if (code == BN_CLICKED) Handle([id](WindowRules& rules) { rules.ControlClicked(id); });
 }
 
 LRESULT Win32WindowView::OnNotify(const NMHDR& header) {

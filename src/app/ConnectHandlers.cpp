@@ -1,11 +1,9 @@
 // TFrmMain's signals to the rules' handlers, and the Qt side of the text
 // boxes: select-all on double-click and single-line input.
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QValidator>
 #include <algorithm>
 
@@ -58,20 +56,23 @@ class FirstLineOnly : public QValidator {
 }  // namespace
 
 void TFrmMain::ConnectHandlers() {
-  // ---- filter controls ----
+  // ---- the count box and its arrows ----
   Wire(txtCount, &TMyEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
   connect(Updown, &TUpDown::ChangingEx, this, [this](UpDownDirection direction) {
     RunGuarded(m_prompter, [&] { m_rules->UpdownChangingEx(direction); });
   });
-  Wire(chkConditionAll, &QCheckBox::toggled,
-       [](WindowRules& rules) { rules.chkConditionAllClick(); });
-  for (QCheckBox* box : {chkCondition1, chkCondition2, chkCondition3, chkCondition4,
-                         chkCondition5, chkCondition6}) {
-    Wire(box, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkConditionClick(); });
+  // Every check box (on any change of its mark) and button (on a click).
+  for (const ControlSpec& spec : ControlTable()) {
+    auto* button = qobject_cast<QAbstractButton*>(Widget(spec.id));
+    if (!button) continue;
+    const ControlId id = spec.id;
+    const auto clicked = [id](WindowRules& rules) { rules.ControlClicked(id); };
+    if (spec.kind == ControlKind::Check) {
+      Wire(button, &QAbstractButton::toggled, clicked);
+    } else {
+      Wire(button, &QAbstractButton::clicked, clicked);
+    }
   }
-  Wire(chkSeller, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkSellerClick(); });
-  Wire(chkImgSave, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkImgSaveClick(); });
-  Wire(btnDirPath, &QPushButton::clicked, [](WindowRules& rules) { rules.btnDirPathClick(); });
 
   auto* selectAll = new SelectAllOnDoubleClick(this);
   auto* firstLine = new FirstLineOnly(this);
@@ -82,11 +83,6 @@ void TFrmMain::ConnectHandlers() {
 
   // ---- category selector ----
   Wire(cmbCtgr, &QComboBox::activated, [](WindowRules& rules) { rules.cmbCtgrClick(); });
-  Wire(chkItem, &QCheckBox::toggled, [](WindowRules& rules) { rules.chkItemClick(); });
-  Wire(spbCollapse, &QToolButton::clicked,
-       [](WindowRules& rules) { rules.spbButtonClick(ControlId::spbCollapse); });
-  Wire(spbExpand, &QToolButton::clicked,
-       [](WindowRules& rules) { rules.spbButtonClick(ControlId::spbExpand); });
   const auto toggled = [this](QTreeWidgetItem* node) {
     const int position = PositionOfNode(node);
     if (position < 0) return;
@@ -94,14 +90,6 @@ void TFrmMain::ConnectHandlers() {
   };
   connect(TreeView, &TCategoryTree::NodeToggledByPointer, this, toggled);
   connect(TreeView, &TCategoryTree::SpaceReleased, this, toggled);
-
-  // ---- maintenance and run control ----
-  Wire(btnGetCategory, &QPushButton::clicked,
-       [](WindowRules& rules) { rules.btnGetCategoryClick(); });
-  Wire(btnGetBrand, &QPushButton::clicked, [](WindowRules& rules) { rules.btnGetBrandClick(); });
-  Wire(btnAction, &QPushButton::clicked, [](WindowRules& rules) { rules.btnActionClick(); });
-  Wire(btnCancel, &QPushButton::clicked, [](WindowRules& rules) { rules.btnCancelClick(); });
-  Wire(btnClear, &QPushButton::clicked, [](WindowRules& rules) { rules.btnClearClick(); });
 }
 
 }  // namespace brisvane

@@ -1,5 +1,6 @@
 // The filter controls' rules: the count box with its arrows, the item-condition
-// boxes and their all-box, the seller and photo options, the folder browser.
+// boxes and their all-box, the seller and photo options, the folder browser;
+// and which handler a click of any check box or button runs.
 #include <filesystem>
 
 #include "engine/Unicommon.h"
@@ -70,7 +71,11 @@ void WindowRules::btnDirPathClick() {
 void WindowRules::SetCheckRunningHandler(ControlId box, bool checked) {
   if (m_view.Checked(box) == checked) return;
   m_view.SetChecked(box, checked);
-  switch (box) {
+  ControlClicked(box);
+}
+
+void WindowRules::ControlClicked(ControlId id) {
+  switch (id) {
     case chkConditionAll: chkConditionAllClick(); break;
     case chkCondition1:
     case chkCondition2:
@@ -80,7 +85,15 @@ void WindowRules::SetCheckRunningHandler(ControlId box, bool checked) {
     case chkCondition6: chkConditionClick(); break;
     case chkSeller: chkSellerClick(); break;
     case chkImgSave: chkImgSaveClick(); break;
+    case btnDirPath: btnDirPathClick(); break;
     case chkItem: chkItemClick(); break;
+    case spbCollapse:
+    case spbExpand: spbButtonClick(id); break;
+    case btnAction: btnActionClick(); break;
+    case btnClear: btnClearClick(); break;
+    case btnCancel: btnCancelClick(); break;
+    case btnGetCategory: btnGetCategoryClick(); break;
+    case btnGetBrand: btnGetBrandClick(); break;
     default: break;
   }
 }

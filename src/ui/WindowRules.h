@@ -87,6 +87,9 @@ class WindowRules {
   // Sets a check box as a program's change of it would on a toolkit that
   // signals it: only when the mark changes, the box's own handler runs.
   void SetCheckRunningHandler(ControlId box, bool checked);
+  // The handler of a check box or button that was clicked (or toggled);
+  // nothing for a control without one. Both views dispatch through it.
+  void ControlClicked(ControlId id);
   // The view keeps a pasted or dropped text up to its first line break, and a
   // double-click selects the whole text; both are the view's own.
 
