@@ -195,12 +195,20 @@ HttpSession HttpSession::SharingCaches() const { return HttpSession(); }
 
 namespace http {
 
-std::optional<std::string> Origin(const std::string& url) {
-  UrlParts parts;
-  if (!CrackUrl(Utf8ToWide(url), parts) || !parts.web) return std::nullopt;
+namespace {
+
+std::string OriginOf(const UrlParts& parts) {
   std::string host = WideToUtf8(parts.host);
   for (char& c : host) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return std::string(parts.secure ? "https" : "http") + "|" + host + "|" + std::to_string(parts.port) + "|";
+}
+
+}  // namespace
+
+std::optional<std::string> Origin(const std::string& url) {
+  UrlParts parts;
+  if (!CrackUrl(Utf8ToWide(url), parts) || !parts.web) return std::nullopt;
+  return OriginOf(parts);
 }
 
 // With a session the exchange runs in its WinHTTP session (the pool may hand
@@ -258,7 +266,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
       if (!kept.handle) return noAnswer("WinHttpOpen");
     }
     sessionHandle = kept.handle.get();
-    reused = !kept.origins.insert(Origin(request.url).value_or(request.url)).second;
+    reused = !kept.origins.insert(OriginOf(url)).second;
   } else {
     own = openSession();
     if (!own) return noAnswer("WinHttpOpen");
