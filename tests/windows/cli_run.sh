@@ -29,17 +29,6 @@ if ! cmp -s <(LC_ALL=C sed 's/\x81\x60/?/g' "$linux_expected") <(LC_ALL=C sed 's
 fi
 
 # The Windows program sees this machine's files on drive Z:.
-write_service() {  # $1: CaFile
-  mkdir -p "$work/data/db"
-  {
-    printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\n' "$base" "$base"
-    if [ "$scheme" = https ]; then
-      printf 'CaFile=Z:%s\n' "$1"
-    else
-      printf 'AllowPlainHttp=1\n'
-    fi
-  } >"$work/data/db/service.ini"
-}
 collect() {
   status=0
   "$wine" "$cli" collect --data-dir "Z:$work/data" --out "Z:$work/out" --count 4 \
@@ -50,7 +39,7 @@ collect() {
 if [ "$scheme" = https ]; then
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
     -keyout "$work/other-key.pem" -out "$work/other.pem" 2>/dev/null
-  write_service "$work/other.pem"
+  write_service "$work/data" "$work/other.pem"
   collect
   if [ "$status" -ne 3 ]; then
     echo "with another certificate as CaFile: exit $status, expected 3 (site unreachable)" >&2
@@ -62,7 +51,7 @@ else
   # names the cause and the address.
   real_base=$base
   base=http://no-such-host.invalid
-  write_service ""
+  write_service "$work/data"
   collect
   base=$real_base
   if [ "$status" -ne 3 ] || ! grep -q '^unreachable: DNS at http://no-such-host.invalid/' "$work/cli.lines"; then
@@ -72,7 +61,9 @@ else
   fi
 fi
 
-write_service "$work/tls/sim-cert.pem"
+ca=
+[ "$scheme" = https ] && ca=$work/tls/sim-cert.pem
+write_service "$work/data" "$ca"
 collect
 if [ "$status" -ne 0 ]; then
   echo "brisvane-cli.exe exited with $status" >&2

@@ -16,9 +16,7 @@ run() {
   shift
   start_sim "$sim" --catalog "$e2e/catalog" "$@"
   rm -rf "$work/data" "$work/out.csv"
-  mkdir -p "$work/data/db"
-  printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\nAllowPlainHttp=1\n' "$base" "$base" \
-    >"$work/data/db/service.ini"
+  write_service "$work/data"
   local status=0
   "$wine" "$cli" collect --data-dir "Z:$work/data" --out "Z:$work/out" --count 4 \
     >/dev/null 2>"$work/cli.err" || status=$?

@@ -12,10 +12,8 @@ export WINEPREFIX=$5
 start_sim "$sim" --catalog "$(dirname "$0")/../e2e/catalog"
 
 for edition in linux windows; do
-  mkdir -p "$work/$edition/db"
+  write_service "$work/$edition"
   cp "$db" "$work/$edition/db/"
-  printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\nAllowPlainHttp=1\n' "$base" "$base" \
-    >"$work/$edition/db/service.ini"
 done
 linux() { "$host_cli" "$@" --data-dir "$work/linux"; }
 windows() { "$wine" "$win_cli" "$@" --data-dir "Z:$work/windows" | tr -d '\r'; }

@@ -12,10 +12,8 @@ shift 5
 . "$(dirname "$0")/host_sim.sh"
 start_sim "$sim" --catalog "$e2e/catalog"
 
-mkdir -p "$work/data/db"
+write_service "$work/data"
 cp "$db" "$work/data/db/bv_data.db"
-printf '[Service]\nApiBase=%s\nCategoryPageBase=%s\nAllowPlainHttp=1\n' "$base" "$base" \
-  >"$work/data/db/service.ini"
 
 # The Windows program sees this machine's files on drive Z:.
 export BRISVANE_WINDOW_DATA="Z:$work/data"
