@@ -5,8 +5,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +13,7 @@
 #include <string>
 
 #include "LatencyProxy.h"
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -83,11 +82,7 @@ int main(int argc, char** argv) {
 
   // The signals are taken synchronously by the main thread; the relay threads
   // inherit the blocked mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = brisvane::sim::detail::BlockStopSignals();
 
   try {
     LatencyProxy proxy(options);

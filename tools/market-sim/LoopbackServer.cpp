@@ -1,11 +1,21 @@
 #include "LoopbackServer.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 
 namespace brisvane::sim::detail {
+
+sigset_t BlockStopSignals() {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  return stopSignals;
+}
 
 int LoopbackServer::Start(int port, ServeConnection serve) {
   if (m_running) return m_port;

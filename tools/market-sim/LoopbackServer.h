@@ -2,6 +2,8 @@
 // The life cycle the simulator and the latency proxy share: listen on
 // 127.0.0.1, serve every accepted connection on a thread of its own, and on
 // Stop wake every wait on the stop signal and join all threads.
+#include <signal.h>
+
 #include <atomic>
 #include <functional>
 #include <list>
@@ -11,6 +13,11 @@
 #include "SimSocket.h"
 
 namespace brisvane::sim::detail {
+
+// For the programs: blocks SIGINT and SIGTERM in the calling thread (and so
+// in every thread it starts after) and returns the set, for the main thread
+// to take them synchronously with sigwait or sigtimedwait.
+sigset_t BlockStopSignals();
 
 class LoopbackServer {
  public:

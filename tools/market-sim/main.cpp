@@ -2,14 +2,13 @@
 // SIGINT or SIGTERM.
 #include <signal.h>
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "LoopbackServer.h"
 #include "MarketSim.h"
 #include "ReferenceRoutes.h"
 #include "SelfSignedCert.h"
@@ -97,11 +96,7 @@ int main(int argc, char** argv) {
 
   // The signals are taken synchronously by the main thread; every thread the
   // simulator starts inherits the blocked mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = detail::BlockStopSignals();
 
   try {
     if (!tlsDir.empty()) {
