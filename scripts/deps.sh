@@ -6,7 +6,7 @@ BRISVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic xvfb xauth time
-  libqt6svg6 file desktop-file-utils appstream
+  libqt6svg6 file desktop-file-utils appstream help2man lintian
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, GoogleTest's sources,
