@@ -16,12 +16,14 @@
 #include "cli/Console.h"
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
+#include "cli/WorkbookCommand.h"
 #include "engine/CategoryTree.h"
 #include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "export/WorkbookWriter.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
@@ -169,7 +171,17 @@ int RunCollect(const CollectOptions& opt) {
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "--encoding utf-8 で残せます";
   std::cerr << "\n";
 
+  // The workbook follows the CSV file, also after a cancel; one that cannot
+  // be written is never passed over as success.
+  bool workbookFailed = false;
+  if (opt.xlsx && worker.ResultCode() != kResultOutputFailed) {
+    const std::filesystem::path csv = PathFromUtf8(c.outputPath);
+    workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
+                                             Trim(c.topCategoryText));
+  }
+
   if (g_interrupted.load()) return kExitCancelled;
+  if (workbookFailed && worker.ResultCode() == kResultRows) return kExitRefused;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
     case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
@@ -196,7 +208,7 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
-      "a file that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
+      "a file or workbook that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
       "5 access refused by the site, 130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);

@@ -81,6 +81,9 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_flag("--resume", o.resume,
                    "continue an existing FILE of the same encoding: add to its rows, skipping the "
                    "items it holds (otherwise FILE is replaced)");
+  command.add_flag("--xlsx", o.xlsx,
+                   "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
+                   "as numbers, addresses as links, every other cell as text");
 }
 
 }  // namespace brisvane::cli

@@ -19,5 +19,7 @@ struct Command {
 std::vector<Command> AddReferenceCommands(CLI::App& main);
 // collect
 std::vector<Command> AddCollectCommands(CLI::App& main);
+// to-xlsx
+std::vector<Command> AddWorkbookCommands(CLI::App& main);
 
 }  // namespace brisvane::cli

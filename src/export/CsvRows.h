@@ -1,0 +1,23 @@
+#pragma once
+// Every whole row of a CSV file this program wrote, read back as item
+// records: what the workbook is made from.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "export/CsvFormat.h"
+#include "export/ItemRecord.h"
+
+namespace brisvane {
+
+// The encoding of a file this program wrote, told by its header line (a
+// byte-order mark and the UTF-8 header, or the code page 932 header); nothing
+// when the bytes do not begin with either.
+std::optional<CsvEncoding> DetectCsvEncoding(std::string_view bytes);
+
+// The rows after the header, as UTF-8. A row cut short at the end of the file
+// is left out, as a continued run leaves it out; nothing when the bytes do not
+// begin with the header of that encoding.
+std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEncoding encoding);
+
+}  // namespace brisvane

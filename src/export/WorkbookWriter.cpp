@@ -1,0 +1,215 @@
+#include "export/WorkbookWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include <xlsxwriter.h>
+
+#include "export/CsvRows.h"
+#include "platform/PathText.h"
+
+namespace brisvane {
+namespace {
+
+// Columns that hold counts: written as numbers, so they sum and sort.
+constexpr std::array kNumberColumns = {col::Price, col::Likes, col::Comments, col::SellerGood,
+                                       col::SellerBad};
+// Columns that hold addresses: written as links.
+constexpr std::array kLinkColumns = {col::SellerPage, col::ItemPage};
+
+// What the file format allows: a cell's text, links per sheet, a link's length.
+constexpr std::size_t kMaxCellChars = 32767;
+constexpr int kMaxLinks = 65530;
+constexpr std::size_t kMaxLinkLength = 2079;
+constexpr std::size_t kMaxSheetNameChars = 31;
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+};
+using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookCloser>;
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The code point starting at text[i], and the index after it.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t cp = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
+  for (; extra > 0 && i < text.size() && IsContinuation(static_cast<unsigned char>(text[i])); --extra) {
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+// The first max characters of UTF-8 text, never cutting a character apart.
+std::string_view FirstChars(std::string_view text, std::size_t max) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; i < text.size() && n < max; ++n) NextCodePoint(text, i);
+  return text.substr(0, i);
+}
+
+// Columns a character takes in a spreadsheet's default font: Japanese
+// (and other East Asian wide) characters take two.
+int DisplayWidth(std::string_view text) {
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
+    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                      (cp >= 0xFFE0 && cp <= 0xFFE6) || cp >= 0x20000;
+    width += wide ? 2 : 1;
+  }
+  return width;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 15 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsWebAddress(std::string_view text) {
+  return (text.starts_with("https://") || text.starts_with("http://")) &&
+         text.size() <= kMaxLinkLength;
+}
+
+template <std::size_t N>
+bool Holds(const std::array<int, N>& columns, int column) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// Width of each column: the widest of its header and its first rows, within
+// reason, so a long description does not push everything off screen.
+void SetColumnWidths(lxw_worksheet* sheet, const std::vector<ItemRecord>& rows) {
+  constexpr std::size_t kRowsMeasured = 200;
+  for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
+    int width = DisplayWidth(CsvHeaderTexts()[static_cast<std::size_t>(column - 1)]) + 2;
+    for (std::size_t r = 0; r < rows.size() && r < kRowsMeasured; ++r) {
+      width = std::max(width, DisplayWidth(FirstChars(rows[r][column], 80)) + 1);
+    }
+    const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
+    worksheet_set_column(sheet, c, c, std::clamp(width, 6, 50), nullptr);
+  }
+}
+
+std::string ErrorText(lxw_error error) { return lxw_strerror(error); }
+
+}  // namespace
+
+std::string WorkbookSheetName(std::string_view label) {
+  if (label.empty()) return "商品一覧";
+  // The characters a sheet name cannot hold, and their full-width forms.
+  static constexpr std::array<std::pair<char, std::string_view>, 7> kReplaced = {{
+      {'[', "［"}, {']', "］"}, {':', "："}, {'*', "＊"}, {'?', "？"}, {'/', "／"}, {'\\', "＼"}}};
+  std::string name;
+  for (char c : label) {
+    auto hit = std::find_if(kReplaced.begin(), kReplaced.end(), [c](const auto& r) { return r.first == c; });
+    if (hit != kReplaced.end()) {
+      name += hit->second;
+    } else {
+      name += c;
+    }
+  }
+  // A name may neither begin nor end with an apostrophe.
+  if (name.front() == '\'') name.front() = '_';
+  name = std::string(FirstChars(name, kMaxSheetNameChars));
+  if (name.back() == '\'') name.back() = '_';
+  return name;
+}
+
+std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath) {
+  std::filesystem::path path = csvPath;
+  return path.replace_extension(".xlsx");
+}
+
+WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
+                              const std::vector<ItemRecord>& rows) {
+  // Written beside the target under a name of its own, then renamed: an
+  // existing workbook is replaced only by a whole one.
+  std::filesystem::path partial = path;
+  partial += ".part";
+  const std::string partialText = PathToUtf8(partial);
+  std::string tmpdir = PathToUtf8(path.has_parent_path() ? path.parent_path() : ".");
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_FALSE;
+  options.tmpdir = tmpdir.data();
+
+  WorkbookOutcome outcome;
+  {
+    WorkbookHandle workbook(workbook_new_opt(partialText.c_str(), &options));
+    if (!workbook) return {false, "the workbook could not be started"};
+    const std::string name = WorkbookSheetName(sheetName);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), name.c_str());
+    if (!sheet) sheet = workbook_add_worksheet(workbook.get(), nullptr);
+    lxw_format* header = workbook_add_format(workbook.get());
+    format_set_bold(header);
+    lxw_format* link = workbook_add_format(workbook.get());
+    format_set_underline(link, LXW_UNDERLINE_SINGLE);
+    format_set_font_color(link, LXW_COLOR_BLUE);
+
+    for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
+      const std::string text(CsvHeaderTexts()[static_cast<std::size_t>(column - 1)]);
+      worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column - 1), text.c_str(), header);
+    }
+    int links = 0;
+    lxw_row_t row = 1;
+    for (const ItemRecord& record : rows) {
+      for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
+        const std::string& value = record[column];
+        if (value.empty()) continue;
+        const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
+        if (Holds(kNumberColumns, column) && AllDigits(value)) {
+          worksheet_write_number(sheet, row, c, std::stod(value), nullptr);
+          continue;
+        }
+        if (Holds(kLinkColumns, column) && IsWebAddress(value) && links < kMaxLinks &&
+            worksheet_write_url(sheet, row, c, value.c_str(), link) == LXW_NO_ERROR) {
+          ++links;
+          continue;
+        }
+        // Text stays text: a size "02" or a date-like "1/2" is shown as given.
+        const std::string cell(FirstChars(value, kMaxCellChars));
+        worksheet_write_string(sheet, row, c, cell.c_str(), nullptr);
+      }
+      ++row;
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
+                         static_cast<lxw_col_t>(kItemColumns - 1));
+    SetColumnWidths(sheet, rows);
+
+    const lxw_error closed = workbook_close(workbook.release());
+    if (closed != LXW_NO_ERROR) outcome.cause = ErrorText(closed);
+  }
+  std::error_code ec;
+  if (outcome.cause.empty()) {
+    std::filesystem::rename(partial, path, ec);
+    if (ec) outcome.cause = ec.message();
+  }
+  if (!outcome.cause.empty()) {
+    std::filesystem::remove(partial, ec);
+    return outcome;
+  }
+  outcome.written = true;
+  return outcome;
+}
+
+WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
+                                     const std::filesystem::path& xlsxPath,
+                                     std::string_view sheetName) {
+  std::ifstream in(csvPath, std::ios::binary);
+  if (!in) return {false, "CSVファイルを開けません"};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return {false, "CSVファイルを読めません"};
+  const std::optional<CsvEncoding> encoding = DetectCsvEncoding(bytes);
+  std::optional<std::vector<ItemRecord>> rows;
+  if (encoding) rows = ReadCsvRows(bytes, *encoding);
+  if (!rows) return {false, "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）"};
+  return WriteWorkbook(xlsxPath, sheetName, *rows);
+}
+
+}  // namespace brisvane

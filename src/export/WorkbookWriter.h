@@ -1,0 +1,39 @@
+#pragma once
+// The run's rows as an Excel workbook beside the CSV file. The CSV stays the
+// run's durable record; the workbook is made from it at the end of a run, so
+// that a spreadsheet shows every cell as the marketplace gave it: counts as
+// numbers, everything else as text that never turns into a number or a date.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/ItemRecord.h"
+
+namespace brisvane {
+
+struct WorkbookOutcome {
+  bool written = false;
+  std::string cause;  // what went wrong, when not written
+};
+
+// The sheet's name for a category label: the characters a sheet name cannot
+// hold replaced by their full-width forms, at most 31 characters; 「商品一覧」
+// for an empty label.
+std::string WorkbookSheetName(std::string_view label);
+
+// FILE.csv → FILE.xlsx (any other extension is replaced the same way).
+std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath);
+
+// Writes rows (UTF-8) under the header row into path, replacing a file there
+// only when the new workbook is whole.
+WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
+                              const std::vector<ItemRecord>& rows);
+
+// The whole rows of a CSV file this program wrote (either encoding) as a
+// workbook at xlsxPath. A file that is not one of ours is refused with a cause.
+WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
+                                     const std::filesystem::path& xlsxPath,
+                                     std::string_view sheetName);
+
+}  // namespace brisvane
