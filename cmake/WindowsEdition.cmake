@@ -1,6 +1,7 @@
 # The Windows edition: what the cross build needs beside the sources.
 #  - the system libraries the platform layer calls;
 #  - SQLite from its public-domain amalgamation at a pinned, checksummed version;
+#  - libxlsxwriter from Debian's source package, pinned and checksummed, on Debian's zlib;
 #  - nlohmann/json and CLI11, header-only, from the build machine's packages;
 #  - the reference database and the simulator from the host build (they run here);
 #  - Wine to run the programs and tests.
@@ -9,6 +10,9 @@ target_link_libraries(brisvane_core PRIVATE winhttp crypt32 bcrypt)
 
 include(${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake)
 target_link_libraries(brisvane_core PRIVATE sqlite3_amalgamation)
+
+include(${CMAKE_CURRENT_LIST_DIR}/XlsxWriterSource.cmake)
+target_link_libraries(brisvane_core PRIVATE xlsxwriter_static)
 
 # Header-only libraries from the build machine's packages (nlohmann/json,
 # CLI11): their headers are copied so that no host include folder reaches the

@@ -4,7 +4,8 @@
 # (packaging/windows/NSIS.template.in). `cmake --build --preset windows --target package`.
 
 # Licence notes: SQLite is in the public domain; nlohmann/json (MIT), CLI11
-# (BSD 3-clause) and the MinGW-w64 runtime with winpthreads are linked in, so
+# (BSD 3-clause), libxlsxwriter (BSD 2-clause, with its bundled minizip,
+# tmpfileplus and md5), zlib and the MinGW-w64 runtime with winpthreads are linked in, so
 # their notices travel with the programs. GCC's runtime libraries are covered by its runtime
 # library exception.
 set(notices ${CMAKE_BINARY_DIR}/_deps/LICENSES.txt)
@@ -18,6 +19,8 @@ file(WRITE ${notices}
   "  programs compiled with GCC to be distributed under terms of their own.\n\n")
 foreach(pair "nlohmann/json;/usr/share/doc/nlohmann-json3-dev/copyright"
              "CLI11;/usr/share/doc/libcli11-dev/copyright"
+             "libxlsxwriter ${BRISVANE_XLSXWRITER_VERSION} (with minizip, tmpfileplus, md5);${BRISVANE_XLSXWRITER_LICENSE}"
+             "zlib;/usr/share/doc/libz-mingw-w64-dev/copyright"
              "MinGW-w64 runtime and winpthreads;/usr/share/doc/mingw-w64-x86-64-dev/copyright")
   list(GET pair 0 title)
   list(GET pair 1 file)

@@ -13,7 +13,7 @@ BRISVANE_PACKAGES=(
 # Wine to run the programs and tests, npm to fetch the SQLite amalgamation,
 # NSIS for the installer and the locale sources for its Japanese test.
 BRISVANE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 nsis locales
 )
 
 brisvane_install_windows_deps() {

@@ -133,10 +133,10 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
   std::filesystem::path partial = path;
   partial += ".part";
   const std::string partialText = PathToUtf8(partial);
-  std::string tmpdir = PathToUtf8(path.has_parent_path() ? path.parent_path() : ".");
+  // The library's own scratch files go to the system's temporary folder.
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  options.tmpdir = tmpdir.data();
+  options.tmpdir = nullptr;
 
   WorkbookOutcome outcome;
   {
