@@ -2,7 +2,7 @@
 BRISVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
-  libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libxlsxwriter-dev python3-openpyxl
+  libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libxlsxwriter-dev python3-openpyxl chromium python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic xvfb xauth time

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <unordered_set>
 
 #include <CLI/CLI.hpp>
 
@@ -23,10 +24,12 @@
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
+#include "ui/ReportConditions.h"
 
 namespace brisvane::cli {
 namespace {
@@ -147,6 +150,8 @@ int RunCollect(const CollectOptions& opt) {
                                        format.encoding);
   if (!opened.files) return Refuse(opened.message, opened.systemText);
 
+  // The items the file held before this run: the report's rows are the others.
+  const std::unordered_set<std::string> knownBefore = opened.files->writtenIds;
   std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
   db.reset();
 
@@ -173,11 +178,22 @@ int RunCollect(const CollectOptions& opt) {
 
   // The workbook follows the CSV file, also after a cancel; one that cannot
   // be written is never passed over as success.
-  bool workbookFailed = false;
+  bool workbookFailed = false;  // the workbook or the report
   if (opt.xlsx && worker.ResultCode() != kResultOutputFailed) {
     const std::filesystem::path csv = PathFromUtf8(c.outputPath);
     workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
                                              Trim(c.topCategoryText));
+  }
+
+  if (opt.report && worker.ResultCode() != kResultOutputFailed) {
+    const RunReportCounts counts{s.rows, s.alreadyWritten, s.items.skipped, s.items.gone};
+    const std::filesystem::path report = PathFromUtf8(*opt.report);
+    const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
+                                                  ReportConditions(c, opt.brand), counts, knownBefore);
+    if (!cause.empty()) {
+      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause << "）\n";
+      workbookFailed = true;
+    }
   }
 
   if (g_interrupted.load()) return kExitCancelled;

@@ -84,6 +84,11 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_flag("--xlsx", o.xlsx,
                    "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
                    "as numbers, addresses as links, every other cell as text");
+  command.add_option_function<std::string>(
+             "--report", [&o](const std::string& v) { o.report = v; },
+             "at the end write the run's result as one HTML page: conditions, counts, a price "
+             "histogram and the new rows, newest first")
+      ->type_name("FILE.html");
 }
 
 }  // namespace brisvane::cli

@@ -33,6 +33,7 @@ struct CollectOptions {
   bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
   bool resume = false;                // continue an existing file instead of replacing it
   bool xlsx = false;                  // also an Excel workbook of the rows at the end
+  std::optional<std::string> report;  // an HTML page of the run's result
 };
 
 // Declares every option of `collect` on command, writing into options. The

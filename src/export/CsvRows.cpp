@@ -1,5 +1,8 @@
 #include "export/CsvRows.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "export/CsvResume.h"
 #include "platform/TextCodec.h"
 
@@ -64,6 +67,30 @@ std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEn
     at = i + 2;
   }
   return rows;
+}
+
+CsvFileRows ReadCsvFileRows(const std::filesystem::path& path) {
+  CsvFileRows result;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    result.cause = "CSVファイルを開けません";
+    return result;
+  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    result.cause = "CSVファイルを読めません";
+    return result;
+  }
+  const std::optional<CsvEncoding> encoding = DetectCsvEncoding(bytes);
+  std::optional<std::vector<ItemRecord>> rows;
+  if (encoding) rows = ReadCsvRows(bytes, *encoding);
+  if (!rows) {
+    result.cause = "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）";
+    return result;
+  }
+  result.rows = std::move(*rows);
+  result.ok = true;
+  return result;
 }
 
 }  // namespace brisvane

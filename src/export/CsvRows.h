@@ -1,7 +1,9 @@
 #pragma once
 // Every whole row of a CSV file this program wrote, read back as item
 // records: what the workbook is made from.
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,5 +21,14 @@ std::optional<CsvEncoding> DetectCsvEncoding(std::string_view bytes);
 // is left out, as a continued run leaves it out; nothing when the bytes do not
 // begin with the header of that encoding.
 std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEncoding encoding);
+
+struct CsvFileRows {
+  std::vector<ItemRecord> rows;
+  std::string cause;  // why there are none: unreadable, or not a file of ours
+  bool ok = false;
+};
+
+// The whole rows of the CSV file at path, in whichever encoding it is.
+CsvFileRows ReadCsvFileRows(const std::filesystem::path& path);
 
 }  // namespace brisvane

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -201,15 +199,9 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
 WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
                                      const std::filesystem::path& xlsxPath,
                                      std::string_view sheetName) {
-  std::ifstream in(csvPath, std::ios::binary);
-  if (!in) return {false, "CSVファイルを開けません"};
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return {false, "CSVファイルを読めません"};
-  const std::optional<CsvEncoding> encoding = DetectCsvEncoding(bytes);
-  std::optional<std::vector<ItemRecord>> rows;
-  if (encoding) rows = ReadCsvRows(bytes, *encoding);
-  if (!rows) return {false, "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）"};
-  return WriteWorkbook(xlsxPath, sheetName, *rows);
+  const CsvFileRows csv = ReadCsvFileRows(csvPath);
+  if (!csv.ok) return {false, csv.cause};
+  return WriteWorkbook(xlsxPath, sheetName, csv.rows);
 }
 
 }  // namespace brisvane

@@ -1,0 +1,16 @@
+#pragma once
+// A run's conditions in the window's own words, for the run report: each
+// label and value as the window's controls show them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/SearchConditions.h"
+
+namespace brisvane {
+
+// brandText: the brand as typed (the conditions hold only its code).
+std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchConditions& c,
+                                                                  const std::string& brandText);
+
+}  // namespace brisvane
