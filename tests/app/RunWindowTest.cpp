@@ -439,6 +439,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     QString answer;     // the save dialog
     const char* text;
     const char* caption;
+    const char* cause = nullptr;  // the line naming the status at the search's address
   } cases[] = {
       {"nothing found; \"list\" replaces list.csv",
        [this, &existing] {
@@ -452,14 +453,28 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          fault.status = 503;
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
-       OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
+       OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error", "HTTP 503 at "},
       {"the search is refused",
        [this] {
          sim::Fault fault;
          fault.status = 403;
          m_sim->Sim().SetFault("/v2/entities:search", fault);
        },
-       OutFile("refused.csv"), messages::kAccessRefused, "Error"},
+       OutFile("refused.csv"), messages::kAccessRefused, "Error", "HTTP 403 at "},
+      {"the search is answered 401",
+       [this] {
+         sim::Fault fault;
+         fault.status = 401;
+         m_sim->Sim().SetFault("/v2/entities:search", fault);
+       },
+       OutFile("refused.csv"), messages::kAccessRefused, "Error", "HTTP 401 at "},
+      {"the search is answered 400",
+       [this] {
+         sim::Fault fault;
+         fault.status = 400;
+         m_sim->Sim().SetFault("/v2/entities:search", fault);
+       },
+       OutFile("failed.csv"), messages::kSearchFailed, "Error", "HTTP 400 at "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -474,7 +489,9 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     }
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, std::string(c.text));
+    std::string text = c.text;
+    if (c.cause) text += "\r\n" + std::string(c.cause) + m_sim->BaseUrl() + "/v2/entities:search";
+    EXPECT_EQ(shown[0].text, text);
     EXPECT_EQ(shown[0].caption, std::string(c.caption));
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
     EXPECT_EQ(m_desktop.beeps, 0);
