@@ -503,6 +503,23 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
 }
 
+// A service file the run must not go with is named in the error box before
+// the save dialog, and nothing is requested.
+TEST_F(RunWindowTest, ServiceFileErrorStopsTheStart) {
+  OpenRunWindow();
+  std::ofstream(Paths().ServiceFile(), std::ios::trunc)
+      << "[Service]\nApiBase=" << m_sim->BaseUrl() << "\nAllowPlainHttp=yes\n";
+  m_prompter.AnswerMessage(PromptAnswer::Ok);
+  m_window->btnAction->click();
+  const auto& asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 1u) << "no save dialog";
+  EXPECT_EQ(asked[0].message.caption, "Error");
+  EXPECT_EQ(asked[0].message.text, "設定ファイルの内容が正しくありません。\n" + Paths().ServiceFile().string() +
+                                       "\n[Service] AllowPlainHttp=yes（0 または 1 を指定してください）");
+  EXPECT_TRUE(m_sim->Sim().Requests().empty());
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
+}
+
 TEST_F(RunWindowTest, Utf8Setting) {
   OpenRunWindow();
   TypeCount("1");
