@@ -433,6 +433,14 @@ TEST_F(RunWindowTest, CloseDuringARun) {
 
 TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   const std::string existing = OutFile("list.csv").toStdString();
+  // Every search is answered with this status.
+  const auto searchAnswers = [this](int status) {
+    return [this, status] {
+      sim::Fault fault;
+      fault.status = status;
+      m_sim->Sim().SetFault("/v2/entities:search", fault);
+    };
+  };
   const struct {
     const char* label;
     std::function<void()> setup;
@@ -447,34 +455,14 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_window->txtWord->setText("存在しない商品");
        },
        OutFile("list"), messages::kNothingFound, "検索終了"},
-      {"every search fails",
-       [this] {
-         sim::Fault fault;
-         fault.status = 503;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error", "HTTP 503 at "},
-      {"the search is refused",
-       [this] {
-         sim::Fault fault;
-         fault.status = 403;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("refused.csv"), messages::kAccessRefused, "Error", "HTTP 403 at "},
-      {"the search is answered 401",
-       [this] {
-         sim::Fault fault;
-         fault.status = 401;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("refused.csv"), messages::kAccessRefused, "Error", "HTTP 401 at "},
-      {"the search is answered 400",
-       [this] {
-         sim::Fault fault;
-         fault.status = 400;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("failed.csv"), messages::kSearchFailed, "Error", "HTTP 400 at "},
+      {"every search fails", searchAnswers(503), OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error",
+       "HTTP 503 at "},
+      {"the search is refused", searchAnswers(403), OutFile("refused.csv"), messages::kAccessRefused, "Error",
+       "HTTP 403 at "},
+      {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"), messages::kAccessRefused, "Error",
+       "HTTP 401 at "},
+      {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"), messages::kSearchFailed, "Error",
+       "HTTP 400 at "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
