@@ -1,7 +1,7 @@
 #include "engine/ServiceEndpoints.h"
 
-#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "engine/Unicommon.h"
@@ -38,7 +38,7 @@ std::vector<std::string> ServiceFileWarnings(const std::filesystem::path& servic
 
 ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
   for (const std::string& warning : ServiceFileWarnings(serviceIni)) {
-    std::fprintf(stderr, "brisvane: %s\n", warning.c_str());
+    std::cerr << "brisvane: " << warning << std::endl;
   }
   ServiceConfig c;
   ProfileFile file(serviceIni);

@@ -1,7 +1,7 @@
 #include "engine/Unithread.h"
 
-#include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "engine/FileMessages.h"
 #include "engine/SearchRequest.h"
@@ -31,9 +31,9 @@ void TMyThread::Execute() {
     RunCollection();
   } catch (const std::exception& e) {
     // Nothing is thrown across threads: the run ends with what it wrote.
-    std::fprintf(stderr, "brisvane: run ended by an error: %s\n", e.what());
+    std::cerr << "brisvane: run ended by an error: " << e.what() << std::endl;
   } catch (...) {
-    std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
+    std::cerr << "brisvane: run ended by an unknown error" << std::endl;
   }
   if (m_failureMessage.empty() && m_summary.halt == RunHalt::NotStored) {
     // The scratch file could not take an answer: the user learns which file and why.

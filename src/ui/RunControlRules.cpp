@@ -184,6 +184,13 @@ void WindowRules::UnlockWindow() {
   }
 }
 
+// A box is modal, not blocking: while it is open the run it asks about may
+// end (its end report opens over it) and the user may start another. Its
+// answer applies only to the run that was current when it was asked.
+bool WindowRules::StillAskedAbout(int generation) const {
+  return generation == m_lastGeneration && m_view.Enabled(btnCancel);
+}
+
 void WindowRules::RestoreCursor() {
   if (!m_cursorSaved) return;
   m_view.SetBusyCursor(false);
@@ -195,7 +202,9 @@ void WindowRules::RestoreCursor() {
 void WindowRules::btnCancelClick() {
   const bool running = WorkerRunning();
   if (EndState == RunEndState::RunOk && running) {
+    const int asked = m_lastGeneration;
     if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
+    if (!StillAskedAbout(asked) || EndState != RunEndState::RunOk || !WorkerRunning()) return;
     EndState = RunEndState::RunCancelled;
     if (m_run) m_run->worker->Terminate();
     return;

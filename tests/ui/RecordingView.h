@@ -79,7 +79,10 @@ class RecordingView : public WindowView {
   void SetTaskbarState(TaskbarState state) override;
   void SetTaskbarProgress(long long completed, long long total) override;
   void EndProgram() override { log.push_back("end"); }
-  void WakeWindowThread() override { ++wakes; }
+  void WakeWindowThread() override {
+    ++wakes;
+    wakes.notify_all();
+  }
 
  private:
   std::array<Control, kControlCount> m_controls;

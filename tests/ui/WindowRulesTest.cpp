@@ -2,13 +2,16 @@
 // a real reference database and settings file in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "RecordingView.h"
 #include "engine/StartChecks.h"
 #include "platform/ProfileFile.h"
+#include "support/RecordingPacer.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedPrompter.h"
@@ -75,8 +78,36 @@ class WindowRulesTest : public testing::Test {
 
   RecordingView& View() { return *m_view; }
 
+  // Runs what workers queued for the window thread until `done`; waits for
+  // their wake-ups in between.
+  void RunQueuedUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      const int seen = View().wakes.load();
+      m_rules->RunQueuedCalls();
+      if (done()) return;
+      View().wakes.wait(seen);
+    }
+  }
+
+  // Starts a run into `file` (the service file points nowhere: the run ends
+  // by itself as site unreachable).
+  void StartRun(const std::string& file) {
+    m_rules->SetPacer(m_pacer);
+    m_prompter.AnswerSaveFile(file);
+    m_rules->btnActionClick();
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const auto& asked : m_prompter.AskedSoFar()) {
+      captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save" : asked.message.caption);
+    }
+    return captions;
+  }
+
   TempDir m_dir;
   ScriptedPrompter m_prompter;
+  RecordingPacer m_pacer;
   std::unique_ptr<RecordingView> m_view;
   std::unique_ptr<WindowRules> m_rules;
 };
@@ -243,6 +274,38 @@ TEST_F(WindowRulesTest, CloseDuringARunSavesAndEndsWithoutUnlocking) {
   EXPECT_FALSE(View().Enabled(btnCancel));
   EXPECT_FALSE(View().Enabled(btnAction));
   EXPECT_EQ(ProfileFile(Paths().SettingsFile()).Read("Config", "Word"), "カメラ");
+}
+
+// キャンセル is pressed and its question left open; the run ends by itself
+// (its report opens over the question and is answered), a new run starts, and
+// only then is the old question answered Yes: the new run goes on to its own end.
+TEST_F(WindowRulesTest, AStaleQuestionLeavesTheNextRunAlone) {
+  for (const char* question : {"中断確認", "終了確認"}) {
+    SCOPED_TRACE(question);
+    WindowRules& rules = Open();
+    m_prompter.Forget();
+    StartRun((m_dir / "first.csv").string());
+    ASSERT_TRUE(rules.WorkerRunning());
+    m_prompter.WhileNextMessageIsOpen([&] {
+      RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+      ASSERT_TRUE(View().Enabled(btnAction));  // the first run was reported
+      StartRun((m_dir / "second.csv").string());
+      ASSERT_TRUE(rules.WorkerRunning());
+      m_prompter.AnswerMessage(PromptAnswer::Yes);  // the old question, answered last
+    });
+    if (std::string(question) == "中断確認") {
+      rules.btnCancelClick();
+    } else {
+      EXPECT_FALSE(rules.FormCloseQuery());
+    }
+    EXPECT_EQ(rules.EndState, RunEndState::RunOk);
+    EXPECT_TRUE(View().Enabled(btnCancel));
+    RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+    // Each run's own end report; the window stays.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"save", question, "Error", "save", "Error"}));
+    EXPECT_TRUE(View().Enabled(btnAction));
+    EXPECT_EQ(std::count(View().log.begin(), View().log.end(), "end"), 0);
+  }
 }
 
 TEST_F(WindowRulesTest, StartRefusalsKeepWhatTheChecksNormalised) {
