@@ -82,7 +82,7 @@ void Win32WindowView::CreateControls() {
     if (spec.kind == ControlKind::Edit || spec.kind == ControlKind::NumberEdit) {
       // Numeric boxes keep the system's double-click (they select nothing more).
       AddInputBehaviour(control, spec.inputMethod ? InputMethod::Hiragana : InputMethod::Closed,
-                        spec.kind == ControlKind::Edit);
+                        spec.kind == ControlKind::Edit, spec.kind == ControlKind::NumberEdit);
     }
   }
   m_tree.Attach(Control(ControlId::TreeView));

@@ -43,6 +43,7 @@ class RecordingView : public WindowView {
   bool hintEnabled = false;
   bool busy = false;
   bool taskbar = true;  // what TaskbarAvailable answers
+  bool opens = true;    // what OpenFile answers: a program for the file was there
   // "beep", "alert", "open <path>", "taskbar <state>", "progress <n>/<m>", "end".
   std::vector<std::string> log;
   std::atomic<int> wakes{0};
