@@ -81,7 +81,19 @@ bool ConsoleOutput::WritePending() {
   }
   const std::size_t ready = m_console ? m_pending.size() - CutOffTail(m_pending) : m_pending.size();
   const std::string_view text(m_pending.data(), ready);
-  const bool ok = m_console ? WriteAllWide(m_handle, Utf8ToWide(text)) : WriteAllBytes(m_handle, text);
+  bool ok = true;
+  if (m_console) {
+    ok = WriteAllWide(m_handle, Utf8ToWide(text));
+  } else {
+    // Lines end as the C runtime's text mode ends them in a pipe or file.
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+      if (c == '\n') lines.push_back('\r');
+      lines.push_back(c);
+    }
+    ok = WriteAllBytes(m_handle, lines);
+  }
   m_pending.erase(0, ready);
   return ok;
 }

@@ -2,7 +2,7 @@
 // The Windows edition's standard output and error. The program's text is
 // UTF-8; a console gets it as UTF-16 through WriteConsoleW, so Japanese reads
 // correctly whatever code page the console has (the console's code pages are
-// never changed), while a pipe or file gets the UTF-8 bytes as they are.
+// never changed), while a pipe or file gets the UTF-8 bytes (lines ending in CR LF).
 #include <windows.h>
 
 #include <mutex>

@@ -12,8 +12,6 @@
 namespace brisvane::cli {
 namespace {
 
-const char* const kLine = "日本語 S〜M\n";
-
 // The text written in two parts, the second character cut between them.
 void WriteCutAcrossTwoWrites(std::ostream& stream) {
   stream.write("日\xE6", 4);
@@ -22,6 +20,7 @@ void WriteCutAcrossTwoWrites(std::ostream& stream) {
   stream.flush();
 }
 
+// As the C runtime's text mode writes it: lines end in CR LF.
 TEST(ConsoleOutput, APipeGetsTheUtf8Bytes) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -38,7 +37,7 @@ TEST(ConsoleOutput, APipeGetsTheUtf8Bytes) {
   DWORD got = 0;
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   CloseHandle(readEnd);
-  EXPECT_EQ(bytes, kLine);
+  EXPECT_EQ(bytes, "日本語 S〜M\r\n");
 }
 
 TEST(ConsoleOutput, AConsoleGetsTheCharactersInItsOwnCodePage) {
