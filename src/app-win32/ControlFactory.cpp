@@ -93,21 +93,31 @@ HFONT FontOf(const ControlSpec& spec, const WindowFonts& fonts) {
 // The control's rectangle at `dpi`: the designed one scaled, a label as large
 // as its caption in its (scaled) font.
 RECT BoundsAt(const ControlSpec& spec, POINT groupOrigin, HFONT font, UINT dpi) {
-  RECT bounds{Scaled(groupOrigin.x + spec.left, dpi), Scaled(groupOrigin.y + spec.top, dpi), 0, 0};
+  const int left = groupOrigin.x + spec.left;
+  const int top = groupOrigin.y + spec.top;
+  RECT bounds{Scaled(left, dpi), Scaled(top, dpi), 0, 0};
   if (spec.width == 0 && spec.height == 0) {
     const SIZE size = TextExtent(font, Utf8ToWide(spec.caption));
     bounds.right = bounds.left + size.cx;
     bounds.bottom = bounds.top + size.cy;
   } else {
-    bounds.right = bounds.left + Scaled(spec.width, dpi);
-    bounds.bottom = bounds.top + Scaled(spec.height, dpi);
+    // Edges, not sizes, are scaled: controls that meet in the design meet
+    // at every DPI.
+    bounds.right = Scaled(left + spec.width, dpi);
+    bounds.bottom = Scaled(top + spec.height, dpi);
   }
   return bounds;
 }
 
 // What follows the font and the size: a list's closed height, the tree's indent.
-void FitToScale(const ControlSpec& spec, HWND control, int height, UINT dpi) {
+void FitToScale(const ControlSpec& spec, HWND control, const RECT& bounds, UINT dpi) {
+  const int height = bounds.bottom - bounds.top;
   if (spec.kind == ControlKind::List) FitListHeight(control, height);
+  // The arrows take the system's width when made; they get the designed one.
+  if (spec.kind == ControlKind::UpDown) {
+    SetWindowPos(control, nullptr, 0, 0, bounds.right - bounds.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (spec.kind == ControlKind::Tree) SendMessageW(control, TVM_SETINDENT, Scaled(15, dpi), 0);
 }
 
@@ -122,7 +132,7 @@ void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin, cons
   const int placeHeight = spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
   SetWindowPos(control, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, placeHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  FitToScale(spec, control, height, dpi);
+  FitToScale(spec, control, bounds, dpi);
   InvalidateRect(control, nullptr, TRUE);
 }
 
@@ -174,7 +184,7 @@ HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, cons
     default:
       break;
   }
-  FitToScale(spec, control, height, dpi);
+  FitToScale(spec, control, bounds, dpi);
   return control;
 }
 

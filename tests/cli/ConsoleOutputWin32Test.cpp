@@ -16,7 +16,7 @@ namespace {
 void WriteCutAcrossTwoWrites(std::ostream& stream) {
   stream.write("日\xE6", 4);
   stream.flush();
-  stream.write("\x9C\xAC語 S〜M\n", 11);
+  stream.write("\x9C\xAC語 S〜M\n", 12);
   stream.flush();
 }
 
@@ -43,11 +43,13 @@ TEST(ConsoleOutput, APipeGetsTheUtf8Bytes) {
 TEST(ConsoleOutput, AConsoleGetsTheCharactersInItsOwnCodePage) {
   FreeConsole();
   ASSERT_TRUE(AllocConsole());
-  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(console, INVALID_HANDLE_VALUE);
-  // A console as a Western system has it: its code page cannot hold the text.
-  ASSERT_TRUE(SetConsoleOutputCP(437));
+  HANDLE console = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  ASSERT_NE(console, INVALID_HANDLE_VALUE) << GetLastError();
+
+  // A console as a Western system has it, where the console lets a program
+  // set that: its code page cannot hold the text.
+  SetConsoleOutputCP(437);
   const UINT outputPage = GetConsoleOutputCP();
   const UINT inputPage = GetConsoleCP();
   {
@@ -58,7 +60,7 @@ TEST(ConsoleOutput, AConsoleGetsTheCharactersInItsOwnCodePage) {
   }
   wchar_t cells[32] = {};
   DWORD read = 0;
-  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells, 32, COORD{0, 0}, &read));
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells, 32, COORD{0, 0}, &read)) << GetLastError();
   std::wstring shown(cells, read);
   // A console may give a wide character two cells.
   shown.erase(std::unique(shown.begin(), shown.end()), shown.end());

@@ -68,8 +68,8 @@ TEST_F(DpiLayout, BoundsAreTheDesignScaled) {
     EXPECT_EQ(rect.left, Scaled(origin.x + spec.left, dpi));
     EXPECT_EQ(rect.top, Scaled(origin.y + spec.top, dpi));
     if (spec.width != 0 || spec.height != 0) {
-      EXPECT_EQ(rect.right - rect.left, Scaled(spec.width, dpi));
-      EXPECT_EQ(rect.bottom - rect.top, Scaled(spec.height, dpi));
+      EXPECT_EQ(rect.right, Scaled(origin.x + spec.left + spec.width, dpi));
+      EXPECT_EQ(rect.bottom, Scaled(origin.y + spec.top + spec.height, dpi));
     }
   }
   LOGFONTW font{};
