@@ -242,6 +242,38 @@ TEST_F(WindowRunWin32, ExpandAllShowsTheFirstNode) {
   }
 }
 
+// A disabled label draws no black: its text is grey while the window is locked.
+TEST_F(WindowRunWin32, TheSellerLabelLooksDisabledWhileLocked) {
+  Open();
+  SendMessageW(Of(chkSeller), BM_CLICK, 0, 0);
+  Pump(view.Window());
+  const auto blackPixels = [this] {
+    HWND label = Of(lblSeller);
+    RECT rect{};
+    GetClientRect(label, &rect);
+    HDC screen = GetDC(label);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    PrintWindow(label, memory, PW_CLIENTONLY);
+    int black = 0;
+    for (int y = 0; y < rect.bottom; ++y) {
+      for (int x = 0; x < rect.right; ++x) black += GetPixel(memory, x, y) == RGB(0, 0, 0);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(label, screen);
+    return black;
+  };
+  EXPECT_GT(blackPixels(), 0);  // enabled with its box
+  rules->LockWindow();
+  Pump(view.Window());
+  EXPECT_FALSE(view.Enabled(lblSeller));
+  EXPECT_EQ(blackPixels(), 0);
+  rules->UnlockWindow();
+}
+
 TEST_F(WindowRunWin32, RunThroughTheControls) {
   Open();
   // The count typed into its box is confirmed when the box is left.
