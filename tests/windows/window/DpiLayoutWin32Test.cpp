@@ -78,6 +78,30 @@ TEST_F(DpiLayout, BoundsAreTheDesignScaled) {
   EXPECT_EQ(font.lfHeight, -Scaled(12, dpi));
 }
 
+// Moved to a monitor of another DPI: laid out again from the design, the
+// frame at the place the system suggests.
+TEST_F(DpiLayout, ANewDpiLaysTheWindowOutAgain) {
+  const UINT other = dpi == 96 ? 144 : 96;
+  RECT suggested{40, 30, 40 + 100, 30 + 100};
+  SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(view.Dpi(), other);
+  RECT frame{};
+  GetWindowRect(main, &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  for (const ControlId id : {ControlId::txtWord, ControlId::TreeView, ControlId::prgBar}) {
+    const ControlSpec& spec = Spec(id);
+    const int left = spec.left + (spec.OnWindow() ? 0 : Spec(spec.parent).left);
+    const RECT rect = ClientRect(main, view.Control(id));
+    EXPECT_EQ(rect.left, Scaled(left, other)) << spec.name;
+    EXPECT_EQ(rect.right, Scaled(left + spec.width, other)) << spec.name;
+  }
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(view.Control(ControlId::txtWord), WM_GETFONT, 0, 0)),
+             sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -Scaled(12, other));
+}
+
 TEST_F(DpiLayout, NothingOverlapsThatTheDesignKeepsApart) {
   HFONT designFont = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
