@@ -2,7 +2,10 @@
 # Start-to-window time of the Windows edition's window (brisvane.exe under
 # Wine) next to the Qt window's, both on one Xvfb display: from starting the
 # process to its window being mapped, ten starts each. The Wine prefix is
-# warm (its server kept running, one start before measuring).
+# warm (its server kept running, one start before measuring). The Win32
+# window is measured at 96 and at 144 DPI (the prefix's LogPixels, set back
+# to 96 at the end); the window lays itself out for the DPI, and 144 should
+# cost at most a tenth more than 96.
 # Needs the host build with benchmarks (cmake --preset dev) and the Windows
 # build (cmake --preset windows; target brisvane).
 set -euo pipefail
@@ -25,11 +28,20 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   shift 3
   echo "== Qt window ${2:-build/bin/brisvane} (xcb)"
   QT_QPA_PLATFORM=xcb "$bench" "$@"
-  echo "== Win32 window (build-win/bin/brisvane.exe, Wine)"
-  wineserver -p
-  "$repo/scripts/wine" cmd /c exit
   status=0
-  "$bench" -- "$repo/scripts/wine" "$exe" --data-dir "Z:$(dirname "$exe")" || status=$?
-  wineserver -k || true
+  dpi() { "$repo/scripts/wine" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null; }
+  for d in 96 144; do
+    echo "== Win32 window (build-win/bin/brisvane.exe, Wine) at $d DPI"
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    dpi "$d"
+    wineserver -w
+    wineserver -p
+    "$repo/scripts/wine" cmd /c exit
+    "$bench" -- "$repo/scripts/wine" "$exe" --data-dir "Z:$(dirname "$exe")" || status=$?
+    wineserver -k || true
+  done
+  wineserver -w
+  dpi 96
   exit "$status"
 ' bash "$bench" "$exe" "$repo" "${qt[@]}"

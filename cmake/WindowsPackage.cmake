@@ -37,7 +37,11 @@ if(TARGET brisvane)
   install(TARGETS brisvane RUNTIME DESTINATION .)
 endif()
 install(FILES ${BRISVANE_WIN_DB} DESTINATION db)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README-ja.txt DESTINATION . RENAME お読みください.txt)
+# As Notepad of every Windows version reads it: the source carries a UTF-8
+# byte-order mark, and the lines end in CR LF.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README-ja.txt ${CMAKE_BINARY_DIR}/README-ja.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README-ja.txt DESTINATION . RENAME お読みください.txt)
 install(FILES ${notices} DESTINATION .)
 
 find_program(BRISVANE_MAKENSIS makensis)
@@ -48,6 +52,7 @@ else()
   message(STATUS "makensis not found (Debian's nsis): the package target makes the zip only")
 endif()
 set(CPACK_PACKAGE_NAME Brisvane)
+set(CPACK_PACKAGE_VENDOR Brisvane)
 set(CPACK_PACKAGE_FILE_NAME Brisvane-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)

@@ -111,7 +111,11 @@ void CategoryTreeControl::SetCurrent(int position, bool scrollToTop) {
   HTREEITEM item = Item(position);
   if (!item) return;
   SendMessageW(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-  if (scrollToTop) SendMessageW(m_tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
+  if (!scrollToTop) return;
+  // From the top down to the node: the tree may keep a scroll position its
+  // expanding left behind (Wine's does) and refuse a first visible node above it.
+  SendMessageW(m_tree, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  SendMessageW(m_tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
 }
 
 std::vector<int> CategoryTreeControl::TakeUserToggles() {

@@ -82,28 +82,78 @@ SIZE TextExtent(HFONT font, std::wstring_view text) {
   return size;
 }
 
-HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts) {
+int Scaled(int designed, UINT dpi) { return MulDiv(designed, static_cast<int>(dpi), kDesignDpi); }
+
+namespace {
+
+HFONT FontOf(const ControlSpec& spec, const WindowFonts& fonts) {
+  return spec.kind == ControlKind::Tree ? fonts.tree : spec.fixedPitch ? fonts.fixed : fonts.normal;
+}
+
+// The control's rectangle at `dpi`: the designed one scaled, a label as large
+// as its caption in its (scaled) font.
+RECT BoundsAt(const ControlSpec& spec, POINT groupOrigin, HFONT font, UINT dpi) {
+  const int left = groupOrigin.x + spec.left;
+  const int top = groupOrigin.y + spec.top;
+  RECT bounds{Scaled(left, dpi), Scaled(top, dpi), 0, 0};
+  if (spec.width == 0 && spec.height == 0) {
+    const SIZE size = TextExtent(font, Utf8ToWide(spec.caption));
+    bounds.right = bounds.left + size.cx;
+    bounds.bottom = bounds.top + size.cy;
+  } else {
+    // Edges, not sizes, are scaled: controls that meet in the design meet
+    // at every DPI.
+    bounds.right = Scaled(left + spec.width, dpi);
+    bounds.bottom = Scaled(top + spec.height, dpi);
+  }
+  return bounds;
+}
+
+// What follows the font and the size: a list's closed height, the tree's indent.
+void FitToScale(const ControlSpec& spec, HWND control, const RECT& bounds, UINT dpi) {
+  const int height = bounds.bottom - bounds.top;
+  if (spec.kind == ControlKind::List) FitListHeight(control, height);
+  // The arrows take the system's width when made; they get the designed one.
+  if (spec.kind == ControlKind::UpDown) {
+    SetWindowPos(control, nullptr, 0, 0, bounds.right - bounds.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (spec.kind == ControlKind::Tree) SendMessageW(control, TVM_SETINDENT, Scaled(15, dpi), 0);
+}
+
+}  // namespace
+
+void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin, const WindowFonts& fonts,
+                  UINT dpi) {
+  HFONT font = FontOf(spec, fonts);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const RECT bounds = BoundsAt(spec, groupOrigin, font, dpi);
+  const int height = bounds.bottom - bounds.top;
+  const int placeHeight = spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
+  SetWindowPos(control, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, placeHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  FitToScale(spec, control, bounds, dpi);
+  InvalidateRect(control, nullptr, TRUE);
+}
+
+HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts,
+                   UINT dpi) {
   const WindowKind kind = KindOf(spec);
   const std::wstring caption =
       spec.kind == ControlKind::List ? std::wstring() : Utf8ToWide(spec.caption);
-  HFONT font = spec.kind == ControlKind::Tree ? fonts.tree : spec.fixedPitch ? fonts.fixed : fonts.normal;
+  HFONT font = FontOf(spec, fonts);
 
-  int width = spec.width;
-  int height = spec.height;
-  if (width == 0 && height == 0) {
-    const SIZE size = TextExtent(font, caption);
-    width = size.cx;
-    height = size.cy;
-  }
-  const int createHeight = spec.kind == ControlKind::List ? height + kDropDownHeight : height;
+  const RECT bounds = BoundsAt(spec, groupOrigin, font, dpi);
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+  const int createHeight = spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
 
   DWORD style = WS_CHILD | kind.style;
   if (spec.visible) style |= WS_VISIBLE;
   if (!spec.enabled) style |= WS_DISABLED;
   if (kind.tabStop) style |= WS_TABSTOP;
-  HWND control = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style,
-                                 groupOrigin.x + spec.left, groupOrigin.y + spec.top, width,
-                                 createHeight, window,
+  HWND control = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, bounds.left,
+                                 bounds.top, width, createHeight, window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlWindowId(spec.id))),
                                  GetModuleHandleW(nullptr), nullptr);
   if (!control) return nullptr;
@@ -121,7 +171,6 @@ HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, cons
       }
       if (SendMessageW(control, CB_GETCOUNT, 0, 0) > 0) SendMessageW(control, CB_SETCURSEL, 0, 0);
       if (spec.id == ControlId::cmbCtgr) SendMessageW(control, CB_SETMINVISIBLE, kCategoryListRows, 0);
-      FitListHeight(control, height);
       break;
     case ControlKind::UpDown:
       // Its own range and position play no part in the count.
@@ -131,11 +180,11 @@ HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, cons
     case ControlKind::Tree:
       // Check boxes are turned on after creation, as the tree control asks.
       SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | TVS_CHECKBOXES);
-      SendMessageW(control, TVM_SETINDENT, 15, 0);
       break;
     default:
       break;
   }
+  FitToScale(spec, control, bounds, dpi);
   return control;
 }
 

@@ -25,7 +25,16 @@ std::optional<ControlId> ControlOfWindowId(int windowId);
 // own children too (a group box passes no notification on), placed at the
 // group's position plus their designed offset, so that they lie where they
 // were designed within the group.
-HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts);
+// Bounds, fonts and sizes are the designed ones (at 96 DPI) scaled to `dpi`.
+HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts,
+                   UINT dpi);
+// Places a control made by CreateControl anew for another DPI, in its fonts.
+void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin, const WindowFonts& fonts,
+                  UINT dpi);
+
+// The layout is designed at 96 DPI.
+inline constexpr int kDesignDpi = 96;
+int Scaled(int designed, UINT dpi);
 
 // The size a text takes in a font (a label that sizes itself to its caption).
 SIZE TextExtent(HFONT font, std::wstring_view text);

@@ -51,38 +51,78 @@ std::wstring WindowText(HWND control) {
 
 }  // namespace
 
-Win32WindowView::Win32WindowView()
-    : m_font(MakeFont(12, L"ＭＳ Ｐゴシック", false)),
-      m_fixedFont(MakeFont(12, L"ＭＳ ゴシック", true)),
-      m_treeFont(MakeFont(13, L"ＭＳ Ｐゴシック", false)) {
+Win32WindowView::Fonts Win32WindowView::MakeFonts(UINT dpi) {
+  return {UniqueFont(MakeFont(Scaled(12, dpi), L"ＭＳ Ｐゴシック", false)),
+          UniqueFont(MakeFont(Scaled(12, dpi), L"ＭＳ ゴシック", true)),
+          UniqueFont(MakeFont(Scaled(13, dpi), L"ＭＳ Ｐゴシック", false))};
+}
+
+Win32WindowView::Win32WindowView() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
                                                      ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterWindowClass(&Win32WindowView::WindowProc);
 
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
   m_window.reset(CreateWindowExW(0, kWindowClass, Utf8ToWide(kApplicationTitle).c_str(), kWindowStyle, 0,
-                                 0, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                 0, kClientWidth, kClientHeight, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), this));
   if (!m_window) throw std::runtime_error("the window cannot be created");
+  // The monitor's DPI (the program declares itself aware per monitor):
+  // everything is laid out from the designed 96-DPI bounds.
+  m_dpi = GetDpiForWindow(m_window.get());
+  if (m_dpi == 0) m_dpi = kDesignDpi;
+  m_fonts = MakeFonts(m_dpi);
+  SizeFrame(nullptr);
   CreateControls();
+}
+
+// The frame around the designed client area at the window's DPI; at
+// `suggested` (the system's rectangle for a new DPI) or where it is.
+void Win32WindowView::SizeFrame(const RECT* suggested) {
+  RECT frame{0, 0, Scaled(kClientWidth, m_dpi), Scaled(kClientHeight, m_dpi)};
+  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, m_dpi);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  if (suggested) {
+    SetWindowPos(m_window.get(), nullptr, suggested->left, suggested->top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(m_window.get(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  }
+}
+
+// The window moved to a monitor of another DPI (or its DPI changed): fonts
+// and bounds again from the design, then the frame where the system suggests.
+void Win32WindowView::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0 || dpi == m_dpi) return;
+  m_dpi = dpi;
+  Fonts fonts = MakeFonts(dpi);  // the old ones go only once no control uses them
+  const WindowFonts use{fonts.normal.get(), fonts.fixed.get(), fonts.tree.get()};
+  for (const ControlSpec& spec : ControlTable()) {
+    PlaceControl(spec, Control(spec.id), GroupOrigin(spec), use, m_dpi);
+  }
+  m_fonts = std::move(fonts);
+  SizeFrame(&suggested);
+  InvalidateRect(m_window.get(), nullptr, TRUE);
+}
+
+POINT Win32WindowView::GroupOrigin(const ControlSpec& spec) {
+  if (spec.OnWindow()) return POINT{0, 0};
+  return POINT{Spec(spec.parent).left, Spec(spec.parent).top};
 }
 
 Win32WindowView::~Win32WindowView() = default;
 
 void Win32WindowView::CreateControls() {
-  const WindowFonts fonts{m_font.get(), m_fixedFont.get(), m_treeFont.get()};
+  const WindowFonts fonts{m_fonts.normal.get(), m_fonts.fixed.get(), m_fonts.tree.get()};
   for (const ControlSpec& spec : ControlTable()) {
-    POINT origin{0, 0};
-    if (!spec.OnWindow()) origin = POINT{Spec(spec.parent).left, Spec(spec.parent).top};
-    HWND control = CreateControl(spec, m_window.get(), origin, fonts);
+    HWND control = CreateControl(spec, m_window.get(), GroupOrigin(spec), fonts, m_dpi);
     if (!control) throw std::runtime_error("a control cannot be created: " + std::string(spec.name));
     m_controls[static_cast<int>(spec.id)] = control;
     if (spec.kind == ControlKind::Edit || spec.kind == ControlKind::NumberEdit) {
       // Numeric boxes keep the system's double-click (they select nothing more).
       AddInputBehaviour(control, spec.inputMethod ? InputMethod::Hiragana : InputMethod::Closed,
-                        spec.kind == ControlKind::Edit);
+                        spec.kind == ControlKind::Edit, spec.kind == ControlKind::NumberEdit);
     }
   }
   m_tree.Attach(Control(ControlId::TreeView));

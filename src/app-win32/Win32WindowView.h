@@ -47,6 +47,8 @@ class Win32WindowView final : public WindowView {
   HWND Control(ControlId id) const { return m_controls[static_cast<int>(id)]; }
   const CategoryTreeControl& Tree() const { return m_tree; }
   HWND HintToolTip() const { return m_hint ? m_hint->ToolTip() : nullptr; }
+  // The DPI the window is laid out for.
+  UINT Dpi() const { return m_dpi; }
 
   // ---- WindowView ----
   bool Enabled(ControlId id) const override;
@@ -97,10 +99,19 @@ class Win32WindowView final : public WindowView {
   template <typename Fn>
   void Handle(Fn&& handler);
 
+  struct Fonts {
+    UniqueFont normal;
+    UniqueFont fixed;
+    UniqueFont tree;
+  };
+  static Fonts MakeFonts(UINT dpi);
+  static POINT GroupOrigin(const ControlSpec& spec);
+  void SizeFrame(const RECT* suggested);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+
+  UINT m_dpi = kDesignDpi;
   // Fonts first: they outlive the window that uses them.
-  UniqueFont m_font;
-  UniqueFont m_fixedFont;
-  UniqueFont m_treeFont;
+  Fonts m_fonts;
   UniqueWindow m_window;
   std::array<HWND, kControlCount> m_controls{};  // the window's children
   CategoryTreeControl m_tree;

@@ -70,6 +70,9 @@ LRESULT Win32WindowView::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
       }
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CLOSE: {
       bool mayClose = true;
       Handle([&](WindowRules& rules) { mayClose = rules.FormCloseQuery(); });

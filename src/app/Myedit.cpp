@@ -1,13 +1,38 @@
 #include "app/Myedit.h"
 
 #include <QFocusEvent>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include "engine/Unicommon.h"
 
 namespace brisvane {
 
+namespace {
+
+// Digits only; full-width digits (typed through an input method or pasted)
+// are taken as ASCII digits and thousands separators dropped first.
+class DigitValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& position) const override {
+    const auto taken = [](const QString& text) {
+      return QString::fromStdString(DigitsToAscii(text.toStdString()));
+    };
+    position = static_cast<int>(taken(input.left(position)).size());
+    input = taken(input);
+    for (const QChar c : input) {
+      if (c < u'0' || c > u'9') return Invalid;
+    }
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
 TMyEdit::TMyEdit(int maxLength, int tag, QWidget* parent) : QLineEdit(parent), m_tag(tag) {
   // A validator also refuses pasted text that holds anything but digits.
-  setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+  setValidator(new DigitValidator(this));
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMaxLength(maxLength);
   setAttribute(Qt::WA_InputMethodEnabled, false);

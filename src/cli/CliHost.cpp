@@ -27,7 +27,7 @@ void CliHost::ShowStatus(const std::string& text) {
   if (m_terminal) {
     Draw();
   } else {
-    std::fprintf(m_out, "%s\n", text.c_str());
+    *m_out << text << std::endl;
   }
 }
 
@@ -54,7 +54,7 @@ std::optional<std::string> CliHost::ReadTopCategoryCode(int) { return m_topCode;
 
 void CliHost::NotifyRunEnd() {
   std::lock_guard lock(m_mutex);
-  if (m_terminal) std::fputs("\n", m_out);
+  if (m_terminal) *m_out << std::endl;
 }
 
 std::optional<RunPosition> CliHost::Position() const {
@@ -91,9 +91,8 @@ void CliHost::Draw() {
   std::string left;
   if (auto position = Position()) left = "  " + TimeLeftText(TimeLeft(*position));
   // \r and erase-to-end keep the bar on one line.
-  std::fprintf(m_out, "\r[%s] %d/%d %s%s\x1b[K", bar.c_str(), m_position, m_max, m_status.c_str(),
-               left.c_str());
-  std::fflush(m_out);
+  *m_out << "\r[" << bar << "] " << m_position << '/' << m_max << ' ' << m_status << left
+         << "\x1b[K" << std::flush;
 }
 
 }  // namespace brisvane::cli

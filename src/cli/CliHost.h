@@ -2,7 +2,7 @@
 // The command line's RunHost: progress and status on standard error (on a
 // terminal a bar with an estimate of the time left, plain lines otherwise).
 // Calls come from the worker thread.
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,8 +17,8 @@ class CliHost : public RunHost {
   // topCategoryCode: read from the database on the main thread before the run.
   // sellerMode: the bar counts items (a seller's list), not category searches.
   CliHost(bool terminal, std::optional<std::string> topCategoryCode, bool sellerMode,
-          std::FILE* out = stderr)
-      : m_terminal(terminal), m_topCode(std::move(topCategoryCode)), m_sellerMode(sellerMode), m_out(out) {}
+          std::ostream& out = std::cerr)
+      : m_terminal(terminal), m_topCode(std::move(topCategoryCode)), m_sellerMode(sellerMode), m_out(&out) {}
 
   void ResetProgress(int maximum) override;
   void StepProgress() override;
@@ -37,7 +37,7 @@ class CliHost : public RunHost {
   bool m_terminal;
   std::optional<std::string> m_topCode;
   bool m_sellerMode;
-  std::FILE* m_out;
+  std::ostream* m_out;
   int m_max = 0;
   int m_position = 0;
   std::string m_status;

@@ -173,7 +173,7 @@ int RunCollect(const CollectOptions& opt) {
   const RunSummary& s = worker.Summary();
   std::cerr << SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt.resume));
   // Named once, where it would have kept something.
-  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "--encoding utf-8 で残せます";
+  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "。--encoding utf-8 で残せます。";
   std::cerr << "\n";
 
   // The workbook follows the CSV file, also after a cancel; one that cannot

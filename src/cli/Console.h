@@ -6,7 +6,8 @@
 
 namespace brisvane::cli {
 
-// Sets the console up to show the program's UTF-8 output and returns the
+// Sets the standard streams up to show the program's UTF-8 text (std::cout
+// and std::cerr; the program writes nothing through stdio) and returns the
 // program's arguments as UTF-8.
 std::vector<std::string> StartConsole(int argc, char** argv);
 

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <memory>
 
+#include "cli/ConsoleOutputWin32.h"
 #include "platform/WideText.h"
 
 namespace brisvane::cli {
@@ -28,9 +29,11 @@ struct LocalFreer {
 }  // namespace
 
 std::vector<std::string> StartConsole(int argc, char** argv) {
+  // The streams write to a console in UTF-16 for the program's whole life;
+  // the console's code pages stay the user's.
+  static ConsoleStreams streams;
   // The narrow argv is in the ANSI code page; the wide command line holds
-  // every character. The console shows what the program writes as UTF-8.
-  SetConsoleOutputCP(CP_UTF8);
+  // every character.
   int count = 0;
   std::unique_ptr<LPWSTR, LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
   if (!wide) return std::vector<std::string>(argv, argv + argc);

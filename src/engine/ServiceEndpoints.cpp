@@ -1,7 +1,7 @@
 #include "engine/ServiceEndpoints.h"
 
-#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "engine/Unicommon.h"
@@ -74,7 +74,7 @@ void CheckAddress(const ProfileFile& file, std::string_view key, const std::stri
 
 ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
   for (const std::string& warning : ServiceFileWarnings(serviceIni)) {
-    std::fprintf(stderr, "brisvane: %s\n", warning.c_str());
+    std::cerr << "brisvane: " << warning << std::endl;
   }
   ServiceConfig c;
   std::error_code ec;

@@ -160,6 +160,11 @@ inline void RemoveAll(std::string& text, std::string_view what) { ReplaceAll(tex
 // Position of `what` in text, ASCII letters compared without regard to case.
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0);
 
+// What an input method types or pastes into a box that takes digits, as the
+// box takes it: full-width digits become ASCII digits and thousands
+// separators ("," and "，") go; any other character stays for the box's rules.
+std::string DigitsToAscii(std::string_view text);
+
 // Reads a whole decimal integer (optional sign); nothing for any other text.
 std::optional<long long> ParseInteger(std::string_view text);
 

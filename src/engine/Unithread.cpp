@@ -1,7 +1,7 @@
 #include "engine/Unithread.h"
 
-#include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "engine/FileMessages.h"
 #include "engine/SearchRequest.h"
@@ -34,9 +34,9 @@ void TMyThread::Execute() {
     RunCollection();
   } catch (const std::exception& e) {
     // Nothing is thrown across threads: the run ends with what it wrote.
-    std::fprintf(stderr, "brisvane: run ended by an error: %s\n", e.what());
+    std::cerr << "brisvane: run ended by an error: " << e.what() << std::endl;
   } catch (...) {
-    std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
+    std::cerr << "brisvane: run ended by an unknown error" << std::endl;
   }
   if (m_failureMessage.empty()) m_haltMessage = HaltMessage(m_summary.halt, m_summary.haltCause);
   // Given up before the end call: the window may open the file or start

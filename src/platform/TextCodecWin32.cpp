@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Cp932Overrides.h"
 #include "platform/WideText.h"
 
 namespace brisvane {
@@ -59,7 +60,18 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t& replaced) {
     cleaned.push_back(L'?');
     if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) ++i;
   }
-  std::string out = WideToCp932(cleaned);
+  // The characters the two systems' tables disagree on are written as the
+  // Linux edition writes them; the system converts the runs between them.
+  std::string out;
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < cleaned.size(); ++i) {
+    const std::string_view bytes = Cp932OverrideBytes(static_cast<char32_t>(cleaned[i]));
+    if (bytes.empty()) continue;
+    out += WideToCp932(std::wstring_view(cleaned).substr(runStart, i - runStart));
+    out += bytes;
+    runStart = i + 1;
+  }
+  out += WideToCp932(std::wstring_view(cleaned).substr(runStart));
   // '?' is never part of a two-byte character, so every '?' more than the
   // text had is a replaced character.
   const auto marks = [](std::string_view text) { return std::count(text.begin(), text.end(), '?'); };

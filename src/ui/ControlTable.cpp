@@ -36,12 +36,14 @@ constexpr ControlSpec kControls[] = {
     {grp02, "grp02", K::Group, grp02, 8, 202, 249, 81,
      "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
      "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"},
+    // The right column ends inside the group's frame (a check box paints its
+    // whole rectangle).
     {chkCondition1, "chkCondition1", K::Check, grp02, 12, 18, 120, 17, " 新品、未使用"},
-    {chkCondition2, "chkCondition2", K::Check, grp02, 138, 18, 120, 17, " 未使用に近い"},
+    {chkCondition2, "chkCondition2", K::Check, grp02, 138, 18, 108, 17, " 未使用に近い"},
     {chkCondition3, "chkCondition3", K::Check, grp02, 12, 36, 120, 17, " 目立った傷等なし"},
-    {chkCondition4, "chkCondition4", K::Check, grp02, 138, 36, 120, 17, " やや傷等あり"},
+    {chkCondition4, "chkCondition4", K::Check, grp02, 138, 36, 108, 17, " やや傷等あり"},
     {chkCondition5, "chkCondition5", K::Check, grp02, 12, 54, 120, 17, " 傷等あり"},
-    {chkCondition6, "chkCondition6", K::Check, grp02, 138, 54, 120, 17, " 状態が悪い"},
+    {chkCondition6, "chkCondition6", K::Check, grp02, 138, 54, 108, 17, " 状態が悪い"},
 
     // ---- other settings ----
     {grp03, "grp03", K::Group, grp03, 8, 290, 249, 148, " その他設定 "},

@@ -13,7 +13,7 @@ namespace brisvane {
 using enum ControlId;
 
 void WindowRules::txtCountExit() {
-  const auto typed = ParseInteger(m_view.Text(txtCount));
+  const auto typed = ParseInteger(DigitsToAscii(m_view.Text(txtCount)));
   long long n = typed ? *typed : CountCeiling;
   if (n < 1) {
     n = 1;

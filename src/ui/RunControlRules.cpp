@@ -5,6 +5,7 @@
 #include "engine/RunFiles.h"
 #include "engine/ServiceEndpoints.h"
 #include "engine/StartChecks.h"
+#include "engine/Unicommon.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
 #include "platform/PathText.h"
@@ -27,6 +28,7 @@ const char* const kRunningStatus = "ページ情報を取得中です。しば�
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
+const char* const kNoProgramForCsv = "CSVファイルを開くプログラムが見つかりませんでした。\n保存したファイル : ";
 const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
 const char* const kReplaceQuestion = " は既に存在します。\n上書きしますか？";
 
@@ -55,8 +57,8 @@ void WindowRules::btnActionClick() {
   form.brandText = m_view.Text(txtBrand);
   form.sellerMode = m_view.Checked(chkSeller);
   form.sellerText = m_view.Text(txtSeller);
-  form.priceMin = m_view.Text(txtPriceMin);
-  form.priceMax = m_view.Text(txtPriceMax);
+  form.priceMin = DigitsToAscii(m_view.Text(txtPriceMin));
+  form.priceMax = DigitsToAscii(m_view.Text(txtPriceMax));
   form.checkedLeafPositions = m_categories.CheckedLeafPositions();
   form.saveImages = m_view.Checked(chkImgSave);
   form.imageDir = m_view.Text(txtDirPath);
@@ -191,6 +193,13 @@ void WindowRules::UnlockWindow() {
   }
 }
 
+// A box is modal, not blocking: while it is open the run it asks about may
+// end (its end report opens over it) and the user may start another. Its
+// answer applies only to the run that was current when it was asked.
+bool WindowRules::StillAskedAbout(int generation) const {
+  return generation == m_lastGeneration && m_view.Enabled(btnCancel);
+}
+
 void WindowRules::RestoreCursor() {
   if (!m_cursorSaved) return;
   m_view.SetBusyCursor(false);
@@ -202,7 +211,9 @@ void WindowRules::RestoreCursor() {
 void WindowRules::btnCancelClick() {
   const bool running = WorkerRunning();
   if (EndState == RunEndState::RunOk && running) {
+    const int asked = m_lastGeneration;
     if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
+    if (!StillAskedAbout(asked) || EndState != RunEndState::RunOk || !WorkerRunning()) return;
     EndState = RunEndState::RunCancelled;
     if (m_run) m_run->worker->Terminate();
     return;
@@ -246,7 +257,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems) {
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
-          m_view.OpenFile(OutputPath);
+          if (!m_view.OpenFile(OutputPath)) m_prompter.Error(kNoProgramForCsv + OutputPath);
         } else {
           m_prompter.Error(kOutputMissing);
         }

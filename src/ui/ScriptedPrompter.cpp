@@ -1,5 +1,7 @@
 #include "ui/ScriptedPrompter.h"
 
+#include <utility>
+
 namespace brisvane {
 
 namespace {
@@ -19,6 +21,7 @@ PromptAnswer ScriptedPrompter::Message(const MessageRequest& request) {
   asked.kind = Kind::Message;
   asked.message = request;
   m_asked.push_back(std::move(asked));
+  if (m_whileOpen) std::exchange(m_whileOpen, nullptr)();
   if (m_messageAnswers.empty()) return request.defaultAnswer;
   const PromptAnswer answer = m_messageAnswers.front();
   m_messageAnswers.pop_front();

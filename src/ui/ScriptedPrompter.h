@@ -3,6 +3,7 @@
 // and unattended runs. Unscripted questions get the box's default answer (a
 // message), or a cancel (a dialog).
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class ScriptedPrompter : public Prompter {
     m_folderAnswers.push_back(std::move(folder));
   }
 
+  // Runs once, inside the next message box, before it is answered: what the
+  // window does and the user does while a box is open. Boxes it opens are
+  // answered first.
+  void WhileNextMessageIsOpen(std::function<void()> action) { m_whileOpen = std::move(action); }
+
   const std::vector<Asked>& AskedSoFar() const { return m_asked; }
   void Forget() { m_asked.clear(); }
 
@@ -38,6 +44,7 @@ class ScriptedPrompter : public Prompter {
 
  private:
   std::vector<Asked> m_asked;
+  std::function<void()> m_whileOpen;
   std::deque<PromptAnswer> m_messageAnswers;
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::deque<std::optional<std::string>> m_folderAnswers;

@@ -26,6 +26,7 @@ enum class Stored {
   Category,  // the top category's index, applied only when above 0
   TreeList,  // one "1" or "0" per tree node, in position order
   Count,     // PerCategoryCount, clamped when read
+  Folder,    // the folder of the last file chosen for a run (no control)
 };
 
 struct SettingKey {
@@ -58,6 +59,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"CheckSeller", Stored::Flag, 16, chkSeller},
     {"CheckImage", Stored::Flag, 17, chkImgSave},
     {"TreeList", Stored::TreeList, 19, TreeView},
+    {"SaveFolder", Stored::Folder, 21, lblStatus},
 };
 
 }  // namespace
@@ -144,6 +146,10 @@ void WindowRules::LoadSettings() {
         PerCategoryCount = n;
         break;
       }
+      case Stored::Folder:
+        // The dialog itself copes with a folder that has gone since.
+        m_saveFolder = TrimCopy(file.Read(kSection, key->name));
+        break;
     }
   }
 }
@@ -172,6 +178,9 @@ void WindowRules::SaveSettings() {
         break;
       case Stored::Count:
         value = std::to_string(PerCategoryCount);
+        break;
+      case Stored::Folder:
+        value = m_saveFolder;
         break;
     }
     // The keys after one that cannot be written stay as they were.

@@ -79,7 +79,9 @@ void WindowRules::AfterShow() {
 bool WindowRules::FormCloseQuery() {
   if (m_view.Enabled(ControlId::btnCancel)) {
     // A run is going on: on Yes it stops, and the program ends at its end call.
-    if (m_prompter.Ask("取得処理の実行中ですが終了しますか？", "終了確認") == PromptAnswer::Yes) {
+    const int asked = m_lastGeneration;
+    if (m_prompter.Ask("取得処理の実行中ですが終了しますか？", "終了確認") == PromptAnswer::Yes &&
+        StillAskedAbout(asked)) {
       EndState = EndState == RunEndState::CloseRequested ? RunEndState::CloseStopping
                                                          : RunEndState::CloseRequested;
       btnCancelClick();

@@ -156,6 +156,7 @@ class WindowRules {
   void QueueReap();
   void StopWorkers();
   void RestoreCursor();
+  bool StillAskedAbout(int generation) const;
   WindowRun* FindRun(int generation) const;
   void RunMaintenance(const MaintenanceCommand& command);
 

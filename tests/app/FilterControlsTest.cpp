@@ -66,6 +66,12 @@ TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
   EXPECT_EQ(m_window->txtPriceMin->text(), "1235");
   QTest::keyClicks(m_window->txtPriceMax, "123456789");
   EXPECT_EQ(m_window->txtPriceMax->text(), "1234567");
+  // What an input method gives: full-width digits, a thousands separator.
+  m_window->txtPriceMin->clear();
+  QGuiApplication::clipboard()->setText("１,０００");
+  m_window->txtPriceMin->setFocus();
+  QTest::keySequence(m_window->txtPriceMin, QKeySequence::Paste);
+  EXPECT_EQ(m_window->txtPriceMin->text(), "1000");
 }
 
 TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {

@@ -74,7 +74,7 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
                                   " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
                                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
-                                  "「?」に置き換えた文字 2字）--encoding utf-8 で残せます");
+                                  "「?」に置き換えた文字 2字）。--encoding utf-8 で残せます。");
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
       {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
        "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回、"
-                  "「?」に置き換えた文字 1字）--encoding utf-8 で残せます",
+                  "「?」に置き換えた文字 1字）。--encoding utf-8 で残せます。",
               "取得できなかった商品が1件あります。"}},
       {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
        "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
@@ -341,7 +341,7 @@ TEST_F(CollectCommand, Resume) {
                                   " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
                                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
                                   "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）"
-                                  "--encoding utf-8 で残せます");
+                                  "。--encoding utf-8 で残せます。");
 }
 
 TEST_F(CollectCommand, FullDisk) {

@@ -1,8 +1,8 @@
 // The time-left estimate of the command line's progress bar.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
+#include <sstream>
+#include <string>
 
 #include "cli/CliHost.h"
 #include "cli/TimeLeft.h"
@@ -63,20 +63,15 @@ TEST(TimeLeft, Text) {
 class HostBar : public ::testing::Test {
  protected:
   std::string LastDraw() {
-    std::fflush(m_file.get());
-    std::rewind(m_file.get());
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, m_file.get())) text.append(buffer, n);
+    const std::string text = m_out.str();
     return text.substr(text.rfind('\r') + 1);
   }
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{std::tmpfile(), &std::fclose};
+  std::ostringstream m_out;
 };
 
 TEST_F(HostBar, SearchesToComeExpectTheItemsFoundSoFar) {
-  ASSERT_NE(m_file, nullptr);
-  CliHost host(true, std::nullopt, false, m_file.get());
+  CliHost host(true, std::nullopt, false, m_out);
   host.ResetProgress(3);
   host.StepProgress();
   EXPECT_EQ(LastDraw().find("残り"), std::string::npos) << "nothing known yet";
@@ -93,8 +88,7 @@ TEST_F(HostBar, SearchesToComeExpectTheItemsFoundSoFar) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
-  ASSERT_NE(m_file, nullptr);
-  CliHost host(true, std::nullopt, true, m_file.get());
+  CliHost host(true, std::nullopt, true, m_out);
   host.ResetProgress(5);
   EXPECT_NE(LastDraw().find("残り約6秒"), std::string::npos) << LastDraw();  // 800 + 5 * 900
   host.StepProgress();
@@ -104,8 +98,7 @@ TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListPagesToCome) {
-  ASSERT_NE(m_file, nullptr);
-  CliHost host(true, std::nullopt, true, m_file.get());
+  CliHost host(true, std::nullopt, true, m_out);
   host.ResetProgress(50);
   EXPECT_NE(LastDraw().find("残り約47秒"), std::string::npos) << LastDraw();  // 2 * 800 + 50 * 900
   host.StepProgress();

@@ -127,6 +127,23 @@ TEST(TextHelpers, TrimReplaceAndParse) {
   EXPECT_EQ(JsonEscape("a\"b\\c\n"), "a\\\"b\\\\c\\n");
 }
 
+TEST(TextHelpers, DigitsAsADigitBoxTakesThem) {
+  const struct {
+    const char* typed;
+    const char* taken;
+  } cases[] = {
+      {"１,０００", "1000"},      // what an input method gives for a price
+      {"１２３４５６７８９０", "1234567890"},
+      {"３，５００", "3500"},     // the full-width comma
+      {"12,345", "12345"},
+      {"１a２", "1a2"},           // anything else stays for the box's rules
+      {"ｱ＋￥", "ｱ＋￥"},         // other characters of the same UTF-8 lead bytes
+      {"\xEF\xBC", "\xEF\xBC"},  // cut off
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DigitsToAscii(c.typed), c.taken) << c.typed;
+}
+
 TEST(SplitLines, LineEndsOfEveryKind) {
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (Pieces{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitLines("a\n"), (Pieces{"a"}));

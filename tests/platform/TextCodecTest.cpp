@@ -1,7 +1,9 @@
 // Code page 932 as each edition's system has it: glibc's iconv table on Linux,
 // the system's table (without best-fit guesses) on Windows. The two agree on
-// every character a listing normally holds; the table below is every place
-// where they differ, found by converting the whole BMP both ways on both.
+// every character a listing normally holds. Where glibc holds a character
+// Windows' table does not, the Windows edition writes glibc's bytes; the
+// places where they still differ (found by converting the whole BMP both ways
+// on both) are listed last.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,25 +39,43 @@ TEST(TextCodec, SharedCharactersEncodeAlike) {
   }
 }
 
+// The JIS-style code points glibc writes and the Windows table cannot hold:
+// both editions write glibc's bytes, and both read those bytes back as the
+// full-width (or ASCII) form.
+TEST(TextCodec, JisFormsAreWrittenAlikeAndReadBackAlike) {
+  struct Case {
+    const char* utf8;
+    const char* cp932;
+    const char* readBack;
+  } cases[] = {
+      {"〜", "\x81\x60", "～"},  // U+301C wave dash
+      {"—", "\x81\x5C", "―"},   // U+2014 em dash
+      {"‖", "\x81\x61", "∥"},   // U+2016 double vertical line
+      {"−", "\x81\x7C", "－"},  // U+2212 minus sign
+      {"¢", "\x81\x91", "￠"},   // U+00A2
+      {"£", "\x81\x92", "￡"},   // U+00A3
+      {"¬", "\x81\xCA", "￢"},   // U+00AC
+      {"¥", "\x5C", "\\"},       // U+00A5
+      {"‾", "\x7E", "~"},        // U+203E overline
+      {"S〜M 2〜3日 ¥1,000—", "S\x81\x60M 2\x81\x60" "3\x93\xFA \x5C" "1,000\x81\x5C",
+       "S～M 2～3日 \\1,000―"},
+  };
+  for (const auto& c : cases) {
+    std::size_t replaced = 0;
+    EXPECT_EQ(Utf8ToCp932(c.utf8, replaced), c.cp932) << c.utf8;
+    EXPECT_EQ(replaced, 0u) << c.utf8;
+    EXPECT_EQ(Cp932ToUtf8(c.cp932), c.readBack) << c.utf8;
+  }
+}
+
+// Windows alone maps U+0080 and the private-use U+F8F0..U+F8F3 to single
+// bytes; these are the only places where the editions differ.
 TEST(TextCodec, WhereTheEditionsDiffer) {
-  // glibc also takes the JIS-style code points one way (to the bytes whose
-  // Windows character is the full-width or other form); Windows has no such
-  // mapping and writes '?'. Windows alone maps U+0080 and the private-use
-  // U+F8F0..U+F8F3 to single bytes.
   struct Case {
     const char* utf8;
     const char* linux;
     const char* windows;
   } cases[] = {
-      {"〜", "\x81\x60", "?"},  // U+301C wave dash
-      {"—", "\x81\x5C", "?"},   // U+2014 em dash
-      {"‖", "\x81\x61", "?"},   // U+2016 double vertical line
-      {"−", "\x81\x7C", "?"},   // U+2212 minus sign
-      {"¢", "\x81\x91", "?"},   // U+00A2
-      {"£", "\x81\x92", "?"},   // U+00A3
-      {"¬", "\x81\xCA", "?"},   // U+00AC
-      {"¥", "\x5C", "?"},       // U+00A5
-      {"‾", "\x7E", "?"},       // U+203E overline
       {"\xC2\x80", "?", "\x80"},
       {"\xEF\xA3\xB0", "?", "\xA0"},  // U+F8F0
       {"\xEF\xA3\xB1", "?", "\xFD"},

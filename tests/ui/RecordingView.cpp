@@ -77,7 +77,7 @@ void RecordingView::SetHint(const std::string& utf8) {
 
 bool RecordingView::OpenFile(const std::string& path) {
   log.push_back("open " + path);
-  return true;
+  return opens;
 }
 
 void RecordingView::SetTaskbarState(TaskbarState state) {

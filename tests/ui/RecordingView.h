@@ -43,6 +43,7 @@ class RecordingView : public WindowView {
   bool hintEnabled = false;
   bool busy = false;
   bool taskbar = true;  // what TaskbarAvailable answers
+  bool opens = true;    // what OpenFile answers: a program for the file was there
   // "beep", "alert", "open <path>", "taskbar <state>", "progress <n>/<m>", "end".
   std::vector<std::string> log;
   std::atomic<int> wakes{0};
@@ -79,7 +80,10 @@ class RecordingView : public WindowView {
   void SetTaskbarState(TaskbarState state) override;
   void SetTaskbarProgress(long long completed, long long total) override;
   void EndProgram() override { log.push_back("end"); }
-  void WakeWindowThread() override { ++wakes; }
+  void WakeWindowThread() override {
+    ++wakes;
+    wakes.notify_all();
+  }
 
  private:
   std::array<Control, kControlCount> m_controls;

@@ -2,13 +2,17 @@
 // a real reference database and settings file in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "RecordingView.h"
 #include "engine/StartChecks.h"
+#include "platform/PathText.h"
 #include "platform/ProfileFile.h"
+#include "support/RecordingPacer.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedPrompter.h"
@@ -75,8 +79,36 @@ class WindowRulesTest : public testing::Test {
 
   RecordingView& View() { return *m_view; }
 
+  // Runs what workers queued for the window thread until `done`; waits for
+  // their wake-ups in between.
+  void RunQueuedUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      const int seen = View().wakes.load();
+      m_rules->RunQueuedCalls();
+      if (done()) return;
+      View().wakes.wait(seen);
+    }
+  }
+
+  // Starts a run into `file` (the service file points nowhere: the run ends
+  // by itself as site unreachable).
+  void StartRun(const std::string& file) {
+    m_rules->SetPacer(m_pacer);
+    m_prompter.AnswerSaveFile(file);
+    m_rules->btnActionClick();
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const auto& asked : m_prompter.AskedSoFar()) {
+      captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save" : asked.message.caption);
+    }
+    return captions;
+  }
+
   TempDir m_dir;
   ScriptedPrompter m_prompter;
+  RecordingPacer m_pacer;
   std::unique_ptr<RecordingView> m_view;
   std::unique_ptr<WindowRules> m_rules;
 };
@@ -104,7 +136,8 @@ TEST_F(WindowRulesTest, CountIsClampedOnExitAndSteppedByTheArrows) {
   const struct {
     const char* typed;
     int count;
-  } cases[] = {{"42", 42}, {"0", 1}, {"100000", 99999}, {"", 99999}, {"1", 1}};
+  } cases[] = {{"42", 42}, {"１２", 12}, {"１,５００", 1500}, {"0", 1},
+               {"100000", 99999}, {"", 99999}, {"1", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     View().SetText(txtCount, c.typed);
@@ -190,9 +223,12 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     PromptAnswer answer;
     std::vector<std::string> shown;  // caption: text of each box
     std::vector<std::string> log;
+    bool opens = true;  // a program opens the file
   } cases[] = {
       {"rows, opened", RunEndState::RunOk, written, PromptAnswer::Yes,
        {"処理確認"}, {"beep", "alert", "open " + written, "taskbar 0"}},
+      {"rows, no program for it", RunEndState::RunOk, written, PromptAnswer::Yes,
+       {"処理確認", "Error"}, {"beep", "alert", "open " + written, "taskbar 0"}, false},
       {"rows, not opened", RunEndState::RunOk, written, PromptAnswer::No,
        {"処理確認"}, {"beep", "alert", "taskbar 0"}},
       {"rows, file gone", RunEndState::RunOk, written + ".gone", PromptAnswer::Yes,
@@ -215,6 +251,7 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     rules.OutputPath = c.output;
     m_prompter.Forget();
     m_prompter.AnswerMessage(c.answer);
+    View().opens = c.opens;
     rules.FinishRun(c.state);
 
     std::vector<std::string> captions;
@@ -243,6 +280,52 @@ TEST_F(WindowRulesTest, CloseDuringARunSavesAndEndsWithoutUnlocking) {
   EXPECT_FALSE(View().Enabled(btnCancel));
   EXPECT_FALSE(View().Enabled(btnAction));
   EXPECT_EQ(ProfileFile(Paths().SettingsFile()).Read("Config", "Word"), "カメラ");
+}
+
+// キャンセル is pressed and its question left open; the run ends by itself
+// (its report opens over the question and is answered), a new run starts, and
+// only then is the old question answered Yes: the new run goes on to its own end.
+TEST_F(WindowRulesTest, AStaleQuestionLeavesTheNextRunAlone) {
+  int files = 0;
+  for (const char* question : {"中断確認", "終了確認"}) {
+    SCOPED_TRACE(question);
+    WindowRules& rules = Open();
+    m_prompter.Forget();
+    StartRun(PathToUtf8(m_dir / (std::to_string(++files) + ".csv")));
+    ASSERT_TRUE(rules.WorkerRunning());
+    m_prompter.WhileNextMessageIsOpen([&] {
+      RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+      ASSERT_TRUE(View().Enabled(btnAction));  // the first run was reported
+      StartRun(PathToUtf8(m_dir / (std::to_string(++files) + ".csv")));
+      ASSERT_TRUE(rules.WorkerRunning());
+      m_prompter.AnswerMessage(PromptAnswer::Yes);  // the old question, answered last
+    });
+    if (std::string(question) == "中断確認") {
+      rules.btnCancelClick();
+    } else {
+      EXPECT_FALSE(rules.FormCloseQuery());
+    }
+    EXPECT_EQ(rules.EndState, RunEndState::RunOk);
+    EXPECT_TRUE(View().Enabled(btnCancel));
+    RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+    // Each run's own end report; the window stays.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"save", question, "Error", "save", "Error"}));
+    EXPECT_TRUE(View().Enabled(btnAction));
+    EXPECT_EQ(std::count(View().log.begin(), View().log.end(), "end"), 0);
+  }
+}
+
+// What an input method gives for a price is the price, in the boxes too.
+TEST_F(WindowRulesTest, FullWidthDigitsAreThePrice) {
+  WindowRules& rules = Open();
+  View().SetText(txtPriceMin, "５,０００");
+  View().SetText(txtPriceMax, "１，０００");
+  Click(chkImgSave);
+  View().SetText(txtDirPath, "");  // refused after the prices are taken
+  rules.btnActionClick();
+  EXPECT_EQ(View().Text(txtPriceMin), "1000");  // and put the right way round
+  EXPECT_EQ(View().Text(txtPriceMax), "5000");
+  EXPECT_EQ(rules.Conditions().priceMax, "5000");
 }
 
 TEST_F(WindowRulesTest, StartRefusalsKeepWhatTheChecksNormalised) {
@@ -313,6 +396,22 @@ TEST_F(WindowRulesTest, SettingsRoundTrip) {
   EXPECT_TRUE(View().expanded[kJackets]);
   EXPECT_EQ(View().currentNode, kKnit);
   EXPECT_FALSE(View().Checked(chkItem));
+}
+
+TEST_F(WindowRulesTest, TheSaveDialogOpensWhereTheLastSessionSaved) {
+  WindowRules& rules = Open();
+  const std::filesystem::path folder = m_dir / "保存先";
+  std::filesystem::create_directories(folder);
+  StartRun(PathToUtf8(folder / "a.csv"));
+  RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+  EXPECT_TRUE(rules.FormCloseQuery());
+  EXPECT_EQ(ProfileFile(Paths().SettingsFile()).Read("Config", "SaveFolder"), PathToUtf8(folder));
+
+  WindowRules& next = Open();
+  m_prompter.Forget();
+  next.btnActionClick();  // the dialog, cancelled
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, PathToUtf8(folder));
 }
 
 TEST_F(WindowRulesTest, SettingsAreReadInTheirOrder) {

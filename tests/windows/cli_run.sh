@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # One whole collect run of brisvane-cli.exe under Wine against the host's
 # market-sim on loopback: the CSV file must be byte for byte the expected one,
-# and the summary line as on Linux. The Windows expectation differs from the
-# Linux one only where the system's code page 932 table writes '?' for a
-# character glibc maps to 81 60 (the wave dash); that is checked too. Over
+# and the summary line as on Linux (the catalog's wave dashes included: both
+# editions write them as 81 60). Over
 # HTTPS the simulator's certificate is trusted through CaFile only: a run with
 # another certificate as CaFile must reach nothing; over HTTP, neither must a
 # host name that does not resolve.
@@ -21,12 +20,7 @@ start_sim "$sim" --catalog "$e2e/catalog" "${tls[@]}"
 # localhost too.
 [ "$scheme" = https ] && base=${base/127.0.0.1/localhost}
 
-linux_expected=$e2e/expected/all-categories-4.csv
-expected=$e2e/expected/all-categories-4-windows.csv
-if ! cmp -s <(LC_ALL=C sed 's/\x81\x60/?/g' "$linux_expected") <(LC_ALL=C sed 's/\x81\x60/?/g' "$expected"); then
-  echo "the Windows expectation differs from the Linux one beyond the wave dash" >&2
-  exit 1
-fi
+expected=$e2e/expected/all-categories-4.csv
 
 # The Windows program sees this machine's files on drive Z:.
 collect() {
@@ -74,11 +68,10 @@ if ! cmp "$work/out.csv" "$expected"; then
   echo "the CSV file differs from the expected one" >&2
   exit 1
 fi
-# The Linux line; the count of replaced characters also holds the wave
-# dashes the Windows table cannot hold.
+# The Linux line, word for word.
 want="Z:$work/out.csv に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、\
-削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 4字）\
---encoding utf-8 で残せます"
+削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 2字）\
+。--encoding utf-8 で残せます。"
 got=$(tail -n 1 "$work/cli.lines")
 if [ "$got" != "$want" ]; then
   echo "summary line: '$got', expected '$want'" >&2

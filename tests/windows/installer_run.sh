@@ -51,6 +51,13 @@ install() {  # $1: english|japanese, $2: the read-me entry's name in that langua
   fi
   english reg query "$uninstall_key" /v QuietUninstallString | grep -q 'Uninstall.exe" /S' ||
     fail "$1: no uninstall entry for the user"
+  for value in DisplayIcon Publisher EstimatedSize; do
+    english reg query "$uninstall_key" /v "$value" >/dev/null 2>&1 || fail "$1: the uninstall entry has no $value"
+  done
+  # Notepad of every Windows version reads it: a byte-order mark, CR LF line ends.
+  local readme=$dest/お読みください.txt
+  [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$1: the read-me has no byte-order mark"
+  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "$1: the read-me has lines without CR LF"
 }
 uninstall() {
   english "$dest/Uninstall.exe" /S || fail "the uninstaller exited with $?"

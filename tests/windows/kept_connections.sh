@@ -8,7 +8,7 @@ cli=$1 sim=$2 e2e=$3 wine=$5
 export WINEPREFIX=$4
 
 . "$(dirname "$0")/host_sim.sh"
-expected=$e2e/expected/all-categories-4-windows.csv
+expected=$e2e/expected/all-categories-4.csv
 
 # run <the most connections allowed> <simulator options...>
 run() {

@@ -17,6 +17,6 @@ cp "$db" "$work/data/db/bv_data.db"
 
 # The Windows program sees this machine's files on drive Z:.
 export BRISVANE_WINDOW_DATA="Z:$work/data"
-export BRISVANE_EXPECTED_CSV="Z:$e2e/expected/all-categories-4-windows.csv"
+export BRISVANE_EXPECTED_CSV="Z:$e2e/expected/all-categories-4.csv"
 export WINEDEBUG=-all
 xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$@"

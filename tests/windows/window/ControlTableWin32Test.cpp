@@ -151,6 +151,19 @@ TEST_F(ControlTableWin32, EveryControlAsDesigned) {
   EXPECT_EQ(bar.bottom - bar.top, 18);
 }
 
+// A control of a group lies inside the group's frame, which stays whole.
+TEST_F(ControlTableWin32, GroupsHoldTheirControlsInsideTheirFrames) {
+  for (const ControlSpec& spec : ControlTable()) {
+    if (spec.OnWindow() || Spec(spec.parent).kind != ControlKind::Group) continue;
+    SCOPED_TRACE(std::string(spec.name));
+    const RECT group = ClientRect(main, Of(spec.parent));
+    const RECT rect = ClientRect(main, Of(spec.id));
+    EXPECT_GT(rect.left, group.left + 1);
+    EXPECT_LT(rect.right, group.right - 1);
+    EXPECT_LT(rect.bottom, group.bottom - 1);
+  }
+}
+
 TEST_F(ControlTableWin32, Fonts) {
   const LOGFONTW normal = FontOf(Of(ControlId::txtWord));
   EXPECT_STREQ(normal.lfFaceName, L"ＭＳ Ｐゴシック");
@@ -200,19 +213,28 @@ TEST_F(ControlTableWin32, EditBoxes) {
   SendMessageW(count, WM_CHAR, L'7', 0);
   EXPECT_EQ(TextOf(count), L"7");  // digits only
 
+  // What an input method types: a full-width digit is the digit.
+  SendMessageW(count, WM_CHAR, L'１', 0);
+  EXPECT_EQ(TextOf(count), L"71");
+
+  const auto paste = [this](HWND box, const std::wstring& pasted) {
+    ASSERT_TRUE(OpenClipboard(main));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    ASSERT_TRUE(memory);
+    std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns it now
+    CloseClipboard();
+    SendMessageW(box, WM_PASTE, 0, 0);
+  };
   // A pasted text keeps its first line.
   HWND word = Of(ControlId::txtWord);
-  ASSERT_TRUE(OpenClipboard(main));
-  EmptyClipboard();
-  const std::wstring pasted = L"かばん\r\n二行目";
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-  ASSERT_TRUE(memory);
-  std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns it now
-  CloseClipboard();
-  SendMessageW(word, WM_PASTE, 0, 0);
+  paste(word, L"かばん\r\n二行目");
   EXPECT_EQ(TextOf(word), L"かばん");
+  // A pasted price as an input method writes it is the price.
+  paste(Of(ControlId::txtPriceMin), L"１,０００");
+  EXPECT_EQ(TextOf(Of(ControlId::txtPriceMin)), L"1000");
 
   // A double-click selects the whole text of a text box.
   SetWindowTextW(word, L"bag red leather");

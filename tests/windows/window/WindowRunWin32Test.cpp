@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app-win32/Win32WindowView.h"
 #include "platform/DataPaths.h"
@@ -226,6 +228,52 @@ TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
   EXPECT_FALSE(view.Enabled(chkItem));
 }
 
+// Expanding or collapsing the whole tree shows it from its first node.
+TEST_F(WindowRunWin32, ExpandAllShowsTheFirstNode) {
+  Open();
+  Pick(cmbCtgr, 1);
+  ASSERT_GT(view.Tree().NodeCount(), 1);
+  for (const ControlId button : {spbExpand, spbCollapse, spbExpand}) {
+    SendMessageW(Of(button), BM_CLICK, 0, 0);
+    Pump(view.Window());
+    EXPECT_EQ(SendMessageW(Of(TreeView), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0),
+              reinterpret_cast<LRESULT>(view.Tree().Item(0)));
+    EXPECT_EQ(GetScrollPos(Of(TreeView), SB_VERT), 0);
+  }
+}
+
+// A disabled label draws no black: its text is grey while the window is locked.
+TEST_F(WindowRunWin32, TheSellerLabelLooksDisabledWhileLocked) {
+  Open();
+  SendMessageW(Of(chkSeller), BM_CLICK, 0, 0);
+  Pump(view.Window());
+  const auto blackPixels = [this] {
+    HWND label = Of(lblSeller);
+    RECT rect{};
+    GetClientRect(label, &rect);
+    HDC screen = GetDC(label);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    PrintWindow(label, memory, PW_CLIENTONLY);
+    int black = 0;
+    for (int y = 0; y < rect.bottom; ++y) {
+      for (int x = 0; x < rect.right; ++x) black += GetPixel(memory, x, y) == RGB(0, 0, 0);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(label, screen);
+    return black;
+  };
+  EXPECT_GT(blackPixels(), 0);  // enabled with its box
+  rules->LockWindow();
+  Pump(view.Window());
+  EXPECT_FALSE(view.Enabled(lblSeller));
+  EXPECT_EQ(blackPixels(), 0);
+  rules->UnlockWindow();
+}
+
 TEST_F(WindowRunWin32, RunThroughTheControls) {
   Open();
   // The count typed into its box is confirmed when the box is left.
@@ -251,6 +299,44 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？");
   EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);
   EXPECT_TRUE(view.Enabled(txtWord));  // unlocked again
+}
+
+// キャンセル is clicked and its question left open; the run ends by itself, its
+// completion question is answered, a new run is started through the window,
+// and only then is the old question answered Yes: the new run writes all of
+// its rows and asks its own completion question.
+TEST_F(WindowRunWin32, AStaleCancelQuestionLeavesTheNextRunAlone) {
+  Open();
+  SetWindowTextW(Of(txtCount), L"4");
+  ::SetFocus(Of(txtCount));
+  ::SetFocus(Of(txtWord));
+  Pick(cmbCtgr, 0);
+  const auto first = out / "first.csv";
+  const auto second = out / "second.csv";
+  prompter.AnswerSaveFile(PathToUtf8(first));
+  SendMessageW(Of(btnAction), BM_CLICK, 0, 0);
+  ASSERT_TRUE(rules->WorkerRunning());
+
+  prompter.WhileNextMessageIsOpen([&] {
+    prompter.AnswerMessage(PromptAnswer::No);  // do not open the first file
+    ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+    prompter.AnswerSaveFile(PathToUtf8(second));
+    SendMessageW(Of(btnAction), BM_CLICK, 0, 0);
+    ASSERT_TRUE(rules->WorkerRunning());
+    prompter.AnswerMessage(PromptAnswer::Yes);  // the old question, answered last
+    prompter.AnswerMessage(PromptAnswer::No);   // the second run's completion question
+  });
+  SendMessageW(Of(btnCancel), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+
+  const std::string expected = test::ReadBytes(PathFromUtf8(Env("BRISVANE_EXPECTED_CSV")));
+  EXPECT_EQ(test::ReadBytes(first), expected);
+  EXPECT_EQ(test::ReadBytes(second), expected);
+  std::vector<std::string> captions;
+  for (const auto& asked : prompter.AskedSoFar()) {
+    captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save" : asked.message.caption);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"save", "中断確認", "処理確認", "save", "処理確認"}));
 }
 
 }  // namespace
