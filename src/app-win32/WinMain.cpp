@@ -13,6 +13,7 @@
 #include "app-win32/Win32Handles.h"
 #include "app-win32/Win32Prompter.h"
 #include "app-win32/Win32WindowView.h"
+#include "engine/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
 #include "ui/MaintenanceCommands.h"
@@ -67,6 +68,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   const auto dataDir = DataDirArgument();
   const DataPaths paths = dataDir ? DataPaths::Beside(*dataDir) : DataPaths::OfProgram();
   win32::Win32Prompter prompter;
+  if (dataDir) {
+    // A named data folder must exist with its db\: never made, never left for the built-in hosts.
+    if (auto refusal = DataFolderRefusal(*dataDir)) {
+      prompter.Error(*refusal);
+      return 2;
+    }
+  }
   try {
     return RunWindow(paths, prompter, showCommand);
   } catch (...) {

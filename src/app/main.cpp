@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/QtPrompter.h"
 #include "app/Unibrisvane.h"
+#include "engine/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
 #include "ui/MaintenanceCommands.h"
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
   BrisvaneApplication app(argc, argv);
   QtPrompter prompter;
   app.SetPrompter(&prompter);
+  if (dataDir) {
+    // A named data folder must exist with its db/: never made, never left for the built-in hosts.
+    if (auto refusal = DataFolderRefusal(*dataDir)) {
+      prompter.Error(*refusal);
+      return 2;
+    }
+  }
   try {
     TFrmMain window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
     prompter.SetParent(&window);

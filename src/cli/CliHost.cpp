@@ -42,6 +42,14 @@ void CliHost::CountItems(int done, int limit) {
   Draw();
 }
 
+void CliHost::Log(const std::string& line) {
+  std::lock_guard lock(m_mutex);
+  // Above the bar, which is drawn again below it.
+  if (m_terminal) std::fputs("\r\x1b[K", m_out);
+  std::fprintf(m_out, "%s\n", line.c_str());
+  Draw();
+}
+
 std::optional<std::string> CliHost::ReadTopCategoryCode(int) { return m_topCode; }
 
 void CliHost::NotifyRunEnd() {

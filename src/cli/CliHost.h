@@ -24,6 +24,7 @@ class CliHost : public RunHost {
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void CountItems(int done, int limit) override;
+  void Log(const std::string& line) override;
   std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 

@@ -46,15 +46,6 @@ void OnInterrupt() {
   if (TMyThread* worker = g_worker.load()) worker->Terminate();
 }
 
-// What stopped the run, for standard error: the cause, the status and the address.
-std::string Cause(const FetchResult& r) {
-  std::string text = r.outcome == FetchOutcome::NoAnswer
-                         ? std::string(CauseName(r.cause))
-                         : "HTTP " + std::to_string(r.status);
-  if (!r.error.empty() && r.outcome != FetchOutcome::NoAnswer) text += " (" + r.error + ")";
-  return text + " at " + r.url;
-}
-
 // The summary's counts about the file: items a continued file already held,
 // and characters a code page 932 file could not hold.
 std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool resume) {
@@ -75,7 +66,13 @@ int Refuse(const std::string& message, const std::string& systemText = {}) {
 
 int RunCollect(const CollectOptions& opt) {
   DataPaths paths = DataPathsFor(opt.dataDir);
-  ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
+  if (auto refusal = DataFolderProblem(opt.dataDir)) return Refuse(*refusal);
+  ServiceConfig config;
+  try {
+    config = ServiceConfig::Load(paths.ServiceFile());
+  } catch (const ServiceFileError& e) {
+    return Refuse(e.what());
+  }
 
   SearchConditions c;
   c.keyword = opt.keyword;
@@ -143,8 +140,11 @@ int RunCollect(const CollectOptions& opt) {
   c.topCategory = top;
   c.topCategoryText = form.topCategoryText;
   c.outputPath = WithCsvExtension(opt.out);
-  std::error_code ec;
-  std::filesystem::create_directories(paths.DbFolder(), ec);
+  if (opt.dataDir.empty()) {
+    // The program's own folder gets its db/ (a --data-dir never does: checked above).
+    std::error_code ec;
+    std::filesystem::create_directories(paths.DbFolder(), ec);
+  }
   RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), PathFromUtf8(c.outputPath),
                                        opt.resume ? OutputStart::Continue : OutputStart::Replace,
                                        format.encoding);
@@ -205,10 +205,14 @@ int RunCollect(const CollectOptions& opt) {
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitPartial;
     case kResultRefused:
-      std::cerr << "refused: " << Cause(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
       return kExitRefusedAccess;
     case kResultUnreachable:
-      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << Cause(s.haltCause) << "\n";
+      if (s.halt == RunHalt::SearchFailed) {
+        std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
+        return kExitUnreachable;
+      }
+      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << HaltCauseText(s.haltCause) << "\n";
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;
     default:
@@ -224,8 +228,9 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
-      "a file or workbook that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
-      "5 access refused by the site, 130 cancelled.");
+      "a file or workbook that cannot be written), 3 site unreachable or search failed (a 4xx or an\n"
+      "answer too large), 4 rows written but items skipped, 5 access refused by the site\n"
+      "(401 or 403), 130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
   return {{app, [options] { return RunCollect(*options); }}};

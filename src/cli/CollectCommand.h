@@ -10,7 +10,7 @@ enum CollectExit : int {
   kExitRefused = 2,
   kExitUnreachable = 3,
   kExitPartial = 4,        // rows written, but items were skipped for want of an answer
-  kExitRefusedAccess = 5,  // the marketplace answered 403
+  kExitRefusedAccess = 5,  // the marketplace answered 401 or 403
   kExitCancelled = 130,
 };
 

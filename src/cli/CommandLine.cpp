@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cli/ValueChecks.h"
+#include "engine/StartChecks.h"
 #include "platform/PathText.h"
 
 namespace brisvane::cli {
@@ -70,6 +71,11 @@ CLI::Option* AddDataDirOption(CLI::App& command, std::string& dataDir) {
 
 DataPaths DataPathsFor(const std::string& dataDir) {
   return dataDir.empty() ? DataPaths::OfProgram() : DataPaths::Beside(PathFromUtf8(dataDir));
+}
+
+std::optional<std::string> DataFolderProblem(const std::string& dataDir) {
+  if (dataDir.empty()) return std::nullopt;
+  return DataFolderRefusal(PathFromUtf8(dataDir));
 }
 
 }  // namespace brisvane::cli

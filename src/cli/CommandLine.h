@@ -1,6 +1,7 @@
 #pragma once
 // What every brisvane-cli command shares: the help layout, --version and
 // --data-dir.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ std::string UnexpectedWordsMessage(const CLI::App& command);
 CLI::Option* AddDataDirOption(CLI::App& command, std::string& dataDir);
 // The paths under --data-dir, or beside the program when it is empty.
 DataPaths DataPathsFor(const std::string& dataDir);
+// The refusal of a --data-dir that does not exist or holds no db/ folder
+// (never created: a mistyped folder must not start a run elsewhere); nothing
+// when it is fine or not given.
+std::optional<std::string> DataFolderProblem(const std::string& dataDir);
 
 }  // namespace brisvane::cli

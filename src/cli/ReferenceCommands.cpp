@@ -38,6 +38,10 @@ struct CategoriesOptions {
 };
 
 int Categories(const CategoriesOptions& options) {
+  if (auto refusal = DataFolderProblem(options.dataDir)) {
+    std::cerr << *refusal << '\n';
+    return kUsage;
+  }
   auto db = OpenDatabase(DataPathsFor(options.dataDir));
   auto names = db->TopCategoryNames();
   if (!options.top) {
@@ -67,10 +71,20 @@ struct RebuildOptions {
 };
 
 int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
+  if (auto refusal = DataFolderProblem(options.dataDir)) {
+    std::cerr << *refusal << '\n';
+    return kUsage;
+  }
   DataPaths paths = DataPathsFor(options.dataDir);
   auto db = OpenDatabase(paths);
 
-  ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
+  ServiceConfig service;
+  try {
+    service = ServiceConfig::Load(paths.ServiceFile());
+  } catch (const ServiceFileError& e) {
+    std::cerr << e.what() << '\n';
+    return kUsage;
+  }
   std::optional<ScratchFile> scratch;
   try {
     scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));

@@ -17,9 +17,15 @@ std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step
     case FileProblem::DiskFull: cause = "ディスクの空き容量が不足している為\n"; break;
     case FileProblem::Other: break;
   }
-  const std::string subject = role == FileRole::Output ? "ファイル" : "作業ファイル";
-  const std::string what =
-      step == FileStep::Create ? subject + "を作成できませんでした。" : subject + "に書き込めませんでした。";
+  std::string what;
+  if (role == FileRole::PhotoFolder) {
+    what = "商品画像保存フォルダにファイルを作成できませんでした。";
+  } else {
+    const std::string subject = role == FileRole::Output  ? "ファイル"
+                                : role == FileRole::Photo ? "商品画像ファイル"
+                                                          : "作業ファイル";
+    what = step == FileStep::Create ? subject + "を作成できませんでした。" : subject + "に書き込めませんでした。";
+  }
   return cause + what + "\n" + PathToUtf8(failure.file);
 }
 

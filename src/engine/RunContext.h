@@ -4,8 +4,10 @@
 // run's counters.
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/FileMessages.h"
 #include "engine/RunHost.h"
 #include "engine/SearchConditions.h"
 #include "engine/ServiceEndpoints.h"
@@ -41,9 +43,10 @@ struct RequestStats {
 // Why a run stopped before its work was done.
 enum class RunHalt {
   None,
-  Refused,      // the marketplace answered 403
-  Unreachable,  // a search, or three items in a row, failed after their retries
-  NotStored,    // an answer could not be written to the scratch file (disk full, ...)
+  Refused,       // the marketplace answered 401 or 403
+  Unreachable,   // a search, or three items in a row, failed after their retries
+  SearchFailed,  // a search was answered with a 4xx or an answer over the size limit
+  NotStored,     // a file of the run could not be written: the scratch file or a photo
 };
 
 // What became of the items of a run besides the rows written.
@@ -83,12 +86,27 @@ struct RunContext {
   ItemStats items;
   RunHalt halt = RunHalt::None;
   FetchResult haltCause;  // the request that halted the run
+  // With NotStored: the file that could not be written and why.
+  std::optional<FileFailure> fileFailure;
+  FileRole fileRole = FileRole::Scratch;
+  FileStep fileStep = FileStep::Write;
 
   // Reads a marketplace request's outcome: a refusal halts the run at once.
   void Record(const FetchResult& r) {
     marketStats.Record(r);
     if (r.outcome == FetchOutcome::Refused) Halt(RunHalt::Refused, r);
-    if (r.outcome == FetchOutcome::NotStored) Halt(RunHalt::NotStored, r);
+    if (r.outcome == FetchOutcome::NotStored) {
+      HaltOnFile(FailureOf(scratch.Path(), r.storeError), FileRole::Scratch, r);
+    }
+  }
+  // A file the run needs could not be written: the run stops, naming it.
+  void HaltOnFile(FileFailure failure, FileRole role, const FetchResult& cause = {},
+                  FileStep step = FileStep::Write) {
+    if (halt != RunHalt::None) return;
+    Halt(RunHalt::NotStored, cause);
+    fileFailure = std::move(failure);
+    fileRole = role;
+    fileStep = step;
   }
   void Halt(RunHalt why, const FetchResult& cause) {
     if (halt != RunHalt::None) return;

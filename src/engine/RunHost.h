@@ -1,6 +1,7 @@
 #pragma once
 // The narrow interface a run reports through. Each call blocks the worker
 // until the host has carried it out (the window runs it on its own thread).
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ class RunHost {
   // done (the one being fetched included) of limit. For hosts that estimate
   // the time left; the window's status text already shows them.
   virtual void CountItems(int /*done*/, int /*limit*/) {}
+  // A line for the log (a photo that could not be saved, say): standard
+  // error unless the host shows it its own way.
+  virtual void Log(const std::string& line) { std::fprintf(stderr, "brisvane: %s\n", line.c_str()); }
   // CT1_Code of the top category at that list position; nothing without a row.
   virtual std::optional<std::string> ReadTopCategoryCode(int position) = 0;
   // Always the worker's last call.

@@ -1,5 +1,6 @@
 #include "engine/ScratchFile.h"
 
+#include <cctype>
 #include <random>
 
 #include "engine/Unicommon.h"
@@ -10,16 +11,30 @@ namespace {
 constexpr const char* kPrefix = "tmp-";
 constexpr const char* kSuffix = ".dat";
 
-std::string FreshName() {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  static const char digits[] = "0123456789abcdef";
-  std::string name = kPrefix;
-  std::uint64_t value = random();
-  for (int i = 0; i < 16; ++i, value >>= 4) name += digits[value & 0xF];
-  return name + kSuffix;
-}
+std::string FreshName() { return kPrefix + RandomToken() + kSuffix; }
 
 }  // namespace
+
+std::string RandomToken() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static const char digits[] = "0123456789abcdef";
+  std::string token;
+  std::uint64_t value = random();
+  for (int i = 0; i < 16; ++i, value >>= 4) token += digits[value & 0xF];
+  return token;
+}
+
+std::string ScratchFile::Token() const {
+  std::string name = Path().filename().string();
+  if (IsScratchFileName(name) && name.size() == 24) return name.substr(4, 16);
+  // A scratch file made at a given path (tests): its name's letters and digits.
+  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return name.empty() ? std::string("run") : name;
+}
+
+bool ScratchTokenHeld(const std::filesystem::path& folder, std::string_view token) {
+  return IsHeld(folder / (kPrefix + std::string(token) + kSuffix));
+}
 
 bool IsScratchFileName(const std::string& name) {
   const std::string_view n = name;

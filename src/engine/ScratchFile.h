@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/LockedFile.h"
@@ -25,6 +26,9 @@ class ScratchFile {
   ~ScratchFile();
 
   const std::filesystem::path& Path() const { return m_file.Path(); }
+  // The part of its name that is this run's alone (letters and digits); other
+  // files of the run (partial photos) carry it, so they are known as its own.
+  std::string Token() const;
   // Emptied before each download, so a failed request can never be read as
   // the answer to a later one.
   void Clear() const;
@@ -44,5 +48,12 @@ class ScratchFile {
 
 // True for the names scratch files get (and the one fixed name older versions used).
 bool IsScratchFileName(const std::string& name);
+
+// Whether the run whose scratch token this is still lives: its scratch file
+// in folder is held.
+bool ScratchTokenHeld(const std::filesystem::path& folder, std::string_view token);
+
+// 16 random hexadecimal digits, for names nobody else picks.
+std::string RandomToken();
 
 }  // namespace brisvane

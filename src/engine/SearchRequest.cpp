@@ -137,7 +137,8 @@ namespace {
 
 // Posts one page's body; the answer's first line, or nothing when there is no
 // answer to read. A search that still fails after its retries means the site
-// is down: the run ends as unreachable.
+// is down: the run ends as unreachable; one answered with a 4xx or too large
+// an answer ends it as a failed search.
 std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
   ctx.scratch.Clear();
   const std::string url = endpoints::SearchUrl(ctx.config);
@@ -146,6 +147,11 @@ std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
       [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
   ctx.Record(r);
   if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
+  // A search the site would not answer (a 4xx, an answer past the limit) is
+  // no "nothing found": the user must learn the search failed.
+  const bool rejected = r.outcome == FetchOutcome::ClientError || r.outcome == FetchOutcome::Gone ||
+                        r.outcome == FetchOutcome::TooLarge;
+  if (rejected) ctx.Halt(RunHalt::SearchFailed, r);
   ctx.pacer.Pause(pauses::kAfterSearch);
   if (!r.Succeeded()) return {};
   auto line = ctx.scratch.FirstLine();

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/Unicommon.h"
+#include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 
 namespace brisvane {
@@ -36,18 +37,62 @@ std::vector<std::string> ServiceFileWarnings(const std::filesystem::path& servic
   return warnings;
 }
 
+namespace {
+
+constexpr std::string_view kSection = "Service";
+
+[[noreturn]] void Refuse(const std::filesystem::path& file, const std::string& what) {
+  throw ServiceFileError("設定ファイルの内容が正しくありません。\n" + PathToUtf8(file) + "\n" + what);
+}
+
+std::string KeyText(std::string_view key, std::string_view value) {
+  return "[" + std::string(kSection) + "] " + std::string(key) + "=" + std::string(value);
+}
+
+// A boolean key is 0 or 1, nothing else: "yes" must not quietly mean 0.
+bool ReadBoolean(const ProfileFile& file, std::string_view key) {
+  const auto value = file.Find(kSection, key);
+  if (!value) return false;
+  if (*value != "0" && *value != "1") Refuse(file.Path(), KeyText(key, *value) + "（0 または 1 を指定してください）");
+  return *value == "1";
+}
+
+// An address the program may ask: https, or http when plain HTTP is allowed;
+// a scheme followed by a host.
+void CheckAddress(const ProfileFile& file, std::string_view key, const std::string& value,
+                  bool allowPlainHttp) {
+  const bool https = FindNoCase(value, "https://") == 0;
+  const bool http = FindNoCase(value, "http://") == 0;
+  const std::size_t host = value.find("://") + 3;
+  if ((https || (http && allowPlainHttp)) && host < value.size() && value[host] != '/') return;
+  Refuse(file.Path(), KeyText(key, value) +
+                          (http ? "（http:// は AllowPlainHttp=1 のときだけ使えます）"
+                                : "（https:// で始まるアドレスを指定してください）"));
+}
+
+}  // namespace
+
 ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
   for (const std::string& warning : ServiceFileWarnings(serviceIni)) {
     std::fprintf(stderr, "brisvane: %s\n", warning.c_str());
   }
   ServiceConfig c;
+  std::error_code ec;
+  if (!std::filesystem::exists(serviceIni, ec)) return c;
   ProfileFile file(serviceIni);
-  c.apiBase = Base(file.Read("Service", "ApiBase", c.apiBase));
-  c.itemPageBase = Base(file.Read("Service", "ItemPageBase", c.itemPageBase));
-  c.categoryPageBase = Base(file.Read("Service", "CategoryPageBase", c.categoryPageBase));
-  c.tokenUrl = file.Read("Service", "TokenUrl", c.tokenUrl);
-  c.caFile = file.Read("Service", "CaFile", c.caFile);
-  c.allowPlainHttp = file.ReadInt("Service", "AllowPlainHttp", 0) == 1;
+  // Without its section every key would be ignored and the run would go to
+  // the real marketplace instead of the one the file names.
+  if (!file.HasSection(kSection)) Refuse(serviceIni, "[" + std::string(kSection) + "] の行がありません");
+  c.allowPlainHttp = ReadBoolean(file, "AllowPlainHttp");
+  c.apiBase = Base(file.Read(kSection, "ApiBase", c.apiBase));
+  c.itemPageBase = Base(file.Read(kSection, "ItemPageBase", c.itemPageBase));
+  c.categoryPageBase = Base(file.Read(kSection, "CategoryPageBase", c.categoryPageBase));
+  c.tokenUrl = file.Read(kSection, "TokenUrl", c.tokenUrl);
+  c.caFile = file.Read(kSection, "CaFile", c.caFile);
+  CheckAddress(file, "ApiBase", c.apiBase, c.allowPlainHttp);
+  CheckAddress(file, "ItemPageBase", c.itemPageBase, c.allowPlainHttp);
+  CheckAddress(file, "CategoryPageBase", c.categoryPageBase, c.allowPlainHttp);
+  if (!c.tokenUrl.empty()) CheckAddress(file, "TokenUrl", c.tokenUrl, c.allowPlainHttp);
   return c;
 }
 

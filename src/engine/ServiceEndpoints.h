@@ -3,6 +3,7 @@
 // hosts of db/service.ini.
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,17 @@ struct ServiceConfig {
 
   // Section "Service" of the file; missing keys keep their defaults. A
   // trailing "/" of a base is dropped. Lines it cannot read are named on
-  // standard error.
+  // standard error. Throws ServiceFileError, before anything is requested,
+  // for a file without its [Service] line, a boolean key that is not 0 or 1,
+  // or an address whose scheme the program does not fetch.
   static ServiceConfig Load(const std::filesystem::path& serviceIni);
+};
+
+// A service file the program must not run with: its message names the file,
+// the key and the value.
+class ServiceFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // One warning for each line of the file that is neither blank, a comment

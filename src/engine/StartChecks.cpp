@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "engine/FileMessages.h"
+#include "engine/ScratchFile.h"
 #include "engine/Unicommon.h"
 #include "platform/PathText.h"
 
@@ -27,6 +29,26 @@ int IntOrZero(std::string_view text) {
   auto v = ParseInteger(text);
   if (!v || *v < INT32_MIN || *v > INT32_MAX) return 0;
   return static_cast<int>(*v);
+}
+
+// Creates a file of a name nobody else picks, writes a byte and removes it;
+// the failure when the folder would not take it.
+std::optional<FileFailure> FolderRefusesFiles(const std::filesystem::path& folder) {
+  try {
+    LockedFile probe = LockedFile::CreateNew(folder / (".brisvane-" + RandomToken() + ".probe"));
+    // A byte too: a full disk still makes empty files.
+    auto failure = probe.Append("x");
+    probe.RemoveAndClose();
+    if (failure) {
+      failure->file = folder;
+      return failure;
+    }
+  } catch (const FileError& e) {
+    FileFailure failure = e.Failure();
+    failure.file = folder;
+    return failure;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -80,11 +102,27 @@ std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lo
     if (!std::filesystem::is_directory(PathFromUtf8(dir), ec)) {
       return std::string(messages::kPhotoFolderMissing);
     }
+    // A folder that takes no file (read-only, full) is named now, not after
+    // every photo of the run has been downloaded in vain.
+    if (auto failure = FolderRefusesFiles(PathFromUtf8(dir))) {
+      return FileMessage(*failure, FileRole::PhotoFolder, FileStep::Create);
+    }
     // Photo names are appended to the folder text: it ends with a separator.
     constexpr auto kSeparator = std::filesystem::path::preferred_separator;
     if (dir.back() != '/' && dir.back() != static_cast<char>(kSeparator)) {
       form.imageDir = dir + static_cast<char>(kSeparator);
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DataFolderRefusal(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    return "指定されたデータフォルダが見つかりません。\n" + PathToUtf8(root);
+  }
+  if (!std::filesystem::is_directory(root / "db", ec)) {
+    return "指定されたデータフォルダに db フォルダがありません。\n" + PathToUtf8(root);
   }
   return std::nullopt;
 }

@@ -26,6 +26,8 @@ inline constexpr const char* kCannotContinue =
 inline constexpr const char* kNothingFound = "該当する商品情報は見つかりませんでした。";
 inline constexpr const char* kSiteUnreachable =
     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+inline constexpr const char* kSearchFailed =
+    "サイトが検索を受け付けませんでした。\r\n取得処理を中止しました。";
 inline constexpr const char* kAccessRefused =
     "サイトからアクセスを拒否されました。\r\n取得処理を中止しました。";
 // The line a run with skipped items adds to its end-of-run report.
@@ -73,6 +75,11 @@ inline constexpr std::size_t kSellerTextMaxLength = 46;
 // malformed: longer than kSellerTextMaxLength characters, or not an ID of 9 or
 // 10 decimal digits that is not all zeros.
 std::optional<std::string> NormaliseSellerId(const std::string& text);
+
+// The refusal of a data folder given by name (--data-dir) that does not
+// exist or holds no db/ folder; nothing when it has one. Such a folder is
+// never created: a mistyped name must not send a run to the built-in hosts.
+std::optional<std::string> DataFolderRefusal(const std::filesystem::path& root);
 
 // The file name the save dialog proposes.
 std::string ProposedFileName(const StartForm& form);

@@ -6,8 +6,11 @@
 #include "engine/FileMessages.h"
 #include "engine/SearchRequest.h"
 #include "engine/SellerMode.h"
+#include "engine/StartChecks.h"
 #include "export/CsvWriter.h"
+#include "export/PhotoSaver.h"
 #include "export/ProcessItem.h"
+#include "platform/PathText.h"
 
 namespace brisvane {
 
@@ -35,12 +38,7 @@ void TMyThread::Execute() {
   } catch (...) {
     std::fprintf(stderr, "brisvane: run ended by an unknown error\n");
   }
-  if (m_failureMessage.empty() && m_summary.halt == RunHalt::NotStored) {
-    // The scratch file could not take an answer: the user learns which file and why.
-    const FileFailure failure = FailureOf(m_setup.files.scratch.Path(), m_summary.haltCause.storeError);
-    m_failureMessage = FileMessage(failure, FileRole::Scratch, FileStep::Write);
-    m_failureSystemText = failure.systemText;
-  }
+  if (m_failureMessage.empty()) m_haltMessage = HaltMessage(m_summary.halt, m_summary.haltCause);
   // Given up before the end call: the window may open the file or start
   // another run into it at once.
   m_setup.files.Close();
@@ -65,6 +63,10 @@ void TMyThread::RunCollection() {
     return;
   }
 
+  if (c.saveImages) {
+    // What runs killed during their downloads left in the photo folder.
+    RemoveStalePhotoParts(PathFromUtf8(TrimCopy(c.imageDir)), m_setup.files.scratch.Path().parent_path());
+  }
   HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
   ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
@@ -112,6 +114,12 @@ void TMyThread::RunCollection() {
       if (ctx.Terminated()) break;
     }
   }
+  if (ctx.fileFailure && m_failureMessage.empty()) {
+    // The scratch file could not take an answer, or a photo could not be
+    // written: the user learns which file and why.
+    m_failureMessage = FileMessage(*ctx.fileFailure, ctx.fileRole, ctx.fileStep);
+    m_failureSystemText = ctx.fileFailure->systemText;
+  }
   m_summary.requests = ctx.marketStats;
   m_summary.items = ctx.items;
   m_summary.halt = ctx.halt;
@@ -121,13 +129,42 @@ void TMyThread::RunCollection() {
 int ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
     case RunHalt::Refused: return kResultRefused;
-    case RunHalt::Unreachable: return kResultUnreachable;
+    case RunHalt::Unreachable:
+    case RunHalt::SearchFailed: return kResultUnreachable;
     case RunHalt::NotStored: return kResultOutputFailed;
     case RunHalt::None: break;
   }
   if (s.items.skipped > 0) return kResultPartial;
   if (s.rows > 0 || s.alreadyWritten > 0) return kResultRows;
   return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
+}
+
+}  // namespace brisvane
+
+namespace brisvane {
+
+std::string HaltCauseText(const FetchResult& r) {
+  std::string text;
+  if (r.outcome == FetchOutcome::NoAnswer) {
+    text = std::string(CauseName(r.cause));
+  } else if (r.outcome == FetchOutcome::TooLarge) {
+    text = "answer over its size limit";
+  } else {
+    text = "HTTP " + std::to_string(r.status);
+    if (!r.error.empty()) text += " (" + r.error + ")";
+  }
+  return text + " at " + r.url;
+}
+
+std::string HaltMessage(RunHalt halt, const FetchResult& cause) {
+  switch (halt) {
+    case RunHalt::Refused: return std::string(messages::kAccessRefused) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::Unreachable: return std::string(messages::kSiteUnreachable) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::SearchFailed: return std::string(messages::kSearchFailed) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::None:
+    case RunHalt::NotStored: break;
+  }
+  return {};
 }
 
 }  // namespace brisvane

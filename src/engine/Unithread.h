@@ -17,10 +17,11 @@ enum RunResult : int {
   kResultNothing = 0,        // no row written
   kResultRows = 1,           // at least one row written
   kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
-  kResultRefused = 5,        // the marketplace answered 403: the run stopped at once
+  kResultRefused = 5,        // the marketplace answered 401 or 403: the run stopped at once
   kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
-  kResultUnreachable = 9,    // every request failed, or a search or three items in a row
-                             // failed after their retries; rows written stay
+  kResultUnreachable = 9,    // every request failed, a search or three items in a row
+                             // failed after their retries, or a search was answered
+                             // with a 4xx or too large an answer; rows written stay
 };
 
 struct WorkerSetup {
@@ -47,6 +48,13 @@ struct RunSummary {
 // The ResultCode of a run that could write its file.
 int ResultOfRun(const RunSummary& summary);
 
+// The request that stopped a run, for the user: the status (or the cause
+// when no answer came) and the address.
+std::string HaltCauseText(const FetchResult& cause);
+// What the window tells of a run the site stopped (refused, unreachable, a
+// search it would not answer): the message, then the cause; empty otherwise.
+std::string HaltMessage(RunHalt halt, const FetchResult& cause);
+
 class TMyThread {
  public:
   explicit TMyThread(WorkerSetup setup);
@@ -71,6 +79,9 @@ class TMyThread {
   // the system's words. Valid from the worker's NotifyRunEnd on.
   const std::string& FailureMessage() const { return m_failureMessage; }
   const std::string& FailureSystemText() const { return m_failureSystemText; }
+  // With kResultRefused or kResultUnreachable: HaltMessage of the run. Valid
+  // from the worker's NotifyRunEnd on.
+  const std::string& HaltText() const { return m_haltMessage; }
 
  private:
   void Execute();
@@ -84,6 +95,7 @@ class TMyThread {
   RunSummary m_summary;
   std::string m_failureMessage;
   std::string m_failureSystemText;
+  std::string m_haltMessage;
   std::thread m_thread;
 };
 

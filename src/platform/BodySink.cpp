@@ -15,9 +15,9 @@ void BodySink::Open() {
   if (m_newFileOnly) {
     try {
       m_newFile = LockedFile::CreateNew(m_target, /*ownerOnly=*/false);
-    } catch (const FileError&) {
-      // Something is already at the name: nothing is written.
-      Failed(EEXIST);
+    } catch (const FileError& e) {
+      // Something is already at the name, or the folder takes no file: nothing is written.
+      Failed(e.Failure().errorNumber != 0 ? e.Failure().errorNumber : EEXIST);
     }
     return;
   }
@@ -46,8 +46,9 @@ void BodySink::Failed(int error) {
 
 bool BodySink::Write(const char* data, std::size_t size) {
   if (m_newFile.IsOpen()) {
-    if (!m_newFile.Append(std::string_view(data, size))) return true;
-    Failed(EIO);
+    const auto failure = m_newFile.Append(std::string_view(data, size));
+    if (!failure) return true;
+    Failed(failure->errorNumber != 0 ? failure->errorNumber : EIO);
     return false;
   }
   errno = 0;

@@ -83,7 +83,8 @@ std::optional<std::chrono::system_clock::time_point> HttpDate(std::string_view t
 
 FetchOutcome OutcomeOfStatus(long status) {
   if (status >= 200 && status < 300) return FetchOutcome::Complete;
-  if (status == 403) return FetchOutcome::Refused;
+  // 401 says the site rejected our proof: as final as a 403.
+  if (status == 401 || status == 403) return FetchOutcome::Refused;
   if (status == 404) return FetchOutcome::Gone;
   if (status == 429) return FetchOutcome::RateLimited;
   if (status >= 500 && status < 600) return FetchOutcome::ServerError;

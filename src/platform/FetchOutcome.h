@@ -12,7 +12,7 @@ namespace brisvane {
 enum class FetchOutcome {
   Complete,     // the whole answer with a 2xx status: the only one ever parsed
   Gone,         // 404
-  Refused,      // 403: the marketplace refuses this client
+  Refused,      // 401 or 403: the marketplace refuses this client
   RateLimited,  // 429
   ServerError,  // 5xx
   ClientError,  // any other status that is not a complete answer (4xx, an unfollowed 3xx)

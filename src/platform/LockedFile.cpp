@@ -25,7 +25,7 @@ FileFailure FailureOf(const std::filesystem::path& path, int error) {
     case EFBIG: problem = FileProblem::DiskFull; break;
     default: break;
   }
-  return FileFailure{problem, path, std::strerror(error)};
+  return FileFailure{problem, path, std::strerror(error), error};
 }
 
 LockedFile::~LockedFile() { Close(); }

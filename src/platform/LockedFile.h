@@ -27,6 +27,7 @@ struct FileFailure {
   FileProblem problem = FileProblem::Other;
   std::filesystem::path file;
   std::string systemText;  // the system's own words, for the command line
+  int errorNumber = 0;     // the C runtime's number (errno) of the cause, 0 when unknown
 };
 
 // The failure a C runtime error number (errno) stands for, at path.
@@ -90,6 +91,10 @@ class LockedFile {
   std::filesystem::path m_path;
   std::uint64_t m_end = 0;
 };
+
+// Whether some holder has the file at path locked right now (a file that is
+// not there, or cannot be opened, is held by nobody).
+bool IsHeld(const std::filesystem::path& path);
 
 // Removes the files in folder whose name matches and which nobody holds
 // locked: what a program that ended without cleaning up left behind. Files

@@ -103,6 +103,14 @@ void LockedFile::Close() {
   if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
 }
 
+bool IsHeld(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 void RemoveUnheldFiles(const std::filesystem::path& folder,
                        const std::function<bool(const std::string& name)>& matches) {
   std::error_code ec;

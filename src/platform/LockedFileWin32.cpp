@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/WideText.h"
@@ -52,8 +53,22 @@ std::string SystemText(DWORD error) {
   return message;
 }
 
+// The C runtime's number for a cause, so callers that speak errno (the body
+// of a download) name the same problem.
+int ErrnoOf(FileProblem problem) {
+  switch (problem) {
+    case FileProblem::MissingFolder: return ENOENT;
+    case FileProblem::NoPermission: return EACCES;
+    case FileProblem::InUse: return EEXIST;
+    case FileProblem::DiskFull: return ENOSPC;
+    case FileProblem::Other: break;
+  }
+  return EIO;
+}
+
 FileFailure FailureOfCode(const std::filesystem::path& path, DWORD error) {
-  return FileFailure{ProblemOf(error), path, SystemText(error)};
+  const FileProblem problem = ProblemOf(error);
+  return FileFailure{problem, path, SystemText(error), ErrnoOf(problem)};
 }
 
 [[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) { throw FileError(FailureOfCode(path, error)); }
@@ -167,6 +182,15 @@ void LockedFile::RemoveAndClose() {
 
 void LockedFile::Close() {
   if (m_fd != -1) CloseHandle(AsHandle(std::exchange(m_fd, -1)));
+}
+
+bool IsHeld(const std::filesystem::path& path) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool held = !TakeLock(h, false);
+  CloseHandle(h);
+  return held;
 }
 
 void RemoveUnheldFiles(const std::filesystem::path& folder,

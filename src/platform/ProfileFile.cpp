@@ -64,8 +64,7 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
 
 }  // namespace
 
-std::string ProfileFile::Read(std::string_view section, std::string_view key,
-                              std::string_view fallback) const {
+std::optional<std::string> ProfileFile::Find(std::string_view section, std::string_view key) const {
   bool exists = false;
   auto lines = ReadLines(m_path, exists);
   bool inSection = false;
@@ -82,7 +81,20 @@ std::string ProfileFile::Read(std::string_view section, std::string_view key,
     if (v.size() > kMaxValueBytes) v = v.substr(0, kMaxValueBytes);
     return std::string(v);
   }
-  return std::string(fallback);
+  return std::nullopt;
+}
+
+std::string ProfileFile::Read(std::string_view section, std::string_view key,
+                              std::string_view fallback) const {
+  return Find(section, key).value_or(std::string(fallback));
+}
+
+bool ProfileFile::HasSection(std::string_view section) const {
+  bool exists = false;
+  for (const auto& line : ReadLines(m_path, exists)) {
+    if (auto name = SectionName(line); name && EqualNoCase(*name, section)) return true;
+  }
+  return false;
 }
 
 int ProfileFile::ReadInt(std::string_view section, std::string_view key, int fallback) const {

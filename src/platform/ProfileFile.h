@@ -5,6 +5,7 @@
 // kept on write, a new key appended at the end of its section, the file
 // created on the first write. Text is UTF-8; a byte-order mark is skipped.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ class ProfileFile {
   // The value, or fallback when the file, section or key is missing.
   std::string Read(std::string_view section, std::string_view key,
                    std::string_view fallback = {}) const;
+  // The value, or nothing when the file, section or key is missing.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  // Whether the file has a [section] line.
+  bool HasSection(std::string_view section) const;
   // Reads a decimal integer; fallback when missing or not a number.
   int ReadInt(std::string_view section, std::string_view key, int fallback) const;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "engine/DpopProof.h"
@@ -66,6 +67,7 @@ BrandListRead ReadBrandList(std::string_view answer) {
   if (document.is_discarded()) return read;
   read.status = BrandListStatus::OtherLayout;
   if (!document.is_object()) return read;
+  std::unordered_set<std::string> codes;
   auto data = document.find("data");
   if (data == document.end() || !data->is_array()) return read;
   for (const json& group : *data) {
@@ -78,6 +80,12 @@ BrandListRead ReadBrandList(std::string_view answer) {
       auto id = brand.find("id");
       std::optional<std::string> code = id != brand.end() ? CodeOf(*id) : std::nullopt;
       if (!code) continue;
+      // The table holds each brand once: a repeated ID would also inflate the
+      // count the next rebuild's shrink guard compares with.
+      if (!codes.insert(*code).second) {
+        ++read.list.duplicates;
+        continue;
+      }
       auto name = brand.find("name");
       auto subName = brand.find("sub_name");
       read.list.brands.push_back({name != brand.end() ? StoredName(*name) : std::string(),
@@ -128,6 +136,9 @@ RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& con
   }
   result.outcome = RebuildOutcome::Replaced;
   result.message = kRebuildDone;
+  if (list.duplicates > 0) {
+    result.message += "\n重複したブランドID " + std::to_string(list.duplicates) + "件を除きました。";
+  }
   return result;
 }
 

@@ -12,8 +12,9 @@ namespace brisvane {
 
 // The brands of a brand-list answer, in the answer's order.
 struct BrandList {
-  std::vector<BrandRow> brands;  // those with a code
+  std::vector<BrandRow> brands;  // those with a code, each code once
   int counted = 0;               // every brand entry, with a code or not
+  int duplicates = 0;            // entries left out for a code met before
 };
 
 enum class BrandListStatus {
@@ -32,7 +33,8 @@ struct BrandListRead {
 // commas kept), trimmed, with apostrophes as "’"; a missing or null name is
 // empty. An id given as a number or as a quoted whole number is the code; an
 // entry whose id is null, missing or anything else is counted, not written.
-// Pure.
+// A code met again keeps its first entry; the others are counted as
+// duplicates. Pure.
 BrandListRead ReadBrandList(std::string_view answer);
 
 // Downloads the brand list (with a fresh DPoP proof), waits 500 ms, reads it

@@ -1,5 +1,7 @@
 #include "refdata/CategoryRebuild.h"
 
+#include <map>
+#include <set>
 #include <string_view>
 
 #include "engine/ServiceEndpoints.h"
@@ -12,8 +14,7 @@ constexpr const char* kNoAnswer =
     "カテゴリページを取得できませんでした。\n登録済みのカテゴリはそのままです。";
 constexpr const char* kNoCategories =
     "カテゴリページにカテゴリがありませんでした。\n登録済みのカテゴリはそのままです。";
-constexpr const char* kTopMismatch =
-    "カテゴリページの大分類の数が登録済みの大分類と合いません。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kKeptRows = "\n登録済みのカテゴリはそのままです。";
 constexpr const char* kShrinking =
     "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
     "登録済みのカテゴリはそのままです。";
@@ -49,6 +50,41 @@ std::optional<std::vector<std::string>> DownloadCategoryPage(const RebuildContex
   return context.scratch.Lines();
 }
 
+std::string CodeText(const std::optional<long long>& code) {
+  return code ? std::to_string(*code) : std::string("なし");
+}
+
+// Gives each row the CT1_ID of the top category its block's link names.
+// The refusal, naming the code, when a block names a code the table does not
+// know or one named before, or a top category of the table has no block.
+std::optional<std::string> FileUnderTopCategories(ReferenceDatabase& db, CategoryScan& scan) {
+  // Row 0 of T01_Category1 is the search over all categories, not on the page.
+  std::map<long long, int> idOfCode;
+  const int topRows = db.RowCount(ReferenceTable::TopCategories);
+  for (int id = 1; id < topRows; ++id) {
+    if (auto code = ParseInteger(Trim(db.ReadTopCategoryCode(id).value_or("")))) idOfCode.emplace(*code, id);
+  }
+  std::vector<int> idOfBlock;
+  std::set<int> filed;
+  for (const auto& code : scan.topCodes) {
+    const auto known = code ? idOfCode.find(*code) : idOfCode.end();
+    if (known == idOfCode.end()) {
+      return "カテゴリページの大分類（コード " + CodeText(code) + "）は登録済みの大分類にありません。";
+    }
+    if (!filed.insert(known->second).second) {
+      return "カテゴリページに大分類（コード " + CodeText(code) + "）が二度あります。";
+    }
+    idOfBlock.push_back(known->second);
+  }
+  for (const auto& [code, id] : idOfCode) {
+    if (!filed.contains(id)) return "カテゴリページに大分類（コード " + std::to_string(code) + "）がありません。";
+  }
+  for (auto& row : scan.rows) {
+    if (row.ct1Id > 0) row.ct1Id = idOfBlock[static_cast<std::size_t>(row.ct1Id - 1)];
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool EndsItsDocument(const std::vector<std::string>& lines) {
@@ -78,6 +114,7 @@ CategoryScan ScanCategoryPage(const std::vector<std::string>& lines) {
         if (!pieces.empty()) {
           ++top;
           second = 0;
+          scan.topCodes.push_back(LinkCode(lines[i + 2]));
         }
       }
       ++i;
@@ -136,10 +173,9 @@ RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext&
     result.message = kNoCategories;
     return result;
   }
-  // Row 0 of T01_Category1 is the search over all categories, not on the page.
-  if (scan.topBlocks != db.RowCount(ReferenceTable::TopCategories) - 1) {
+  if (auto mismatch = FileUnderTopCategories(db, scan)) {
     result.outcome = RebuildOutcome::Mismatch;
-    result.message = kTopMismatch;
+    result.message = *mismatch + kKeptRows;
     return result;
   }
   int found = 0;

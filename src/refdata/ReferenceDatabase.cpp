@@ -141,15 +141,22 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     std::string text = TrimCopy(brandText);
     ReplaceAll(text, "\xE3\x80\x80", " ");  // full-width space U+3000
     RemoveAll(text, "\"");
+    // Stored names hold "’" where the list had "'": a name typed with the
+    // keyboard's apostrophe is looked up that way too.
+    std::string typographic = text;
+    ReplaceAll(typographic, "'", "\xE2\x80\x99");
     RemoveAll(text, "'");
     text = TrimCopy(text);
+    typographic = TrimCopy(typographic);
     // Nothing left to look for: an empty text would match any empty name.
     if (text.empty()) return {};
-    auto query = m_db.Prepare(kBrandSql);
-    query.Bind(1, text);
-    query.Bind(2, text);
-    if (!query.Step()) return {};
-    return query.Text(0);
+    for (const std::string* wanted : {&text, &typographic}) {
+      auto query = m_db.Prepare(kBrandSql);
+      query.Bind(1, *wanted);
+      query.Bind(2, *wanted);
+      if (query.Step()) return query.Text(0);
+    }
+    return {};
   }
 
   int RowCount(ReferenceTable table) override {

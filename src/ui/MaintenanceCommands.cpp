@@ -21,7 +21,12 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
                                const char* what, std::function<void()> keepPainting) {
   return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
                                                          const StatusReporter& showStatus) {
-    const ServiceConfig service = ServiceConfig::Load(paths.ServiceFile());
+    ServiceConfig service;
+    try {
+      service = ServiceConfig::Load(paths.ServiceFile());
+    } catch (const ServiceFileError& e) {
+      return std::string(e.what());
+    }
     std::optional<ScratchFile> scratch;
     try {
       scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));

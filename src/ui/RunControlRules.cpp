@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/RunFiles.h"
+#include "engine/ServiceEndpoints.h"
 #include "engine/StartChecks.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
@@ -78,6 +79,13 @@ void WindowRules::btnActionClick() {
     return;
   }
   if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
+  // A service file the run must not go with is named before anything else.
+  try {
+    PrepareService();
+  } catch (const ServiceFileError& e) {
+    m_prompter.Error(e.what());
+    return;
+  }
 
   OutputPath = ProposedFileName(form);
   const auto chosen = AskOutputFile(OutputPath);
@@ -91,7 +99,6 @@ void WindowRules::btnActionClick() {
     return;
   }
 
-  PrepareService();
   LockWindow();
   if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
 }
@@ -204,6 +211,10 @@ void WindowRules::btnCancelClick() {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
+    if (result == kResultUnreachable || result == kResultRefused) {
+      // The cause and address, when the site stopped the run.
+      m_runFailure = m_run->worker->HaltText();
+    }
     DropWorker();
     switch (result) {
       case kResultNothing: EndState = RunEndState::RunEmpty; break;
@@ -260,10 +271,10 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems) {
       m_prompter.Error(m_runFailure);
       break;
     case RunEndState::SiteUnreachable:
-      m_prompter.Error(messages::kSiteUnreachable);
+      m_prompter.Error(m_runFailure.empty() ? messages::kSiteUnreachable : m_runFailure);
       break;
     case RunEndState::AccessRefused:
-      m_prompter.Error(messages::kAccessRefused);
+      m_prompter.Error(m_runFailure.empty() ? messages::kAccessRefused : m_runFailure);
       break;
   }
   if (TaskbarProgress) m_view.SetTaskbarState(TaskbarState::None);

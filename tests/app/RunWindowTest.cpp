@@ -433,12 +433,21 @@ TEST_F(RunWindowTest, CloseDuringARun) {
 
 TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   const std::string existing = OutFile("list.csv").toStdString();
+  // Every search is answered with this status.
+  const auto searchAnswers = [this](int status) {
+    return [this, status] {
+      sim::Fault fault;
+      fault.status = status;
+      m_sim->Sim().SetFault("/v2/entities:search", fault);
+    };
+  };
   const struct {
     const char* label;
     std::function<void()> setup;
     QString answer;     // the save dialog
     const char* text;
     const char* caption;
+    const char* cause = nullptr;  // the line naming the status at the search's address
   } cases[] = {
       {"nothing found; \"list\" replaces list.csv",
        [this, &existing] {
@@ -446,20 +455,14 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_window->txtWord->setText("存在しない商品");
        },
        OutFile("list"), messages::kNothingFound, "検索終了"},
-      {"every search fails",
-       [this] {
-         sim::Fault fault;
-         fault.status = 503;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error"},
-      {"the search is refused",
-       [this] {
-         sim::Fault fault;
-         fault.status = 403;
-         m_sim->Sim().SetFault("/v2/entities:search", fault);
-       },
-       OutFile("refused.csv"), messages::kAccessRefused, "Error"},
+      {"every search fails", searchAnswers(503), OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error",
+       "HTTP 503 at "},
+      {"the search is refused", searchAnswers(403), OutFile("refused.csv"), messages::kAccessRefused, "Error",
+       "HTTP 403 at "},
+      {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"), messages::kAccessRefused, "Error",
+       "HTTP 401 at "},
+      {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"), messages::kSearchFailed, "Error",
+       "HTTP 400 at "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -474,7 +477,9 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     }
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, std::string(c.text));
+    std::string text = c.text;
+    if (c.cause) text += "\r\n" + std::string(c.cause) + m_sim->BaseUrl() + "/v2/entities:search";
+    EXPECT_EQ(shown[0].text, text);
     EXPECT_EQ(shown[0].caption, std::string(c.caption));
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
     EXPECT_EQ(m_desktop.beeps, 0);
@@ -484,6 +489,23 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   EXPECT_EQ(CsvLines(replaced), 1);
   EXPECT_EQ(replaced.find("old contents"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(OutFile("list").toStdString()));
+}
+
+// A service file the run must not go with is named in the error box before
+// the save dialog, and nothing is requested.
+TEST_F(RunWindowTest, ServiceFileErrorStopsTheStart) {
+  OpenRunWindow();
+  std::ofstream(Paths().ServiceFile(), std::ios::trunc)
+      << "[Service]\nApiBase=" << m_sim->BaseUrl() << "\nAllowPlainHttp=yes\n";
+  m_prompter.AnswerMessage(PromptAnswer::Ok);
+  m_window->btnAction->click();
+  const auto& asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 1u) << "no save dialog";
+  EXPECT_EQ(asked[0].message.caption, "Error");
+  EXPECT_EQ(asked[0].message.text, "設定ファイルの内容が正しくありません。\n" + Paths().ServiceFile().string() +
+                                       "\n[Service] AllowPlainHttp=yes（0 または 1 を指定してください）");
+  EXPECT_TRUE(m_sim->Sim().Requests().empty());
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
 }
 
 TEST_F(RunWindowTest, Utf8Setting) {

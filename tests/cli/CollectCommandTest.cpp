@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <thread>
 
+#include "SimCatalog.h"
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
 #include "support/FileBytes.h"
@@ -178,7 +180,17 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   sim::Fault down;
   down.status = 503;
   down.retryAfter = "0";
+  sim::Fault unauthorized;
+  unauthorized.status = 401;
+  sim::Fault badRequest;
+  badRequest.status = 400;
   const std::string base = m_server.BaseUrl();
+  const std::vector<std::string> refused = {"サイトからアクセスを拒否されました。", "取得処理を中止しました。"};
+  const auto refusedAt = [&](const std::string& path) {
+    std::vector<std::string> lines{"refused: HTTP 401 at " + base + path};
+    lines.insert(lines.end(), refused.begin(), refused.end());
+    return lines;
+  };
   struct Case {
     const char* label;
     std::function<void(sim::MarketSim&)> arrange;
@@ -198,6 +210,25 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
       {"outage after two items", [&](sim::MarketSim& s) { s.SetOutage(3, down); },
        "", 3, 2, {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
               "サイトへのアクセスができませんでした。", "しばらく時間を置いてから再度実行してください。"}},
+      // The site rejected the request's proof: refused like a 403, never "nothing found".
+      {"401 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", unauthorized); },
+       "--count 4", 5, 0, refusedAt("/v2/entities:search")},
+      {"401 on every item", [&](sim::MarketSim& s) { s.SetFault("/items/get", unauthorized); },
+       "--count 4", 5, 0, refusedAt("/items/get?id=m15566778890")},
+      {"400 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", badRequest); },
+       "--count 4", 3, 0, {"search failed: HTTP 400 at " + base + "/v2/entities:search",
+              "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
+      // Last: the route stays. An answer past the 16 MB limit is a failed search.
+      {"20 MB search answer",
+       [&](sim::MarketSim& s) {
+         s.AddRoute("POST", "/v2/entities:search", [](const sim::SimRequest&) {
+           sim::SimResponse r;
+           r.body = R"({"meta":{"numFound":"3"},"items":[)" + std::string(20 << 20, ' ') + "]}\n";
+           return r;
+         }, sim::RouteKind::Api);
+       },
+       "--count 4", 3, 0, {"search failed: answer over its size limit at " + base + "/v2/entities:search",
+              "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -213,6 +244,57 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
     for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines - 1, c.rows);
   }
+}
+
+// A configuration that would send the run elsewhere than meant is refused
+// before any request, naming the file, the key and the value; a data folder
+// given by name must be there with its db/ and is never made.
+TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
+  const std::string base = m_server.BaseUrl();
+  const std::string serviceFile = (m_dir / "db" / "service.ini").string();
+  struct Case {
+    const char* label;
+    std::string service;
+    std::vector<std::string> lastLines;
+  } cases[] = {
+      {"plain http without AllowPlainHttp", "[Service]\nApiBase=" + base + "\n",
+       {serviceFile, "[Service] ApiBase=" + base + "（http:// は AllowPlainHttp=1 のときだけ使えます）"}},
+      {"a file: base", "[Service]\nApiBase=file:///etc\nAllowPlainHttp=1\n",
+       {serviceFile, "[Service] ApiBase=file:///etc（https:// で始まるアドレスを指定してください）"}},
+      {"AllowPlainHttp=yes", "[Service]\nApiBase=" + base + "\nAllowPlainHttp=yes\n",
+       {serviceFile, "[Service] AllowPlainHttp=yes（0 または 1 を指定してください）"}},
+      {"no [Service] line", "ApiBase=" + base + "\nAllowPlainHttp=1\n", {serviceFile, "[Service] の行がありません"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(m_dir / "db" / "service.ini") << c.service;
+    CliRun run = Collect("--count 4");
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - 3, run.lines.end()),
+              (std::vector<std::string>{"設定ファイルの内容が正しくありません。", c.lastLines[0], c.lastLines[1]}));
+  }
+  const std::string missing = (m_dir / "no-such-folder").string();
+  std::filesystem::create_directories(m_dir / "no-db");
+  const std::string noDb = (m_dir / "no-db").string();
+  for (const auto& [dataDir, first] :
+       {std::pair{missing, "指定されたデータフォルダが見つかりません。"},
+        std::pair{noDb, "指定されたデータフォルダに db フォルダがありません。"}}) {
+    for (const std::string& command : {"collect --out " + (m_dir / "x.csv").string(), std::string("rebuild-brands"),
+                                      std::string("categories")}) {
+      SCOPED_TRACE(command + " " + dataDir);
+      CliRun run = RunCli(BRISVANE_CLI, command + " --data-dir " + dataDir, true);
+      EXPECT_EQ(run.exitCode, 2);
+      ASSERT_GE(run.lines.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(run.lines.end() - 2, run.lines.end()),
+                (std::vector<std::string>{first, dataDir}));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "no-db" / "db"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "x.csv"));
+  EXPECT_TRUE(m_server->Requests().empty());
 }
 
 TEST_F(CollectCommand, RunsSideBySide) {
@@ -301,6 +383,107 @@ TEST_F(CollectCommand, FullScratchDisk) {
   EXPECT_EQ(run.lines[run.lines.size() - 3], "作業ファイルに書き込めませんでした。");
   EXPECT_EQ(run.lines[run.lines.size() - 2].rfind((disk / "db" / "tmp-").string(), 0), 0u);
   EXPECT_EQ(run.lines.back(), "collect: No space left on device");
+}
+
+// Runs whose items each list three photos of `photoBytes` at the simulator.
+class CollectPhotos : public ::testing::Test {
+ protected:
+  static sim::MarketSimOptions WithPhotos(std::size_t photoBytes) {
+    sim::MarketSimOptions options = FrozenCatalog();
+    options.photosPerItem = 3;
+    options.photoBytes = photoBytes;
+    return options;
+  }
+  // Over HTTPS: photo addresses are read as the site gives them, https.
+  explicit CollectPhotos(std::size_t photoBytes = 0) : m_server(Transport::Https, WithPhotos(photoBytes)) {
+    std::filesystem::create_directories(m_dir / "db");
+    std::ofstream(m_dir / "db" / "service.ini")
+        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCaFile=" << m_server.CaFile().string() << "\n";
+  }
+
+  CliRun Collect(const std::string& out, const std::filesystem::path& photos, const std::string& options) {
+    return RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / out).string() +
+                                    " --photos " + photos.string() + " " + options,
+                  true);
+  }
+
+  SimServer m_server;
+  TempDir m_dir;
+};
+
+// A photo folder that takes no file ends the run like the CSV file does
+// (exit 2, the file and the cause named): read-only at the start, full on
+// the way (the rows before it stay).
+TEST_F(CollectPhotos, AFolderThatTakesNoFiles) {
+  {
+    SmallDisk readOnly(m_dir / "readonly", 64);
+    if (!readOnly.Mounted() || !readOnly.MakeReadOnly()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    CliRun run = Collect("out.csv", m_dir / "readonly", "--count 4");
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - 3, run.lines.end()),
+              (std::vector<std::string>{"保存先への書き込みが許可されていない為",
+                                        "商品画像保存フォルダにファイルを作成できませんでした。",
+                                        (m_dir / "readonly").string()}));
+    EXPECT_TRUE(m_server->Requests().empty()) << "refused before any request";
+  }
+  // 16 kB: the first item's three photos (a few kB each) fit, not the next items'.
+  SmallDisk full(m_dir / "full", 16);
+  ASSERT_TRUE(full.Mounted());
+  CliRun run = Collect("out.csv", m_dir / "full", "--count 4");
+  EXPECT_EQ(run.exitCode, 2);
+  ASSERT_GE(run.lines.size(), 4u);
+  EXPECT_EQ(run.lines[run.lines.size() - 4], "ディスクの空き容量が不足している為");
+  EXPECT_EQ(run.lines[run.lines.size() - 3], "商品画像ファイルに書き込めませんでした。");
+  EXPECT_EQ(run.lines[run.lines.size() - 2].rfind((m_dir / "full").string() + "/m", 0), 0u);
+  EXPECT_EQ(run.lines.back(), "collect: No space left on device");
+  const std::string csv = ReadBytes(m_dir / "out.csv");
+  EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n") << "the file ends with a whole row";
+  EXPECT_EQ(ItemIds(csv), std::vector<std::string>{"m15566778890"}) << "the row before the full disk stays";
+  EXPECT_EQ(m_server->RequestsTo("/items/get").size(), 2u) << "no item after the full disk";
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir / "full")) {
+    EXPECT_EQ(entry.path().extension(), ".jpg") << "no partial file is left: " << entry.path();
+  }
+}
+
+class CollectLargePhotos : public CollectPhotos {
+ protected:
+  static constexpr std::size_t kPhotoBytes = 8 << 20;
+  CollectLargePhotos() : CollectPhotos(kPhotoBytes) {}
+};
+
+// Two runs saving the same large photos into one folder both end with every
+// photo whole; partial files of runs that no longer live go at the start.
+TEST_F(CollectLargePhotos, TwoRunsIntoOneFolderKeepEveryPhotoWhole) {
+  const std::filesystem::path photos = m_dir / "photos";
+  std::filesystem::create_directories(photos);
+  std::ofstream(photos / "m15566778890_01.0123456789abcdef.part") << "left by a killed run";
+  std::ofstream(photos / "m15566778890_02.jpg.part") << "left by an older version";
+  std::ofstream(photos / "notes.part") << "not ours";
+
+  auto first = std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
+  auto second = std::async(std::launch::async, [&] { return Collect("b.csv", photos, "--count 2"); });
+  EXPECT_EQ(first.get().exitCode, 0);
+  EXPECT_EQ(second.get().exitCode, 0);
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(photos)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"m15566778890_01.jpg", "m15566778890_02.jpg", "m15566778890_03.jpg",
+                                             "m17788990012_01.jpg", "m17788990012_02.jpg", "m17788990012_03.jpg",
+                                             "notes.part"}));
+  for (const std::string& id : {std::string("m15566778890"), std::string("m17788990012")}) {
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE(id + "_" + std::to_string(n));
+      const std::string bytes = ReadBytes(photos / (id + "_0" + std::to_string(n) + ".jpg"));
+      EXPECT_EQ(bytes.size(), kPhotoBytes);
+      EXPECT_TRUE(bytes == sim::GeneratedPhoto(id + "_" + std::to_string(n) + ".jpg", kPhotoBytes));
+    }
+  }
+  // Each run asked for every photo itself.
+  EXPECT_EQ(m_server->RequestsTo("/item/detail/orig/photos/m15566778890_1.jpg").size(), 2u);
 }
 
 // One Ctrl-C lets the run end itself; a second ends the program at once. Either

@@ -21,7 +21,7 @@ TEST(RequestOutcome, StatusClasses) {
   } cases[] = {
       {200, FetchOutcome::Complete, false},    {204, FetchOutcome::Complete, false},
       {301, FetchOutcome::ClientError, false}, {400, FetchOutcome::ClientError, false},
-      {401, FetchOutcome::ClientError, false}, {403, FetchOutcome::Refused, false},
+      {401, FetchOutcome::Refused, false},     {403, FetchOutcome::Refused, false},
       {404, FetchOutcome::Gone, false},        {410, FetchOutcome::ClientError, false},
       {429, FetchOutcome::RateLimited, true},  {500, FetchOutcome::ServerError, true},
       {503, FetchOutcome::ServerError, true},  {599, FetchOutcome::ServerError, true},

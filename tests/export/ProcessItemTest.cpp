@@ -18,6 +18,7 @@
 #include "SimCatalog.h"
 #include "engine/RunContext.h"
 #include "export/CsvWriter.h"
+#include "export/PhotoSaver.h"
 #include "export/ProcessItem.h"
 #include "platform/TextCodec.h"
 #include "support/RecordingHost.h"
@@ -258,7 +259,7 @@ TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
   // Links planted at a temporary and at a final name are never written through.
   const fs::path victim = dir / "victim";
   std::ofstream(victim) << "keep";
-  fs::create_symlink(victim, photoDir / "m90000000001_01.jpg.part");
+  fs::create_symlink(victim, PhotoPartPath(conditions.imageDir, "m90000000001", 1, scratch.Token()));
   fs::create_symlink(victim, photoDir / "m90000000001_02.jpg");
   ASSERT_TRUE(Process("m90000000001"));
   EXPECT_EQ(ReadBytes(victim), "keep");
@@ -299,6 +300,74 @@ TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
   EXPECT_EQ(ctx->items.failedPhotos, 2);
   EXPECT_EQ(ctx->items.photoRetries, 3);
   EXPECT_EQ(RowFields(out.str()).at(0), "m90000000001");
+}
+
+// The bytes decide the extension: PNG and WebP keep theirs, and anything
+// that is no image (a CDN's HTML page with 200) is a failed photo, not a file.
+TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
+  conditions.saveImages = true;
+  const auto serve = [this](int n, std::string body) {
+    server->AddRoute("GET", PhotoPath("m90000000001", n), [body = std::move(body)](const sim::SimRequest&) {
+      sim::SimResponse r;
+      r.contentType = "image/jpeg";  // what the header says does not count
+      r.body = body;
+      return r;
+    });
+  };
+  const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(100, 'p');
+  serve(1, "<!DOCTYPE html><html><body>Access denied</body></html>\n");
+  serve(2, png);
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m90000000001_02.png", "m90000000001_03.jpg"}));
+  EXPECT_EQ(ReadBytes(photoDir / "m90000000001_02.png"), png);
+  EXPECT_EQ(ctx->items.failedPhotos, 1);
+  ASSERT_FALSE(host.Logged().empty());
+  EXPECT_EQ(host.Logged().back(), "photo not saved (not an image): " + server.BaseUrl() + PhotoPath("m90000000001", 1));
+
+  struct Case {
+    const char* label;
+    std::string head;
+    const char* extension;  // nullptr: no image
+  } cases[] = {
+      {"JPEG", "\xFF\xD8\xFF\xE0", ".jpg"},
+      {"PNG", png, ".png"},
+      {"WebP", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ".webp"},
+      {"RIFF of another kind", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), nullptr},
+      {"HTML", "<html>", nullptr},
+      {"empty", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto extension = PhotoExtension(c.head);
+    EXPECT_EQ(extension.has_value(), c.extension != nullptr) << c.label;
+    if (extension && c.extension) {
+      EXPECT_EQ(*extension, c.extension) << c.label;
+    }
+  }
+}
+
+// A run removes at its start the partial photos of runs that no longer live,
+// and nothing else.
+TEST(PhotoParts, OnlyPartsOfNoLivingRunAreRemoved) {
+  test::TempDir dir;
+  fs::create_directories(dir / "db");
+  fs::create_directories(dir / "photos");
+  const fs::path photos = dir / "photos";
+  const std::string folder = photos.string() + "/";
+  ScratchFile living = ScratchFile::InFolder(dir / "db");
+  const fs::path betweenByteAndRename = PhotoPartPath(folder, "m1", 1, living.Token());
+  const fs::path downloading = PhotoPartPath(folder, "m1", 4, "fedcba9876543210");
+  std::ofstream(betweenByteAndRename) << "a living run's, whole but not renamed yet";
+  std::ofstream(PhotoPartPath(folder, "m1", 2, "0123456789abcdef")) << "a killed run's";
+  std::ofstream(photos / "m1_03.jpg.part") << "an older version's";
+  LockedFile held = LockedFile::CreateNew(downloading);
+  std::ofstream(photos / "m1_01.jpg") << "a photo";
+  std::ofstream(photos / "holiday.part") << "someone else's";
+  RemoveStalePhotoParts(photos, dir / "db");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(photos)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"holiday.part", betweenByteAndRename.filename().string(), "m1_01.jpg",
+                                             downloading.filename().string()}));
 }
 
 TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {

@@ -248,6 +248,101 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
   }
 }
 
+// The page's top blocks split at their marker lines: [0] is what comes
+// before the first, the last block runs to the page's end.
+std::vector<std::string> TopBlocks(const std::string& page) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at = page.find("accordion-child"); at != std::string::npos;
+       at = page.find("accordion-child", at + 1)) {
+    const std::size_t line = page.rfind('\n', at) + 1;
+    parts.push_back(page.substr(start, line - start));
+    start = line;
+  }
+  parts.push_back(page.substr(start));
+  return parts;
+}
+
+// Each block's rows go under the top category its link names, in whatever
+// order the page lists the blocks; a code the table does not know, or a top
+// category without a block, refuses the page and names the code.
+TEST_F(RebuildOverSim, TopBlocksAreFiledByTheirOwnCode) {
+  Serve(m_server.Sim(), "/jp/category/", SeedPage());
+  ASSERT_EQ(Categories().outcome, RebuildOutcome::Replaced);
+  const auto t02 = Dump(DbFile(), "T02_Category2");
+  const auto t03 = Dump(DbFile(), "T03_Category3");
+  std::vector<std::string> blocks = TopBlocks(SeedPage());
+  ASSERT_GT(blocks.size(), 3u);
+  // The last block also closes the page: blocks 1 and 2 (レディース, メンズ) trade places.
+  std::string swapped = blocks[0] + blocks[2] + blocks[1];
+  for (std::size_t i = 3; i < blocks.size(); ++i) swapped += blocks[i];
+  std::string unknown = blocks[0];
+  std::string renamed = blocks[1];
+  const std::size_t link = renamed.find("/jp/category/1/");
+  ASSERT_NE(link, std::string::npos);
+  renamed.replace(link, 15, "/jp/category/99999/");
+  unknown += renamed;
+  for (std::size_t i = 2; i < blocks.size(); ++i) unknown += blocks[i];
+  std::string missing = blocks[0];
+  for (std::size_t i = 2; i < blocks.size(); ++i) missing += blocks[i];
+  std::string twice = blocks[0] + blocks[1];
+  for (std::size_t i = 1; i < blocks.size(); ++i) twice += blocks[i];
+  const auto sorted = [](std::vector<std::string> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+
+  Serve(m_server.Sim(), "/jp/category/", swapped);
+  RebuildResult result = Categories();
+  EXPECT_EQ(result.outcome, RebuildOutcome::Replaced);
+  // The same rows, written in the page's order.
+  ExpectSameRows(sorted(Dump(DbFile(), "T02_Category2")), sorted(t02));
+  ExpectSameRows(sorted(Dump(DbFile(), "T03_Category3")), sorted(t03));
+  Serve(m_server.Sim(), "/jp/category/", SeedPage());
+  ASSERT_EQ(Categories().outcome, RebuildOutcome::Replaced);
+
+  struct Case {
+    const char* label;
+    std::string page;
+    std::string named;
+  } cases[] = {
+      {"a block of a code the table does not know", unknown, "コード 99999"},
+      {"a top category of the table without its block", missing, "コード 1）"},
+      {"a block given twice", twice, "コード 1）が二度"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Serve(m_server.Sim(), "/jp/category/", c.page);
+    result = Categories();
+    EXPECT_EQ(result.outcome, RebuildOutcome::Mismatch);
+    EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    ExpectSameRows(Dump(DbFile(), "T02_Category2"), t02);
+    ExpectSameRows(Dump(DbFile(), "T03_Category3"), t03);
+  }
+}
+
+// Each brand ID once (the first entry kept, the rest counted in the message),
+// and an ASCII apostrophe finds the name stored with "’".
+TEST_F(RebuildOverSim, BrandIdsAreKeptOnceAndApostrophesFound) {
+  Serve(m_server.Sim(), "/master/get_item_brands",
+        R"({"result":"OK","data":[{"brand_initial":"ア","brands":[{"id":7,"name":"リーバイス","sub_name":"Levi's"},)"
+        R"({"id":8,"name":"アディダス","sub_name":"adidas"},{"id":"7","name":"リーバイス2","sub_name":"Levi's 2"},)"
+        R"({"id":7,"name":"リーバイス3","sub_name":"Levi's 3"}]}],"meta":{}})");
+  RebuildContext context = Context();
+  context.confirmShrink = [](const ShrinkQuestion&) { return true; };  // two rows for the seed's thousands
+  RebuildResult result = RebuildBrandTable(*m_db, context);
+  ASSERT_EQ(result.outcome, RebuildOutcome::Replaced);
+  EXPECT_EQ(result.rows, 2);
+  EXPECT_EQ(result.counted, 4);
+  EXPECT_EQ(result.message, "終了\n重複したブランドID 2件を除きました。");
+  EXPECT_EQ(Dump(DbFile(), "T04_Brand"),
+            (std::vector<std::string>{"リーバイス|Levi’s|7", "アディダス|adidas|8"}));
+  EXPECT_EQ(m_db->LookupBrandCode("Levi's"), "7");
+  EXPECT_EQ(m_db->LookupBrandCode(" Levi’s "), "7");
+  EXPECT_EQ(m_db->LookupBrandCode("adidas"), "8");
+  EXPECT_EQ(m_db->LookupBrandCode("Levis"), "");
+}
+
 TEST_F(RebuildOverSim, AFarSmallerResultNeedsTheUsersWord) {
   const auto t02 = Dump(DbFile(), "T02_Category2");
   const auto t04 = Dump(DbFile(), "T04_Brand");

@@ -65,7 +65,7 @@ TEST_F(SmallDatabase, BrandLookupByTable) {
       {"letter case of the engine's NOCASE", "ahkah", "24"},
       {"full-width spaces become ASCII spaces", "ア\xE3\x80\x80ベイシング\xE3\x80\x80エイプ", "100"},
       {"full-width space at the end is trimmed", "AHKAH\xE3\x80\x80", "24"},
-      {"apostrophe removed: no match with the stored ’", "ARC'TERYX", ""},
+      {"typed apostrophe finds the stored ’", "ARC'TERYX", "26"},
       {"apostrophe removed: matches a name stored without", "Levi's", "300"},
       {"double quotes removed", "\"AHKAH\"", "24"},
       {"stored typographic apostrophe typed as such", "ARC" + kApostrophe + "TERYX", "26"},

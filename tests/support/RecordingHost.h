@@ -37,6 +37,14 @@ class RecordingHost : public RunHost {
     return it->second;
   }
   void NotifyRunEnd() override { Record({Kind::NotifyRunEnd, 0, {}}); }
+  void Log(const std::string& line) override {
+    std::lock_guard lock(m_mutex);
+    m_logged.push_back(line);
+  }
+  std::vector<std::string> Logged() const {
+    std::lock_guard lock(m_mutex);
+    return m_logged;
+  }
 
   std::vector<Call> Calls() const {
     std::lock_guard lock(m_mutex);
@@ -67,6 +75,7 @@ class RecordingHost : public RunHost {
 
   mutable std::mutex m_mutex;
   std::vector<Call> m_calls;
+  std::vector<std::string> m_logged;
 };
 
 }  // namespace brisvane::test

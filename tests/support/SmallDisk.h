@@ -26,6 +26,10 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool Mounted() const { return m_mounted; }
+  // Mounted again read-only (root writes into any folder, but not there).
+  bool MakeReadOnly() {
+    return m_mounted && ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
 
  private:
