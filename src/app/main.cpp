@@ -1,5 +1,6 @@
 // brisvane: the window program. One copy per user; the data folder (holding
 // db/) is the program's (DataPaths::OfProgram) unless --data-dir names another.
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/QtPrompter.h"
+#include "app/RaiseOnSecondStart.h"
 #include "app/Unibrisvane.h"
 #include "engine/StartChecks.h"
 #include "platform/DataPaths.h"
@@ -33,9 +35,15 @@ std::optional<std::filesystem::path> DataDirArgument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace brisvane;
-  // Before anything shows: a second copy leaves at once, silently.
-  const SingleInstanceLock lock("Brisvane_Search");
-  if (!lock.Held()) return 1;
+  // Before anything shows: a second copy raises the first one's window and
+  // leaves (exit 1).
+  constexpr std::string_view kLockName = "Brisvane_Search";
+  const SingleInstanceLock lock(kLockName);
+  if (!lock.Held()) {
+    QCoreApplication core(argc, argv);
+    AskRunningCopyToRaise(kLockName);
+    return 1;
+  }
 
   const auto dataDir = DataDirArgument(argc, argv);
   const DataPaths paths = dataDir ? DataPaths::Beside(*dataDir) : DataPaths::OfProgram();
@@ -54,6 +62,13 @@ int main(int argc, char** argv) {
     TFrmMain window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
     prompter.SetParent(&window);
     window.show();
+    RaiseListener raiseOnSecondStart(kLockName, [&window] {
+      window.showNormal();
+      window.raise();
+      window.activateWindow();
+      QApplication::alert(&window);
+      std::fputs("brisvane: raised by a second start\n", stderr);
+    });
     return app.exec();
   } catch (...) {
     // The window could not be built (an unreadable database, say).

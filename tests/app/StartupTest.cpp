@@ -101,6 +101,11 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   for (int i = 0; i < 200 && !HoldsFlock(first.processId(), lockFile); ++i) QTest::qWait(50);
   ASSERT_TRUE(HoldsFlock(first.processId(), lockFile));
 
+  // The first copy listens for a second start once its window is up.
+  const auto raiseSocket = std::filesystem::path(runtime.toStdString()) / "Brisvane_Search.raise";
+  for (int i = 0; i < 200 && !std::filesystem::exists(raiseSocket); ++i) QTest::qWait(50);
+  ASSERT_TRUE(std::filesystem::exists(raiseSocket));
+
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(BRISVANE_EXE, args);
@@ -109,6 +114,13 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
   EXPECT_EQ(first.state(), QProcess::Running);
+  // ... and the first copy raised its window.
+  QByteArray said;
+  for (int i = 0; i < 200 && !said.contains("raised by a second start"); ++i) {
+    first.waitForReadyRead(50);
+    said += first.readAllStandardError();
+  }
+  EXPECT_TRUE(said.contains("brisvane: raised by a second start")) << said.toStdString();
 
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(10000));
