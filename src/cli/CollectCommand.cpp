@@ -80,6 +80,7 @@ int RunCollect(const CollectOptions& opt) {
   c.status = opt.status;
   c.order = opt.order;
   c.count = std::to_string(opt.count);
+  c.shopProducts = !opt.noShops;
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
   const int top = opt.top;
   if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
@@ -169,9 +170,14 @@ int RunCollect(const CollectOptions& opt) {
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "--encoding utf-8 で残せます";
   std::cerr << "\n";
 
+  if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
+
   if (g_interrupted.load()) return kExitCancelled;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
+    case kResultLayoutChanged:
+      if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
+      return kExitLayoutChanged;
     case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
     case kResultPartial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
@@ -197,7 +203,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
       "a file that cannot be written), 3 site unreachable, 4 rows written but items skipped,\n"
-      "5 access refused by the site, 130 cancelled.");
+      "5 access refused by the site, 6 rows written but answers did not read as expected (the\n"
+      "site's layout may have changed), 130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
   return {{app, [options] { return RunCollect(*options); }}};

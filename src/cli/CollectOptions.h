@@ -32,6 +32,7 @@ struct CollectOptions {
   std::string encoding = "cp932";     // or "utf-8": UTF-8 with a byte-order mark
   bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
   bool resume = false;                // continue an existing file instead of replacing it
+  bool noShops = false;               // leave Shops products out of searches
 };
 
 // Declares every option of `collect` on command, writing into options. The

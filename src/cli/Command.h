@@ -19,5 +19,7 @@ struct Command {
 std::vector<Command> AddReferenceCommands(CLI::App& main);
 // collect
 std::vector<Command> AddCollectCommands(CLI::App& main);
+// check-site
+std::vector<Command> AddCheckSiteCommands(CLI::App& main);
 
 }  // namespace brisvane::cli

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   brisvane::cli::SetUpCommandLine(app);
   std::vector<brisvane::cli::Command> commands = brisvane::cli::AddReferenceCommands(app);
   for (auto& c : brisvane::cli::AddCollectCommands(app)) commands.push_back(std::move(c));
+  for (auto& c : brisvane::cli::AddCheckSiteCommands(app)) commands.push_back(std::move(c));
   app.footer("'brisvane-cli <command> --help' shows a command's options and their defaults.");
 
   // The arguments as UTF-8 whatever the system's code page.

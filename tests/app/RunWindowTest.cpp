@@ -506,7 +506,8 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     m_window.reset();
     m_prompter.Forget();
     OpenRunWindow();
-    TypeCount("4");
+    // Continued, the file's two items do not count: two more make the four.
+    TypeCount(answer == PromptAnswer::Yes ? "2" : "4");
     std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
     m_prompter.AnswerSaveFile(OutFile("part.csv").toStdString());
     m_prompter.AnswerMessage(answer);  // continue the file?
