@@ -324,6 +324,28 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   ExpectUnlocked();
 }
 
+// An answer whose layout no longer reads as the scan reads it: the row is
+// written, and the completion question says so.
+TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::string answer = ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json");
+  const std::string find = R"("item_condition":{"id":)";
+  answer.replace(answer.find(find), find.size(), R"("item_condition":{"code":"NEW","id":)");
+  m_sim->Sim().AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
+    sim::SimResponse r;
+    r.body = answer;
+    return r;
+  }, sim::RouteKind::Api);
+  Start(OutFile("shifted.csv"));
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, std::string(kCompletedQuestion) +
+                                    "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
+                                    "サイトの形式が変わった可能性があります。");
+}
+
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
   OpenRunWindow();
   TypeCount("1");
