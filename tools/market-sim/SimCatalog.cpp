@@ -437,34 +437,13 @@ std::string GeneratedShopId(int k) {
   return id;
 }
 
+// A listing's search object with the members a Shops product fills its own way.
 OrderedJson ShopSearchObject(const CatalogItem& item) {
-  OrderedJson o;
-  o["id"] = item.id;
-  o["sellerId"] = "0";
-  o["buyerId"] = "";
-  o["status"] = item.status == "sold_out" ? "ITEM_STATUS_SOLD_OUT" : "ITEM_STATUS_ON_SALE";
-  o["name"] = item.name;
-  o["price"] = std::to_string(item.price);
-  o["created"] = std::to_string(item.created);
-  o["updated"] = std::to_string(item.updated);
-  o["thumbnails"] = item.thumbnails;
+  OrderedJson o = SearchObject(item);
   o["itemType"] = "ITEM_TYPE_BEYOND";
-  o["itemConditionId"] = "1";
   o["shippingPayerId"] = "0";
-  o["itemSizes"] = OrderedJson::array();
-  o["itemBrand"] = nullptr;
-  o["itemPromotions"] = OrderedJson::array();
   o["shopName"] = ShopNameOf(item.shopId);
-  o["itemSize"] = nullptr;
   o["shippingMethodId"] = "0";
-  o["categoryId"] = std::to_string(item.categoryId);
-  o["isNoPrice"] = false;
-  o["title"] = "";
-  o["isLiked"] = false;
-  OrderedJson photos = OrderedJson::array();
-  for (const auto& p : item.photos) photos.push_back({{"uri", p}});
-  o["photos"] = photos;
-  o["auction"] = nullptr;
   o["shop"] = {{"id", item.shopId}};
   return o;
 }
