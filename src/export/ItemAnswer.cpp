@@ -18,6 +18,15 @@ std::string Expected(const json& data, std::initializer_list<const char*> path) 
   return TrimCopy(TextAt(data, path));
 }
 
+// The scan takes a category object's key where it meets it last: in
+// item_category_ntiers (2023 on) when that object names it, else in item_category.
+std::string CategoryName(const json& data, const char* key) {
+  if (const json* tiers = MemberOf(data, "item_category_ntiers"); tiers && MemberOf(*tiers, key)) {
+    return Expected(*tiers, {key});
+  }
+  return Expected(data, {"item_category", key});
+}
+
 int PhotosExpected(const json& data) {
   const json* photos = MemberOf(data, "photos");
   if (!photos || !photos->is_array()) return 0;
@@ -61,8 +70,8 @@ std::vector<int> LayoutMismatches(const json& data, const ItemRecord& r) {
   const std::string status = TextAt(data, {"status"});
   check(col::SaleStatus, status.find("on_sale") != std::string::npos ? "販売中" : "売り切れ");
   check(col::Price, Expected(data, {"price"}));
-  check(col::Category1, Expected(data, {"item_category", "root_category_name"}));
-  check(col::Category2, Expected(data, {"item_category", "parent_category_name"}));
+  check(col::Category1, CategoryName(data, "root_category_name"));
+  check(col::Category2, CategoryName(data, "parent_category_name"));
   check(col::Category3, Expected(data, {"item_category", "name"}));
   check(col::Brand, Expected(data, {"item_brand", "name"}));
   check(col::Condition, Expected(data, {"item_condition", "name"}));
