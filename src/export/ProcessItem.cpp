@@ -54,7 +54,8 @@ std::optional<ItemRecord> PersonalListing(RunContext& ctx, const nlohmann::json&
   const nlohmann::json* data = ItemData(answer);
   if (!data) return std::nullopt;
   std::optional<ItemRecord> record = ExtractItem(pieces, itemId, ctx.config, ctx.terminate);
-  if (!record) return std::nullopt;
+  // A scan cut short by a cancel writes no row and says nothing of the layout.
+  if (!record || ctx.Terminated()) return record;
   const std::vector<int> mismatches = LayoutMismatches(*data, *record);
   if (!mismatches.empty()) {
     ++ctx.items.layoutMismatches;
