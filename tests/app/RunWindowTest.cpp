@@ -26,6 +26,7 @@
 #include "e2e/RunFixture.h"
 #include "engine/StartChecks.h"
 #include "support/SmallDisk.h"
+#include "support/ShiftedAnswer.h"
 
 namespace brisvane::test {
 namespace {
@@ -329,9 +330,8 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
 TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   OpenRunWindow();
   TypeCount("1");
-  std::string answer = ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json");
-  const std::string find = R"("item_condition":{"id":)";
-  answer.replace(answer.find(find), find.size(), R"("item_condition":{"code":"NEW","id":)");
+  const std::string answer =
+      test::WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
   m_sim->Sim().AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
     sim::SimResponse r;
     r.body = answer;

@@ -9,6 +9,7 @@
 
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
+#include "support/ShiftedAnswer.h"
 #include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
@@ -40,9 +41,8 @@ class CheckSite : public ::testing::Test {
 
   // Every item answer with a member added inside item_condition, before its name.
   void ShiftItemAnswers() {
-    std::string answer = ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json");
-    const std::string find = R"("item_condition":{"id":)";
-    answer.replace(answer.find(find), find.size(), R"("item_condition":{"code":"NEW","id":)");
+    const std::string answer =
+        WithShiftedCondition(ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
     m_server->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
       sim::SimResponse r;
       r.body = answer;

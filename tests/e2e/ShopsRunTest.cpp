@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "support/ShiftedAnswer.h"
 #include "export/ItemAnswer.h"
 #include "platform/TextCodec.h"
 #include "../export/Cp932Bytes.h"
@@ -214,10 +215,7 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
 // An answer whose layout shifted still gives its row; the run names it.
 TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   RunFixture f;
-  std::string answer = ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json");
-  const std::string find = R"("item_condition":{"id":)";
-  ASSERT_NE(answer.find(find), std::string::npos);
-  answer.replace(answer.find(find), find.size(), R"("item_condition":{"code":"NEW","id":)");
+  const std::string answer = WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
   f.sim->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
     sim::SimResponse r;
     r.body = answer;

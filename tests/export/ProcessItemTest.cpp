@@ -23,6 +23,7 @@
 #include "platform/TextCodec.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
+#include "support/ShiftedAnswer.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -417,11 +418,7 @@ TEST_F(ProcessItemTest, AnswerWithoutAnItemWritesNoRow) {
 
 // A shifted answer still gets its row, and is counted with its column.
 TEST_F(ProcessItemTest, ShiftedLayoutIsCountedAndTheRowWritten) {
-  std::string answer = Fixture("m90000000001");
-  const std::string find = R"("item_condition":{"id":)";
-  ASSERT_NE(answer.find(find), std::string::npos);
-  answer.replace(answer.find(find), find.size(), R"("item_condition":{"code":"NEW","id":)");
-  AnswerItemsWith(answer);
+  AnswerItemsWith(test::WithShiftedCondition(Fixture("m90000000001")));
   ASSERT_TRUE(Process("m90000000001"));
   EXPECT_EQ(ctx->items.layoutMismatches, 1);
   EXPECT_EQ(ctx->items.mismatchColumns, (std::set<int>{col::Condition}));
