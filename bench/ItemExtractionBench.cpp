@@ -1,9 +1,11 @@
 // Item export throughput: extracting one item answer (split + key rules, no
-// network, no pauses) against a JSON parse of the same line, and CSV rows
-// written to a real file, each flushed.
+// network, no pauses) against a JSON parse of the same line, the layout
+// cross-check of an item (the answer parsed once, where it used to be only
+// validated, then compared with the scan and its texts taken whole), and CSV
+// rows written to a real file, each flushed.
 //
 // Targets: median extraction <= 50 us per item and >= 2x faster than the JSON
-// parse; >= 50,000 CSV rows per second.
+// parse; cross-check <= 200 us per item; >= 50,000 CSV rows per second.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,6 +23,7 @@
 #include "engine/Unicommon.h"
 #include "export/CsvWriter.h"
 #include "platform/LockedFile.h"
+#include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
 
 namespace {
@@ -68,6 +71,31 @@ void BM_JsonParse(benchmark::State& state, const char* itemId) {
     benchmark::DoNotOptimize(doc);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+
+// What validating the answer cost before: a parse without a tree.
+void BM_JsonAccept(benchmark::State& state, const char* itemId) {
+  const std::string line = AnswerLine(itemId);
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(line));
+}
+
+// The cross-check as ProcessItem runs it: the one parse (which is also the
+// validation), the comparison with the scanned record and the whole texts.
+void BM_CrossCheck(benchmark::State& state, const char* itemId) {
+  const std::string line = AnswerLine(itemId);
+  std::atomic<bool> terminate{false};
+  std::vector<std::string> pieces;
+  const ItemRecord scanned = *ExtractItemFromLine(line, itemId, ServiceConfig{}, terminate, pieces);
+  for (auto _ : state) {
+    const nlohmann::json answer = nlohmann::json::parse(line, nullptr, false);
+    ItemRecord record = scanned;
+    const nlohmann::json* data = ItemData(answer);
+    if (!data) state.SkipWithError("no item");
+    auto mismatches = LayoutMismatches(*data, record);
+    if (!mismatches.empty()) state.SkipWithError("a recorded answer reads as changed");
+    TakeWholeTexts(*data, record);
+    benchmark::DoNotOptimize(record);
+  }
 }
 
 void BM_CsvRows(benchmark::State& state) {
@@ -118,6 +146,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("  %s layout: %.2f us vs %.2f us  -> %.2fx faster\n", l.name, e->second / 1000.0,
                   j->second / 1000.0, j->second / e->second);
     }
+    std::printf("\nmedian per item (us): extraction, cross-check (target <= 200), of which beyond the\n"
+                "validation that ran before anyway (accept):\n");
+    for (const Layout& l : kLayouts) {
+      auto e = m_median.find(std::string("Extract/") + l.name);
+      auto c = m_median.find(std::string("CrossCheck/") + l.name);
+      auto a = m_median.find(std::string("JsonAccept/") + l.name);
+      if (e == m_median.end() || c == m_median.end() || a == m_median.end()) continue;
+      std::printf("  %s layout: extraction %.2f us, cross-check %.2f us, beyond validation %.2f us\n", l.name,
+                  e->second / 1000.0, c->second / 1000.0, (c->second - a->second) / 1000.0);
+    }
   }
 
  private:
@@ -133,6 +171,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark((std::string("JsonParse/") + l.name).c_str(), BM_JsonParse,
                                  l.itemId)
+        ->Repetitions(9)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark((std::string("JsonAccept/") + l.name).c_str(), BM_JsonAccept, l.itemId)
+        ->Repetitions(9)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark((std::string("CrossCheck/") + l.name).c_str(), BM_CrossCheck, l.itemId)
         ->Repetitions(9)
         ->Unit(benchmark::kNanosecond);
   }

@@ -9,6 +9,8 @@
 #  3. a count of 300 over three result pages of 120 (300 generated listings):
 #     wall time over the pauses (500 ms after each page, 900 ms per item) and
 #     the peak memory.
+#  4. a 20-item search of which a quarter are Shops products (asked at their
+#     own endpoint, paced like items): wall time over the pauses.
 # Usage: bench/e2e_collect.sh [build folder, default build-release]
 #   build-win: brisvane-cli.exe under Wine (see e2e_init in bench/e2e_lib.sh).
 set -euo pipefail
@@ -50,4 +52,16 @@ awk -v w="$wall_ms" -v p="$pauses_ms" -v rss="$rss_kb" -v rows="$rows" -v pages=
   printf "count %d over %d pages: rows %d, requests %d\n", c, pages, rows, n
   printf "wall %d ms\nmandated pauses %d ms\nratio %.4f (target <= 1.02)\npeak RSS %.1f MB (target <= 20)\n",
          w, p, w / p, rss / 1024
+}'
+
+e2e_start_sim shops --generated-items 15 --generated-shops 5
+e2e_data_dir "$work/dataShops" "$sim_base"
+# "No." is in the names of the generated listings and Shops products only.
+e2e_timed_collect "$work/dataShops" "$work/outShops.csv" --count "$items" --keyword No.
+e2e_stop_sim shops
+shop_rows=$(grep -c '/shops/product/' "$work/outShops.csv" || true)
+pauses_ms=$(e2e_pauses_ms "$rows")
+awk -v w="$wall_ms" -v p="$pauses_ms" -v rows="$rows" -v s="$shop_rows" 'BEGIN {
+  printf "with a quarter Shops products: rows %d (Shops products %d)\n", rows, s
+  printf "wall %d ms\nmandated pauses %d ms\nratio %.4f (target <= 1.02)\n", w, p, w / p
 }'

@@ -93,6 +93,7 @@ int Walkthrough(int argc, char** argv) {
   sim::MarketSimOptions options;
   options.catalogDir = MARKET_SIM_CATALOG_DIR;
   options.generatedItems = 120;
+  options.generatedShopProducts = 40;  // a quarter Shops products, as on the site
   const sim::TlsFiles tls = sim::MakeSelfSignedCert(workDir);
   options.certFile = tls.certFile;
   options.keyFile = tls.keyFile;

@@ -82,6 +82,7 @@ int RunCollect(const CollectOptions& opt) {
   c.status = opt.status;
   c.order = opt.order;
   c.count = std::to_string(opt.count);
+  c.shopProducts = !opt.noShops;
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
   const int top = opt.top;
   if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
@@ -176,6 +177,8 @@ int RunCollect(const CollectOptions& opt) {
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "。--encoding utf-8 で残せます。";
   std::cerr << "\n";
 
+  if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
+
   // The workbook follows the CSV file, also after a cancel; one that cannot
   // be written is never passed over as success.
   bool workbookFailed = false;  // the workbook or the report
@@ -200,6 +203,9 @@ int RunCollect(const CollectOptions& opt) {
   if (workbookFailed && worker.ResultCode() == kResultRows) return kExitRefused;
   switch (worker.ResultCode()) {
     case kResultRows: return kExitRows;
+    case kResultLayoutChanged:
+      if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
+      return kExitLayoutChanged;
     case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
     case kResultPartial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
@@ -230,7 +236,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
       "a file or workbook that cannot be written), 3 site unreachable or search failed (a 4xx or an\n"
       "answer too large), 4 rows written but items skipped, 5 access refused by the site\n"
-      "(401 or 403), 130 cancelled.");
+      "(401 or 403), 6 rows written but answers did not read as expected (the site's layout\n"
+      "may have changed), 130 cancelled.");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
   return {{app, [options] { return RunCollect(*options); }}};

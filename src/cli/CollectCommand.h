@@ -11,6 +11,7 @@ enum CollectExit : int {
   kExitUnreachable = 3,
   kExitPartial = 4,        // rows written, but items were skipped for want of an answer
   kExitRefusedAccess = 5,  // the marketplace answered 401 or 403
+  kExitLayoutChanged = 6,  // rows written, but answers did not read as the scan read them
   kExitCancelled = 130,
 };
 

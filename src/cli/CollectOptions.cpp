@@ -78,6 +78,8 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_flag("--formula-guard", o.formulaGuard,
                    "put an apostrophe before a value starting with = + - @ tab or CR, so a "
                    "spreadsheet never runs it as a formula");
+  command.add_flag("--no-shops", o.noShops,
+                   "leave Shops products out: searches ask for personal listings only");
   command.add_flag("--resume", o.resume,
                    "continue an existing FILE of the same encoding: add to its rows, skipping the "
                    "items it holds (otherwise FILE is replaced)");

@@ -34,6 +34,7 @@ struct CollectOptions {
   bool resume = false;                // continue an existing file instead of replacing it
   bool xlsx = false;                  // also an Excel workbook of the rows at the end
   std::optional<std::string> report;  // an HTML page of the run's result
+  bool noShops = false;               // leave Shops products out of searches
 };
 
 // Declares every option of `collect` on command, writing into options. The

@@ -21,5 +21,7 @@ std::vector<Command> AddReferenceCommands(CLI::App& main);
 std::vector<Command> AddCollectCommands(CLI::App& main);
 // to-xlsx
 std::vector<Command> AddWorkbookCommands(CLI::App& main);
+// check-site
+std::vector<Command> AddCheckSiteCommands(CLI::App& main);
 
 }  // namespace brisvane::cli

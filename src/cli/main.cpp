@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   std::vector<brisvane::cli::Command> commands = brisvane::cli::AddReferenceCommands(app);
   for (auto& c : brisvane::cli::AddCollectCommands(app)) commands.push_back(std::move(c));
   for (auto& c : brisvane::cli::AddWorkbookCommands(app)) commands.push_back(std::move(c));
+  for (auto& c : brisvane::cli::AddCheckSiteCommands(app)) commands.push_back(std::move(c));
   app.footer("'brisvane-cli <command> --help' shows a command's options and their defaults.");
 
   // The arguments as UTF-8 whatever the system's code page.

@@ -26,6 +26,7 @@ bool ServerAnswered(FetchOutcome outcome) {
 bool IsJsonKind(AnswerKind kind) {
   switch (kind) {
     case AnswerKind::Item:
+    case AnswerKind::ShopProduct:
     case AnswerKind::Search:
     case AnswerKind::Profile:
     case AnswerKind::ItemList: return true;
@@ -49,13 +50,15 @@ std::uint64_t MaxAnswerBytes(AnswerKind kind) {
   }
 }
 
-bool FirstLineIsJson(const std::filesystem::path& file) {
+bool FirstLineIsJson(const std::filesystem::path& file, nlohmann::json* document) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::string line;
   std::getline(in, line);
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return nlohmann::json::accept(line);
+  if (!document) return nlohmann::json::accept(line);
+  *document = nlohmann::json::parse(line, nullptr, false);
+  return !document->is_discarded();
 }
 
 std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
@@ -68,7 +71,8 @@ std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
 }
 
 FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                               const std::filesystem::path& file, AnswerKind kind, HttpSession* session) {
+                               const std::filesystem::path& file, AnswerKind kind, HttpSession* session,
+                               nlohmann::json* document) {
   request.maxBodyBytes = MaxAnswerBytes(kind);
   request.cancel = m_cancel;
   const std::size_t fixedLines = request.headerLines.size();
@@ -88,7 +92,7 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
     }
     FetchResult result = FetchToFile(request, file, m_options, session);
     result.retries = attempt;
-    if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) && !FirstLineIsJson(file)) {
+    if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) && !FirstLineIsJson(file, document)) {
       result.outcome = FetchOutcome::CutShort;
       result.error = "the answer is not one whole JSON value";
     }

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "engine/FileMessages.h"
 #include "engine/RunHost.h"
@@ -57,6 +59,29 @@ struct ItemStats {
   int photoRetries = 0;
   int skippedInARow = 0; // items in a row that failed as an unreachable site does
   std::chrono::steady_clock::time_point downSince;  // when the first of them began
+  // Items whose answer did not read as the scan read it (their rows were
+  // written all the same), and the columns that differed.
+  int layoutMismatches = 0;
+  std::set<int> mismatchColumns;
+};
+
+// The items a run has written, or found in the file it continues: each is
+// asked for once per run, however often pages and categories repeat it.
+struct ItemLedger {
+  std::unordered_set<std::string> inFile;   // the continued file's items not met yet
+  std::unordered_set<std::string> written;  // rows of this run, and the file's items met
+  int alreadyWritten = 0;                   // items of the continued file met by a scan
+
+  // Whether the item has its row already. An item of the continued file is
+  // counted the first time a scan meets it.
+  bool Known(const std::string& id) {
+    if (written.contains(id)) return true;
+    auto it = inFile.find(id);
+    if (it == inFile.end()) return false;
+    written.insert(std::move(inFile.extract(it).value()));
+    ++alreadyWritten;
+    return true;
+  }
 };
 
 struct RunContext {
@@ -84,6 +109,7 @@ struct RunContext {
 
   RequestStats marketStats;  // search, item, seller requests
   ItemStats items;
+  ItemLedger ledger;
   RunHalt halt = RunHalt::None;
   FetchResult haltCause;  // the request that halted the run
   // With NotStored: the file that could not be written and why.
@@ -119,7 +145,13 @@ struct RunContext {
   }
 };
 
-// Handed each item ID a search or seller scan finds.
-using ItemHandler = std::function<void(RunContext&, const std::string& itemId)>;
+// An item a search or seller scan found.
+struct FoundItem {
+  std::string id;
+  bool shopProduct = false;  // a Shops product: asked at its own endpoint, never at items/get
+};
+
+// Handed each item a search or seller scan finds.
+using ItemHandler = std::function<void(RunContext&, const FoundItem&)>;
 
 }  // namespace brisvane

@@ -33,6 +33,7 @@ struct SearchConditions {
   std::string categoryNodeList;   // checked leaf positions, each followed by ","
 
   std::string brandCode;  // BrandCode
+  bool shopProducts = true;  // false: searches ask for personal listings only
 
   bool sellerMode = false;  // chkSeller
   std::string sellerId;     // txtSeller

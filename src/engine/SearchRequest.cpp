@@ -1,6 +1,8 @@
 #include "engine/SearchRequest.h"
 
+#include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "engine/JsonText.h"
 #include "engine/RunPauses.h"
@@ -12,7 +14,10 @@ constexpr std::string_view kOpening = R"({"userId":"","pageSize":120,"pageToken"
 // Where the page token's text goes in a body.
 constexpr std::size_t kPageTokenAt = kOpening.find(R"("pageToken":")") + 13;
 constexpr std::string_view kFixedConditions =
-    R"(","indexRouting":"INDEX_ROUTING_UNSPECIFIED","thumbnailTypes":[],"searchCondition":{"excludeKeyword":"","sizeId":[],"sellerId":[],"shippingFromArea":[],"shippingMethod":[],"colorId":[],"hasCoupon":false,"attributes":[],"itemTypes":[])";
+    R"(","indexRouting":"INDEX_ROUTING_UNSPECIFIED","thumbnailTypes":[],"searchCondition":{"excludeKeyword":"","sizeId":[],"sellerId":[],"shippingFromArea":[],"shippingMethod":[],"colorId":[],"hasCoupon":false,"attributes":[],"itemTypes":[)";
+// Without Shops products the site leaves them out itself, so pages and the
+// count are not spent on them.
+constexpr std::string_view kPersonalListingsOnly = R"("ITEM_TYPE_MERCARI")";
 constexpr std::string_view kClosing = R"(},"defaultDatasets":[],"serviceFrom":"suruga"})";
 
 bool AllDigits(std::string_view s) {
@@ -88,6 +93,8 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
   // The session value comes from outside: escaped so it cannot change the JSON.
   body += JsonEscape(ctx.tokens.SearchSession());
   body += kFixedConditions;
+  if (!c.shopProducts) body += kPersonalListingsOnly;
+  body += "]";
 
   if (treePosition < 0) {
     if (c.topCategory > 0) {
@@ -171,6 +178,22 @@ std::string NextPageToken(std::string_view answer) {
 
 }  // namespace
 
+std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces, const std::function<bool()>& stop) {
+  // The last "numFound" of the answer.
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    if (Trim(pieces[i]) == "numFound") {
+      if (i + 1 >= pieces.size()) return std::nullopt;
+      std::string value = TrimCopy(pieces[i + 1]);
+      RemoveAll(value, ":");
+      RemoveAll(value, "}");
+      RemoveAll(value, "\"");
+      return ToIntOrZero(Trim(value));
+    }
+    if (stop && stop()) break;
+  }
+  return std::nullopt;
+}
+
 std::string SearchBodyForPage(const std::string& body, std::string_view pageToken) {
   std::string page = body;
   // The token is JSON string text as the answer gave it: it goes in unchanged.
@@ -188,21 +211,8 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
   std::vector<std::string> pieces;
   if (!answer.empty()) SplitFields(answer, pieces);
 
-  // Result count: the last "numFound" of the answer.
-  for (std::size_t i = pieces.size(); i-- > 0;) {
-    if (Trim(pieces[i]) == "numFound") {
-      if (i + 1 < pieces.size()) {
-        std::string value = TrimCopy(pieces[i + 1]);
-        RemoveAll(value, ":");
-        RemoveAll(value, "}");
-        RemoveAll(value, "\"");
-        ctx.itemLimit = ToIntOrZero(Trim(value));
-        int count = CountFromText(ctx.conditions.count);
-        if (count < ctx.itemLimit) ctx.itemLimit = count;
-      }
-      break;
-    }
-    if (ctx.Terminated()) break;
+  if (std::optional<int> found = ScannedNumFound(pieces, [&ctx] { return ctx.Terminated(); })) {
+    ctx.itemLimit = std::min(*found, CountFromText(ctx.conditions.count));
   }
 
   if (ctx.itemLimit <= 0 || ctx.Terminated()) {
@@ -210,42 +220,111 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
     return;
   }
 
-  const ItemScan scan{"\"m", kSearchPageSize, false};
-  int handed = ScanItemPieces(ctx, pieces, scan, onItem);
-  // Further pages while the count asks for more. A page that hands on nothing
-  // or names itself as the next one ends the walk, so a broken answer cannot
-  // keep it going.
+  const ItemScan scan{"\"m", kSearchPageSize, false, true};
+  PageWalk walk;
+  walk.Add(ScanItemPieces(ctx, pieces, scan, onItem));
+  // Further pages while the count asks for more. A page that names itself as
+  // the next one ends the walk, and so do pages that bring nothing new.
   std::string token = NextPageToken(answer);
-  while (!token.empty() && handed > 0 && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
+  while (!token.empty() && walk.GoesOn() && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
     answer = FetchSearchPage(ctx, SearchBodyForPage(body, token));
     pieces.clear();
     if (!answer.empty()) SplitFields(answer, pieces);
     std::string next = NextPageToken(answer);
     token = next == token ? std::string() : std::move(next);
-    handed = ScanItemPieces(ctx, pieces, scan, onItem);
+    walk.Add(ScanItemPieces(ctx, pieces, scan, onItem));
   }
 }
 
-int ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                   const ItemHandler& onItem) {
-  int pageCount = 0;
-  for (const auto& piece : pieces) {
-    if (piece.find(R"(id":"m)") != std::string::npos) {
-      std::string_view t = Trim(piece);
-      std::size_t at = t.find(scan.idStart);
-      if (at != std::string_view::npos) {
-        std::string itemId(t.substr(at));
-        RemoveAll(itemId, "\"");
+namespace {
+
+constexpr std::string_view kObjectId = "{\"id\":\"";
+constexpr std::string_view kShopItemType = "ITEM_TYPE_BEYOND";
+// How far an item object's itemType is looked for (its name may be cut into
+// many pieces by commas).
+constexpr std::size_t kItemTypeReach = 200;
+
+// A search item object begins with its id member and goes on with sellerId;
+// the objects of brands, sizes, shops and auctions inside it do not.
+bool BeginsItemObject(const std::vector<std::string>& pieces, std::size_t i) {
+  return pieces[i].find(kObjectId) != std::string::npos && i + 1 < pieces.size() &&
+         Trim(pieces[i + 1]) == "sellerId";
+}
+
+// The itemType of the item object beginning at piece i, when it has one.
+std::optional<std::string> ItemTypeAfter(const std::vector<std::string>& pieces, std::size_t i) {
+  const std::size_t end = std::min(pieces.size(), i + kItemTypeReach);
+  for (std::size_t j = i + 1; j + 1 < end; ++j) {
+    if (BeginsItemObject(pieces, j)) break;
+    if (Trim(pieces[j]) != "itemType") continue;
+    std::string value = TrimCopy(pieces[j + 1]);
+    RemoveAll(value, ":");
+    RemoveAll(value, "\"");
+    return std::string(Trim(value));
+  }
+  return std::nullopt;
+}
+
+bool AllDigitsAfterM(std::string_view id) {
+  return id.size() > 1 && id.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// The item piece i names, if any. Personal listings are found by their
+// `id":"m`, as ever; with `shops`, also the item objects of Shops
+// products, whose IDs need not begin with "m". The itemType decides the kind
+// where the answer has it, the shape of the ID ("m" and digits) elsewhere.
+std::optional<FoundItem> ItemAt(const std::vector<std::string>& pieces, std::size_t i,
+                                const ItemScan& scan) {
+  std::string_view t = Trim(pieces[i]);
+  FoundItem item;
+  if (pieces[i].find(R"(id":"m)") != std::string::npos) {
+    // The shop object of a Shops product ({id}) is a member's value, never
+    // an item: its storefront ID may begin with "m" too.
+    if (scan.shops && t.starts_with(":{")) return std::nullopt;
+    std::size_t at = t.find(scan.idStart);
+    if (at == std::string_view::npos) return std::nullopt;
+    item.id = std::string(t.substr(at));
+  } else if (scan.shops && BeginsItemObject(pieces, i)) {
+    item.id = std::string(t.substr(t.rfind(kObjectId) + kObjectId.size()));
+  } else {
+    return std::nullopt;
+  }
+  RemoveAll(item.id, "\"");
+  if (item.id.empty()) return std::nullopt;
+  if (scan.shops) {
+    std::optional<std::string> type = ItemTypeAfter(pieces, i);
+    item.shopProduct = type ? *type == kShopItemType : !AllDigitsAfterM(item.id);
+    // An object of another type whose ID does not begin with "m" is no item of ours.
+    if (!item.shopProduct && item.id.front() != 'm') return std::nullopt;
+  }
+  return item;
+}
+
+}  // namespace
+
+PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
+                        const ItemHandler& onItem) {
+  PageScan page;
+  // An ID twice on this page is handed on twice, as ever; one
+  // written on an earlier page, in an earlier category or in the continued
+  // file is not asked for again and does not count.
+  std::unordered_set<std::string> handedHere;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (std::optional<FoundItem> item = ItemAt(pieces, i, scan)) {
+      ++page.found;
+      const bool wanted = !item->shopProduct || ctx.conditions.shopProducts;
+      if (wanted && (handedHere.contains(item->id) || !ctx.ledger.Known(item->id))) {
+        handedHere.insert(item->id);
         ++ctx.itemsDone;
-        ++pageCount;
+        ++page.handed;
         ShowRunStatus(ctx);
         if (scan.stepProgress) ctx.host.StepProgress();
-        onItem(ctx, itemId);
+        onItem(ctx, *item);
       }
     }
-    if (pageCount >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
+    if (page.handed >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
   }
-  return pageCount;
+  return page;
 }
 
 }  // namespace brisvane

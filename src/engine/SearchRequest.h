@@ -1,8 +1,11 @@
 #pragma once
 // One search per category: the request body, the post, the result count and
 // the item IDs of the result pages.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/RunContext.h"
 
@@ -18,6 +21,12 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition);
 // The body of a later page: body (a first page's) asking for pageToken.
 std::string SearchBodyForPage(const std::string& body, std::string_view pageToken);
 
+// The result count of a search answer's pieces: the value after its last
+// "numFound" piece (0 when that is no number); nothing without one. stop is
+// asked between pieces.
+std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces,
+                                   const std::function<bool()>& stop = {});
+
 // Posts body, reads the count, caps it and hands each item ID to onItem,
 // following the next page while the count asks for more.
 void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem);
@@ -27,12 +36,38 @@ struct ItemScan {
   std::string_view idStart;    // where the ID begins in a trimmed item piece ("\"m" or "m")
   int pageLimit = 0;           // items one answer holds at most
   bool stepProgress = false;   // advance the bar per item
+  bool shops = false;          // the list may hold Shops products (search answers)
 };
 
-// Hands on the item IDs of pieces holding `id":"m`, counting ctx.itemsDone,
-// until the page limit, ctx.itemLimit or a cancel. Returns the items handed on.
-int ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                   const ItemHandler& onItem);
+// What one page's scan met.
+struct PageScan {
+  int found = 0;   // items the page names
+  int handed = 0;  // items handed on: new to the run, or repeated on this page
+};
+
+// The pages of one list: it ends at a page that names no item at all, or
+// after three pages in a row that bring nothing new (a site that repeats
+// itself forever must not cost a request per item it lists).
+class PageWalk {
+ public:
+  static constexpr int kQuietPagesEnd = 3;
+  void Add(const PageScan& page) {
+    m_empty = page.found == 0;
+    m_quiet = page.handed > 0 ? 0 : m_quiet + 1;
+  }
+  bool GoesOn() const { return !m_empty && m_quiet < kQuietPagesEnd; }
+
+ private:
+  bool m_empty = false;
+  int m_quiet = 0;
+};
+
+// Hands on the items of pieces holding `id":"m` (and, for search answers, of
+// Shops products), counting ctx.itemsDone, until the page limit,
+// ctx.itemLimit or a cancel. Items the run has written already are passed
+// over without counting.
+PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
+                        const ItemHandler& onItem);
 
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);

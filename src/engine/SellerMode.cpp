@@ -1,5 +1,6 @@
 #include "engine/SellerMode.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -48,6 +49,19 @@ std::optional<long long> NextPagerId(std::string_view answer) {
 
 }  // namespace
 
+std::optional<int> ScannedSellItems(const std::vector<std::string>& pieces, const std::function<bool()>& stop) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (Trim(pieces[i]) == "num_sell_items" && i + 1 < pieces.size()) {
+      std::string value = TrimCopy(pieces[i + 1]);
+      RemoveAll(value, ":");
+      auto n = ParseInteger(Trim(value));
+      return (n && *n >= INT_MIN && *n <= INT_MAX) ? static_cast<int>(*n) : 0;
+    }
+    if (stop && stop()) break;
+  }
+  return std::nullopt;
+}
+
 void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   ctx.itemLimit = 0;
   ctx.itemsDone = 0;
@@ -55,17 +69,8 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
 
   std::vector<std::string> pieces =
       PiecesOf(FetchAnswer(ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId)));
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (Trim(pieces[i]) == "num_sell_items" && i + 1 < pieces.size()) {
-      std::string value = TrimCopy(pieces[i + 1]);
-      RemoveAll(value, ":");
-      auto n = ParseInteger(Trim(value));
-      ctx.itemLimit = (n && *n >= INT_MIN && *n <= INT_MAX) ? static_cast<int>(*n) : 0;
-      int count = CountFromText(ctx.conditions.count);
-      if (count < ctx.itemLimit) ctx.itemLimit = count;
-      break;
-    }
-    if (ctx.Terminated()) break;
+  if (std::optional<int> listed = ScannedSellItems(pieces, [&ctx] { return ctx.Terminated(); })) {
+    ctx.itemLimit = std::min(*listed, CountFromText(ctx.conditions.count));
   }
   if (ctx.itemLimit <= 0 || ctx.Terminated()) return;
 
@@ -75,16 +80,18 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   // The bar follows the items here, as it follows the categories of a search.
   const ItemScan scan{"m", kSellerPageSize, true};
   std::string answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
-  int handed = ScanItemPieces(ctx, PiecesOf(answer), scan, onItem);
+  PageWalk walk;
+  walk.Add(ScanItemPieces(ctx, PiecesOf(answer), scan, onItem));
   // Further pages while the count asks for more. Pager IDs fall from page to
-  // page; one that does not, or a page that hands on nothing, ends the walk.
+  // page; one that does not ends the walk, and so do pages that bring
+  // nothing new.
   std::optional<long long> previous;
-  while (handed > 0 && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
+  while (walk.GoesOn() && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
     std::optional<long long> next = NextPagerId(answer);
     if (!next || (previous && *next >= *previous)) break;
     previous = next;
     answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId, *next));
-    handed = ScanItemPieces(ctx, PiecesOf(answer), scan, onItem);
+    walk.Add(ScanItemPieces(ctx, PiecesOf(answer), scan, onItem));
   }
 }
 

@@ -106,6 +106,10 @@ std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId) {
   return c.apiBase + std::string(kItemDetailPath) + PercentEncode(itemId);
 }
 
+std::string ShopProductUrl(const ServiceConfig& c, std::string_view productId) {
+  return c.apiBase + std::string(kShopProductPath) + PercentEncode(productId) + std::string(kShopProductQuery);
+}
+
 std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId) {
   return c.apiBase + std::string(kSellerProfilePath) + PercentEncode(sellerId);
 }
@@ -131,6 +135,14 @@ std::string ItemPageUrl(const ServiceConfig& c, std::string_view itemId) {
 
 std::string SellerPageUrl(const ServiceConfig& c, std::string_view sellerId) {
   return c.itemPageBase + "/user/profile/" + std::string(sellerId);
+}
+
+std::string ShopProductPageUrl(const ServiceConfig& c, std::string_view productId) {
+  return c.itemPageBase + "/shops/product/" + std::string(productId);
+}
+
+std::string ShopProfilePageUrl(const ServiceConfig& c, std::string_view shopId) {
+  return c.itemPageBase + "/shops/profile/" + std::string(shopId);
 }
 
 }  // namespace endpoints

@@ -44,12 +44,16 @@ inline constexpr std::string_view kItemDetailPath = "/items/get?id=";
 inline constexpr std::string_view kSellerProfilePath = "/users/get_profile?_user_format=profile&user_id=";
 inline constexpr std::string_view kSellerItemsPath =
     "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=";
+inline constexpr std::string_view kShopProductPath = "/v1/marketplaces/shops/products/";
+inline constexpr std::string_view kShopProductQuery = "?view=FULL&imageType=JPEG";
 inline constexpr std::string_view kBrandListPath = "/master/get_item_brands";
 inline constexpr std::string_view kCategoryPagePath = "/jp/category/";
 
 std::string SearchUrl(const ServiceConfig& c);
 std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId);
 std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId);
+// A Shops product, asking for its photos as JPEG.
+std::string ShopProductUrl(const ServiceConfig& c, std::string_view productId);
 // The first page of a seller's item list, or the page after the item whose
 // pager ID is maxPagerId.
 std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId,
@@ -61,6 +65,8 @@ std::string ItemPageRoot(const ServiceConfig& c);
 // Written into the CSV file, never requested.
 std::string ItemPageUrl(const ServiceConfig& c, std::string_view itemId);
 std::string SellerPageUrl(const ServiceConfig& c, std::string_view sellerId);
+std::string ShopProductPageUrl(const ServiceConfig& c, std::string_view productId);
+std::string ShopProfilePageUrl(const ServiceConfig& c, std::string_view shopId);
 
 }  // namespace endpoints
 }  // namespace brisvane

@@ -102,12 +102,13 @@ FetchResult HttpFetch::GetToFile(const std::string& url, const std::filesystem::
 }
 
 FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
-                                           const HeaderMaker& extraHeader, AnswerKind kind) {
+                                           const HeaderMaker& extraHeader, AnswerKind kind,
+                                           nlohmann::json* document) {
   HttpRequest request;
   request.url = url;
   request.userAgent = DrawAgent();
   request.headerLines = JsonGetHeaderLines(m_referer);
-  return Perform(std::move(request), extraHeader, file, kind);
+  return Perform(std::move(request), extraHeader, file, kind, document);
 }
 
 FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
@@ -117,7 +118,7 @@ FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::fi
 
 FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
                                   const std::string& requestPath, const std::string& referrer,
-                                  const HeaderMaker& extraHeader) {
+                                  const HeaderMaker& extraHeader, nlohmann::json* document) {
   HttpRequest request;
   request.method = "POST";
   request.url = m_apiBase + requestPath;
@@ -127,7 +128,7 @@ FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem
   request.referer = referrer;
   request.headerLines = JsonPostHeaderLines();
   request.body = body;
-  return Perform(std::move(request), extraHeader, file, AnswerKind::Search);
+  return Perform(std::move(request), extraHeader, file, AnswerKind::Search, document);
 }
 
 FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
@@ -148,7 +149,7 @@ FetchResult HttpFetch::GetPlainWith(const std::string& url, const std::filesyste
   request.zeroByteRule = false;
   request.redirects = RedirectRule::AnyHost;
   request.newFileOnly = true;
-  return Perform(std::move(request), {}, file, AnswerKind::Photo, session);
+  return Perform(std::move(request), {}, file, AnswerKind::Photo, session, nullptr);
 }
 
 std::vector<FetchResult> HttpFetch::GetPlainAll(const std::vector<PlainDownload>& downloads) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/ScratchFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Pacer.h"
@@ -42,7 +44,7 @@ UserAgentGenerator& ProcessUserAgents();
 
 // What an answer is: it sets the size limit and whether the first line must be
 // one whole JSON value.
-enum class AnswerKind { Item, Search, Profile, ItemList, BrandList, CategoryPage, TokenFile, Photo };
+enum class AnswerKind { Item, ShopProduct, Search, Profile, ItemList, BrandList, CategoryPage, TokenFile, Photo };
 
 // The largest body accepted for a kind, in bytes.
 std::uint64_t MaxAnswerBytes(AnswerKind kind);
@@ -67,15 +69,18 @@ class HttpFetch {
   // GET with the HTML header block.
   FetchResult GetToFile(const std::string& url, const std::filesystem::path& file, AnswerKind kind);
   // GET with the JSON header block followed by the caller's extra header line.
+  // With a document, the check that the answer is one whole JSON value is the
+  // parse that fills it: a caller that reads the values parses the answer once.
   FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
-                                  const HeaderMaker& extraHeader, AnswerKind kind);
+                                  const HeaderMaker& extraHeader, AnswerKind kind,
+                                  nlohmann::json* document = nullptr);
   FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
                                   const std::string& extraHeader, AnswerKind kind);
   // HTTP/1.0 POST of a search to a path on the API host with the JSON POST
   // header block.
   FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,
                          const std::string& requestPath, const std::string& referrer,
-                         const HeaderMaker& extraHeader);
+                         const HeaderMaker& extraHeader, nlohmann::json* document = nullptr);
   FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,
                          const std::string& requestPath, const std::string& referrer,
                          const std::string& extraHeader);
@@ -103,10 +108,13 @@ class HttpFetch {
 
  private:
   FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                      const std::filesystem::path& file, AnswerKind kind, HttpSession* session);
+                      const std::filesystem::path& file, AnswerKind kind, HttpSession* session,
+                      nlohmann::json* document);
   FetchResult Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                      const std::filesystem::path& file, AnswerKind kind) {
-    return Perform(std::move(request), extraHeader, file, kind, m_session ? &*m_session : nullptr);
+                      const std::filesystem::path& file, AnswerKind kind,
+                      nlohmann::json* document = nullptr) {
+    return Perform(std::move(request), extraHeader, file, kind, m_session ? &*m_session : nullptr,
+                   document);
   }
   FetchResult GetPlainWith(const std::string& url, const std::filesystem::path& file, HttpSession* session);
   std::string DrawAgent();
@@ -134,9 +142,9 @@ bool OneByOneDownloads();
 std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
                                     std::chrono::system_clock::time_point now);
 
-// Whether the file's first line is one whole JSON value (read without
-// building a tree).
-bool FirstLineIsJson(const std::filesystem::path& file);
+// Whether the file's first line is one whole JSON value: read without
+// building a tree, or parsed into document when one is given.
+bool FirstLineIsJson(const std::filesystem::path& file, nlohmann::json* document = nullptr);
 
 // The header blocks, as lines without line ends (exposed for tests).
 std::vector<std::string> HtmlHeaderLines();

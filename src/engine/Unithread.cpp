@@ -8,6 +8,7 @@
 #include "engine/SellerMode.h"
 #include "engine/StartChecks.h"
 #include "export/CsvWriter.h"
+#include "export/ItemAnswer.h"
 #include "export/PhotoSaver.h"
 #include "export/ProcessItem.h"
 #include "platform/PathText.h"
@@ -44,6 +45,10 @@ void TMyThread::Execute() {
   m_setup.files.Close();
   m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
   m_skippedItems.store(m_summary.items.skipped);
+  if (m_summary.items.layoutMismatches > 0) {
+    const auto& columns = m_summary.items.mismatchColumns;
+    m_layoutLine = LayoutMismatchLine(m_summary.items.layoutMismatches, {columns.begin(), columns.end()});
+  }
   m_workerRunning.store(false);
   m_terminate.store(true);
   m_setup.host.NotifyRunEnd();
@@ -72,15 +77,11 @@ void TMyThread::RunCollection() {
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
   if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
-  ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const std::string& itemId) {
-    if (m_setup.files.writtenIds.contains(itemId)) {
-      // Continuing a file: its row is there already.
-      ++m_summary.alreadyWritten;
-      m_resultCode.store(kResultRows);
-      return;
-    }
-    if (ProcessItem(run, csv, itemId)) {
+  ctx.ledger.inFile = std::move(m_setup.files.writtenIds);
+  ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const FoundItem& item) {
+    if (ProcessItem(run, csv, item)) {
       ++m_summary.rows;
+      run.ledger.written.insert(item.id);
       m_resultCode.store(kResultRows);
     } else if (csv.Failure()) {
       writeFailed();
@@ -122,9 +123,12 @@ void TMyThread::RunCollection() {
   }
   m_summary.requests = ctx.marketStats;
   m_summary.items = ctx.items;
+  m_summary.alreadyWritten = ctx.ledger.alreadyWritten;
   m_summary.halt = ctx.halt;
   m_summary.haltCause = ctx.haltCause;
 }
+
+std::string TMyThread::LayoutLine() const { return m_layoutLine; }
 
 int ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
@@ -134,6 +138,7 @@ int ResultOfRun(const RunSummary& s) {
     case RunHalt::NotStored: return kResultOutputFailed;
     case RunHalt::None: break;
   }
+  if (s.items.layoutMismatches > 0) return kResultLayoutChanged;
   if (s.items.skipped > 0) return kResultPartial;
   if (s.rows > 0 || s.alreadyWritten > 0) return kResultRows;
   return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;

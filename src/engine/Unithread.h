@@ -18,6 +18,7 @@ enum RunResult : int {
   kResultRows = 1,           // at least one row written
   kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
   kResultRefused = 5,        // the marketplace answered 401 or 403: the run stopped at once
+  kResultLayoutChanged = 6,  // rows written, but answers did not read as the scan read them
   kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
   kResultUnreachable = 9,    // every request failed, a search or three items in a row
                              // failed after their retries, or a search was answered
@@ -71,6 +72,9 @@ class TMyThread {
   int ResultCode() const { return m_resultCode.load(); }
   // Items skipped for want of a complete answer; final once the end call came.
   int SkippedItems() const { return m_skippedItems.load(); }
+  // The end-of-run line about answers whose layout changed, or empty; final
+  // once the end call came.
+  std::string LayoutLine() const;
   // Waits for the thread to end (after NotifyRunEnd has returned).
   void Join();
   // Valid once Join() has returned.
@@ -96,6 +100,7 @@ class TMyThread {
   std::string m_failureMessage;
   std::string m_failureSystemText;
   std::string m_haltMessage;
+  std::string m_layoutLine;  // written before the end call, read after it
   std::thread m_thread;
 };
 

@@ -94,6 +94,10 @@ Key KeyOf(std::string_view piece) {
 // Trim, the removals in order, trim again, then the JSON escapes left in the
 // text. The quote removal keeps an escaped quote: it belongs to the text.
 std::string Cleaned(std::string_view piece, std::initializer_list<std::string_view> removals) {
+  std::string_view raw = Trim(piece);
+  // A null member leaves its cell empty, never "null".
+  while (!raw.empty() && (raw.back() == '}' || raw.back() == ']')) raw.remove_suffix(1);
+  if (raw == ":null") return {};
   std::string value(Trim(piece));
   for (std::string_view r : removals) {
     if (r == kQuote) {
@@ -119,7 +123,9 @@ std::optional<std::string> FirstMemberValue(std::string_view piece, std::string_
   std::string value(t.substr(at));
   RemoveAll(value, ":");
   RemoveAll(value, marker);
-  return std::string(Trim(value));
+  // A number sent as quoted text keeps its digits only.
+  RemoveUnescapedQuotes(value);
+  return DecodeJsonEscapes(Trim(value));
 }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
@@ -192,7 +198,8 @@ class Extractor {
         }
         break;
       case Key::Price:
-        if (Has(i, 1)) r[col::Price] = Cleaned(Piece(i + 1), {":"});
+        // A price sent as quoted text keeps its digits only.
+        if (Has(i, 1)) r[col::Price] = Cleaned(Piece(i + 1), {":", kQuote});
         break;
       // root_category_name closes the category object in every layout, so its
       // piece carries the brace; category names never hold one.
@@ -203,7 +210,7 @@ class Extractor {
         if (Has(i, 1)) r[col::Category2] = Cleaned(Piece(i + 1), {kColonQuote, kQuote, "}"});
         break;
       case Key::ItemCategory:
-        if (Has(i, 3)) r[col::Category3] = Cleaned(Piece(i + 3), {kColonQuote, kQuote});
+        if (Has(i, 3) && OpensObject(i)) r[col::Category3] = Cleaned(Piece(i + 3), {kColonQuote, kQuote});
         break;
       case Key::ItemBrand: ObjectName(i, col::Brand); break;
       case Key::ItemSize: ObjectName(i, col::Size); break;
@@ -231,9 +238,13 @@ class Extractor {
     }
   }
 
+  // Whether the key at i has an object for its value: a null (no brand, no
+  // size) has no name at +3, only the next member's text.
+  bool OpensObject(std::size_t i) const { return Has(i, 1) && Trim(Piece(i + 1)).starts_with(":{"); }
+
   // An object member whose second member is its name: piece +3.
   bool ObjectName(std::size_t i, int column) {
-    if (!Has(i, 3)) return false;
+    if (!Has(i, 3) || !OpensObject(i)) return false;
     m_record[column] = Cleaned(Piece(i + 3), {kColonQuote, kQuote, "}"});
     return true;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// Field extraction from an item answer: the answer is never parsed as JSON,
-// the fields are found by key pieces at fixed distances (the marketplace's
-// member order), then cleaned by removing markers; the JSON escapes left in a
-// text column are decoded last.
+// Field extraction from an item answer: the fields are found by key pieces at
+// fixed distances (the marketplace's member order), then cleaned by removing
+// markers; the JSON escapes left in a text column are decoded last. The
+// extraction never builds a JSON tree; the item step compares its result with
+// one (ItemAnswer.h) to notice a changed layout.
 #include <atomic>
 #include <optional>
 #include <string>

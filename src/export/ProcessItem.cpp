@@ -3,9 +3,13 @@
 #include <chrono>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/RunPauses.h"
+#include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
 #include "export/PhotoSaver.h"
+#include "export/ShopProduct.h"
 
 namespace brisvane {
 namespace {
@@ -40,27 +44,59 @@ void SkipItem(RunContext& ctx, const FetchResult& r, Clock::time_point itemStart
   }
 }
 
+// The row of a personal listing: the scan's fields, with the texts taken
+// whole from the JSON values and the scan compared with them.
+std::optional<ItemRecord> PersonalListing(RunContext& ctx, const nlohmann::json& answer,
+                                          const std::string& line, const std::string& itemId) {
+  std::vector<std::string> pieces;
+  SplitFields(Trim(line), pieces);
+  ctx.pacer.Pause(pauses::kAfterItemRead);
+  const nlohmann::json* data = ItemData(answer);
+  if (!data) return std::nullopt;
+  std::optional<ItemRecord> record = ExtractItem(pieces, itemId, ctx.config, ctx.terminate);
+  // A scan cut short by a cancel writes no row and says nothing of the layout.
+  if (!record || ctx.Terminated()) return record;
+  const std::vector<int> mismatches = LayoutMismatches(*data, *record);
+  if (!mismatches.empty()) {
+    ++ctx.items.layoutMismatches;
+    ctx.items.mismatchColumns.insert(mismatches.begin(), mismatches.end());
+  }
+  TakeWholeTexts(*data, *record);
+  return record;
+}
+
 }  // namespace
 
-bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
+bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
   const auto started = Clock::now();
-  const std::string url = endpoints::ItemDetailUrl(ctx.config, itemId);
+  const std::string& itemId = item.id;
+  const std::string url = item.shopProduct ? endpoints::ShopProductUrl(ctx.config, itemId)
+                                           : endpoints::ItemDetailUrl(ctx.config, itemId);
   // A request that fails leaves no file behind, so an older answer can never
   // be read as this item's.
   ctx.scratch.Clear();
+  // Parsed once, by the check that the answer is whole.
+  nlohmann::json answer;
   FetchResult r = ctx.http.GetToFileWithHeader(
       url, ctx.scratch.Path(),
       [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::ItemDetail, "GET", url); },
-      AnswerKind::Item);
+      item.shopProduct ? AnswerKind::ShopProduct : AnswerKind::Item, &answer);
   ctx.Record(r);
   ctx.pacer.Pause(pauses::kAfterItem);
   if (ctx.Terminated()) return false;  // cancelled or refused: no row for this item
 
+  // A Shops product is gone when the endpoint says "not found" (gRPC code 5);
+  // any other 404 there is a failed request.
+  if (r.outcome == FetchOutcome::Gone && item.shopProduct &&
+      !IsShopProductNotFound(ctx.scratch.FirstLine().value_or(std::string()))) {
+    r.outcome = FetchOutcome::ClientError;
+  }
   if (r.outcome == FetchOutcome::Gone) {
     // The listing existed when it was found: its row keeps the ID and the page.
     SiteAnswered(ctx);
     ++ctx.items.gone;
-    return csv.WriteRow(BareItemRecord(itemId, ctx.config));
+    return csv.WriteRow(item.shopProduct ? BareShopProductRecord(itemId, ctx.config)
+                                         : BareItemRecord(itemId, ctx.config));
   }
   if (!r.Succeeded()) {
     SkipItem(ctx, r, started);
@@ -70,14 +106,21 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const std::string& itemId) {
 
   std::optional<std::string> line = ctx.scratch.FirstLine();
   if (!line) return false;
-  std::vector<std::string> pieces;
-  SplitFields(Trim(*line), pieces);
-  ctx.pacer.Pause(pauses::kAfterItemRead);
+  std::optional<ItemRecord> record;
+  if (item.shopProduct) {
+    ctx.pacer.Pause(pauses::kAfterItemRead);
+    record = ExtractShopProduct(answer, itemId, ctx.config);
+  } else {
+    record = PersonalListing(ctx, answer, *line, itemId);
+  }
+  if (ctx.Terminated()) return false;
+  if (!record) {
+    // No item in the answer: skipped like a cut answer, never a row.
+    SkipItem(ctx, r, started);
+    return false;
+  }
 
-  std::optional<ItemRecord> record = ExtractItem(pieces, itemId, ctx.config, ctx.terminate);
-  if (!record) return false;
-
-  if (!ctx.Terminated()) SavePhotos(ctx, *record);
+  SavePhotos(ctx, *record);
 
   if (ctx.Terminated() || (*record)[col::ItemId].empty()) return false;
   return csv.WriteRow(*record);

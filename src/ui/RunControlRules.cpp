@@ -93,7 +93,11 @@ void WindowRules::btnActionClick() {
   const auto chosen = AskOutputFile(OutputPath);
   if (!chosen) return;
   OutputPath = chosen->path;
-  const CsvFormat format = CsvFormatFromSettings(ProfileFile(m_paths.SettingsFile()));
+  const ProfileFile settings(m_paths.SettingsFile());
+  const CsvFormat format = CsvFormatFromSettings(settings);
+  SearchConditions conditions = Conditions();
+  // Shops=0: searches ask for personal listings only (no control of its own).
+  conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
   RunFilesOpened opened =
       OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start, format.encoding);
   if (!opened.files) {
@@ -102,7 +106,7 @@ void WindowRules::btnActionClick() {
   }
 
   LockWindow();
-  if (!m_run) StartWorker(Conditions(), std::move(*opened.files), format);
+  if (!m_run) StartWorker(std::move(conditions), std::move(*opened.files), format);
 }
 
 // The save dialog, then ".csv" added where missing. An existing file that
@@ -221,6 +225,7 @@ void WindowRules::btnCancelClick() {
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
+    const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
     if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
     if (result == kResultUnreachable || result == kResultRefused) {
       // The cause and address, when the site stopped the run.
@@ -232,9 +237,9 @@ void WindowRules::btnCancelClick() {
       case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
       case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
       case kResultRefused: EndState = RunEndState::AccessRefused; break;
-      default: break;  // rows, or partial: the completion question
+      default: break;  // rows, partial or a changed layout: the completion question
     }
-    FinishRun(EndState, skipped);
+    FinishRun(EndState, skipped, layoutLine);
     return;
   }
   if (EndState == RunEndState::CloseRequested && running) {
@@ -246,7 +251,7 @@ void WindowRules::btnCancelClick() {
   FinishRun(EndState);
 }
 
-void WindowRules::FinishRun(RunEndState state, int skippedItems) {
+void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::string& layoutLine) {
   RestoreCursor();
   switch (state) {
     case RunEndState::RunOk: {
@@ -254,6 +259,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems) {
       m_view.Alert();
       std::string question = kCompletedQuestion;
       if (skippedItems > 0) question += "\n" + messages::SkippedItemsLine(skippedItems);
+      if (!layoutLine.empty()) question += "\n" + layoutLine;
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {

@@ -109,7 +109,7 @@ class WindowRules {
   void btnCancelClick();  // also the end of every run
   void btnClearClick();
   // skippedItems: items of a finished run that wrote no row for want of an answer.
-  void FinishRun(RunEndState state, int skippedItems = 0);
+  void FinishRun(RunEndState state, int skippedItems = 0, const std::string& layoutLine = {});
   void LockWindow();
   void UnlockWindow();
   // The run's worker has not made its end call yet (it may not even have

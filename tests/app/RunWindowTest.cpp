@@ -26,6 +26,7 @@
 #include "e2e/RunFixture.h"
 #include "engine/StartChecks.h"
 #include "support/SmallDisk.h"
+#include "support/ShiftedAnswer.h"
 
 namespace brisvane::test {
 namespace {
@@ -324,6 +325,27 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   ExpectUnlocked();
 }
 
+// An answer whose layout no longer reads as the scan reads it: the row is
+// written, and the completion question says so.
+TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
+  OpenRunWindow();
+  TypeCount("1");
+  const std::string answer =
+      test::WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
+  m_sim->Sim().AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
+    sim::SimResponse r;
+    r.body = answer;
+    return r;
+  }, sim::RouteKind::Api);
+  Start(OutFile("shifted.csv"));
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, std::string(kCompletedQuestion) +
+                                    "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
+                                    "サイトの形式が変わった可能性があります。");
+}
+
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
   OpenRunWindow();
   TypeCount("1");
@@ -528,7 +550,8 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     m_window.reset();
     m_prompter.Forget();
     OpenRunWindow();
-    TypeCount("4");
+    // Continued, the file's two items do not count: two more make the four.
+    TypeCount(answer == PromptAnswer::Yes ? "2" : "4");
     std::ofstream(OutFile("part.csv").toStdString(), std::ios::binary) << twoRows;
     m_prompter.AnswerSaveFile(OutFile("part.csv").toStdString());
     m_prompter.AnswerMessage(answer);  // continue the file?

@@ -333,7 +333,8 @@ TEST_F(CollectCommand, Resume) {
   std::size_t twoRows = 0;
   for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
   std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
-  CliRun run = Collect("--count 4 --resume");
+  // The file's two items do not count: two more make the four.
+  CliRun run = Collect("--count 2 --resume");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
   ASSERT_FALSE(run.lines.empty());

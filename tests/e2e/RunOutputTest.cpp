@@ -49,7 +49,8 @@ std::optional<std::vector<Record>> ReadQuotedCsv(std::string_view bytes) {
   return records;
 }
 
-// Every item request answers this frozen listing with `from` replaced by `to`.
+// Every item request answers this frozen listing (under the ID asked for)
+// with `from` replaced by `to`.
 void AnswerItemsWith(RunFixture& f, const std::vector<std::pair<std::string, std::string>>& edits) {
   std::string body = ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json");
   for (const auto& [from, to] : edits) {
@@ -57,9 +58,11 @@ void AnswerItemsWith(RunFixture& f, const std::vector<std::pair<std::string, std
     ASSERT_NE(at, std::string::npos) << from;
     body.replace(at, from.size(), to);
   }
-  f.sim->AddRoute("GET", "/items/get", [body](const sim::SimRequest&) {
+  f.sim->AddRoute("GET", "/items/get", [body](const sim::SimRequest& request) {
     sim::SimResponse r;
     r.body = body;
+    const std::string id = R"("id":"m27103948571")";
+    r.body.replace(r.body.find(id), id.size(), R"("id":")" + request.QueryParam("id").value_or("") + "\"");
     return r;
   });
 }
@@ -129,7 +132,8 @@ TEST(RunOutput, Resume) {
     std::ofstream(out, std::ios::binary) << c.before;
     f.start = OutputStart::Continue;
     SearchConditions conditions;
-    conditions.count = "4";
+    // The file's items are passed over without counting: two more make the four.
+    conditions.count = "2";
     const RunOutcome run = f.Run(conditions);
     EXPECT_EQ(run.resultCode, kResultRows);
     EXPECT_EQ(run.csv, whole);

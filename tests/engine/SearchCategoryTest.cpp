@@ -50,6 +50,7 @@ struct SearchRun {
   std::atomic<bool> terminate{false};
   RunContext ctx{config, conditions, http, scratch, pacer, tokens, host, terminate};
   std::vector<std::string> handed;
+  std::vector<std::string> shopProducts;  // the handed items that are Shops products
   std::function<void(const std::string&)> onItem;
 
   // Searches all categories (or the top category at list position top).
@@ -57,9 +58,11 @@ struct SearchRun {
     conditions.topCategory = top;
     conditions.topCategoryText = top > 0 ? "レディース" : "";
     std::string body = BuildSearchBody(ctx, -1);
-    SearchCategory(ctx, body, [this](RunContext&, const std::string& id) {
-      handed.push_back(id);
-      if (onItem) onItem(id);
+    SearchCategory(ctx, body, [this](RunContext& run, const FoundItem& item) {
+      handed.push_back(item.id);
+      run.ledger.written.insert(item.id);  // as the worker records a written row
+      if (item.shopProduct) shopProducts.push_back(item.id);
+      if (onItem) onItem(item.id);
     });
   }
 };
@@ -80,9 +83,8 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
   const std::vector<Case> cases = {
       {"250 found, count 10", "250", "10", "", 0, 120, 10, 10},
       {"3 found, count 10", "3", "10", "", 0, 120, 3, 3},
-      // Shop products count in numFound but have no item ID.
       {"count not a number: no cap", std::nullopt, "x1", "", 0, 120, kCatalogListings + kShopProducts,
-       kCatalogListings},
+       kCatalogListings + kShopProducts},
       {"a page longer than 120 still stops at 120", std::nullopt, "120", "まとめ出品", 500, 150, 120, 120},
   };
   for (const auto& c : cases) {
@@ -258,13 +260,14 @@ TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
   SimServer server(Options(GetParam()));
   sim::SearchTweaks tweaks;
   tweaks.repeatIds = {"m27103948571"};
+  tweaks.numFound = "100";  // the repeat is not cut off by the count
   server->SetSearchTweaks(tweaks);
   SearchRun run(server);
   run.conditions.count = "100";
   run.Search();
   EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 2);
   EXPECT_EQ(run.handed.back(), "m27103948571");
-  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + 1));
+  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + kShopProducts + 1));
 }
 
 // The one pause of a search: 500 ms, after the request was answered and
@@ -281,6 +284,93 @@ TEST_P(SearchCategoryTest, PausesHalfASecondAfterTheRequest) {
   EXPECT_EQ(run.pacer.Pauses(), (std::vector<long long>{500}));
   EXPECT_EQ(requestsAtPause, (std::vector<std::size_t>{1}));
   EXPECT_EQ(pausesAtItem, (std::vector<std::size_t>{1, 1}));
+}
+
+// Shops products are found beside the personal listings in both layouts, as
+// Shops products; their storefront objects are never taken for items.
+TEST_P(SearchCategoryTest, ShopsProductsAreHandedOnAsShopsProducts) {
+  sim::MarketSimOptions options = Options(GetParam(), 6);
+  options.generatedShopProducts = 2;
+  SimServer server(options);
+  SearchRun run(server);
+  run.Search();
+  const std::set<std::string> shops(run.shopProducts.begin(), run.shopProducts.end());
+  EXPECT_EQ(shops.size(), 4u);
+  EXPECT_TRUE(shops.contains("2Zk8PqT6wYbN3cRz5LmQ9v"));
+  EXPECT_TRUE(shops.contains("7Hd2LsN9qW4eRt6YbV1xKp"));
+  EXPECT_EQ(run.shopProducts.size(), shops.size());
+  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + 6 + 4));
+  for (const auto& id : run.handed) {
+    EXPECT_TRUE(shops.contains(id) || id.rfind("m", 0) == 0) << id;
+    EXPECT_NE(id, "Xq3vT8bW2nL5kR7pZ9aD4c");  // a storefront
+  }
+  auto body = server->RequestsTo("/v2/entities:search").at(0).body;
+  EXPECT_NE(body.find(R"("itemTypes":[],)"), std::string::npos);
+}
+
+TEST_P(SearchCategoryTest, WithoutShopsTheSearchAsksForPersonalListingsOnly) {
+  SimServer server(Options(GetParam()));
+  SearchRun run(server);
+  run.conditions.shopProducts = false;
+  run.Search();
+  EXPECT_TRUE(run.shopProducts.empty());
+  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings));
+  EXPECT_EQ(run.ctx.itemLimit, kCatalogListings) << "the count is not spent on Shops products";
+  auto body = server->RequestsTo("/v2/entities:search").at(0).body;
+  EXPECT_NE(body.find(R"("itemTypes":["ITEM_TYPE_MERCARI"],)"), std::string::npos);
+}
+
+// The site's pages drift: an item of page 1 again on page 2 is not handed on
+// again, does not count, and the count reaches the last new item.
+TEST_P(SearchCategoryTest, ItemRepeatedOnALaterPageIsHandedOnOnce) {
+  SimServer server(Options(GetParam(), 25));
+  sim::SearchTweaks tweaks;
+  tweaks.pageSize = 10;
+  tweaks.overlap = 1;
+  server->SetSearchTweaks(tweaks);
+  SearchRun run(server);
+  run.conditions.count = "25";
+  run.conditions.keyword = "まとめ出品";
+  run.Search();
+  EXPECT_EQ(run.handed.size(), 25u);
+  EXPECT_EQ(std::set<std::string>(run.handed.begin(), run.handed.end()).size(), 25u);
+  EXPECT_EQ(run.ctx.itemsDone, 25);
+  EXPECT_EQ(server->RequestsTo("/v2/entities:search").size(), 3u);
+}
+
+// A site that repeats one page forever costs three more pages, not a request
+// per item it lists.
+TEST_P(SearchCategoryTest, PagesWithNothingNewEndTheWalkAfterThree) {
+  SimServer server(Options(GetParam()));
+  std::atomic<int> page{0};
+  server->AddRoute("POST", "/v2/entities:search", [&page](const sim::SimRequest&) {
+    sim::SimResponse r;
+    r.body = R"({"meta":{"nextPageToken":"v1:)" + std::to_string(++page) +
+             R"(","previousPageToken":"","numFound":"1000","properties":[]},"items":[)"
+             R"({"id":"m11111111111","sellerId":"1","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_MERCARI"},)"
+             R"({"id":"2JWDpXc97kLGT6F5i2JLSF","sellerId":"0","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_BEYOND","shop":{"id":"mShopStorefront00000001"}}],)"
+             R"("components":[],"searchCondition":null,"searchConditionId":""})" "\n";
+    return r;
+  }, sim::RouteKind::Api);
+  SearchRun run(server);
+  run.conditions.count = "100";
+  run.Search();
+  EXPECT_EQ(run.handed, (std::vector<std::string>{"m11111111111", "2JWDpXc97kLGT6F5i2JLSF"}));
+  EXPECT_EQ(run.shopProducts, (std::vector<std::string>{"2JWDpXc97kLGT6F5i2JLSF"}));
+  EXPECT_EQ(server->RequestsTo("/v2/entities:search").size(), 1u + 3u);
+}
+
+// Items the continued file holds are passed over without counting; the first
+// meeting of each is counted as already written.
+TEST_P(SearchCategoryTest, ItemsOfTheContinuedFileAreNotAskedFor) {
+  SimServer server(Options(GetParam()));
+  SearchRun run(server);
+  run.ctx.ledger.inFile = {"m27103948571", "m10293847561"};
+  run.conditions.count = "5";
+  run.Search();
+  EXPECT_EQ(run.handed.size(), 5u);
+  EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 0);
+  EXPECT_EQ(run.ctx.itemsDone, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SearchCategoryTest,

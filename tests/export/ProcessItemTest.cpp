@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/TextCodec.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
+#include "support/ShiftedAnswer.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -92,7 +94,9 @@ class ProcessItemTest : public ::testing::Test {
     return *ctx;
   }
 
-  bool Process(const std::string& itemId) { return ProcessItem(Context(), csv, itemId); }
+  bool Process(const std::string& itemId, bool shopProduct = false) {
+    return ProcessItem(Context(), csv, FoundItem{itemId, shopProduct});
+  }
 
   std::vector<std::string> PhotoFiles() const {
     std::vector<std::string> names;
@@ -168,7 +172,8 @@ TEST_F(ProcessItemTest, FetchesPacesAndWritesTheRow) {
   std::vector<std::string> fields = RowFields(row);
   ASSERT_EQ(fields.size(), 45u);
   EXPECT_EQ(fields[0], "m90000000001");
-  EXPECT_EQ(fields[1], "CD -Phat,Pinky,Powerful & Hard!!- 初回盤");
+  // The name whole, blanks after its commas kept.
+  EXPECT_EQ(fields[1], "CD -Phat, Pinky, Powerful & Hard!!- 初回盤");
   EXPECT_EQ(fields[26], server.BaseUrl() + PhotoPath("m90000000001", 3));
   EXPECT_EQ(fields[27], "");
   // Saving photos is off: the row keeps the URLs and no file is written.
@@ -413,6 +418,80 @@ TEST_F(ProcessItemTest, IdNotOfLettersAndDigitsSavesNoPhotos) {
   EXPECT_TRUE(PhotoFiles().empty());
   EXPECT_TRUE(server->RequestsTo(PhotoPath("m90000000001", 1)).empty());
   EXPECT_EQ(RowFields(out.str()).at(0), "../m90000000001");
+}
+
+// A Shops product is asked at its own endpoint with the item request's
+// header line, never at items/get, and paced like an item.
+TEST_F(ProcessItemTest, ShopsProductAtItsOwnEndpoint) {
+  conditions.saveImages = true;
+  const std::string id = "2Zk8PqT6wYbN3cRz5LmQ9v";
+  ASSERT_TRUE(Process(id, true));
+  EXPECT_TRUE(server->RequestsTo("/items/get").empty());
+  auto requests = server->RequestsTo("/v1/marketplaces/shops/products/" + id);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query, "view=FULL&imageType=JPEG");
+  EXPECT_EQ(requests[0].Header("X-Item-Token").value_or(""), "t-42");
+  EXPECT_EQ(requests[0].Header("X-Platform").value_or(""), "web");
+  auto asked = tokens.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].url, server.BaseUrl() + "/v1/marketplaces/shops/products/" + id + "?view=FULL&imageType=JPEG");
+  EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
+  std::vector<std::string> fields = RowFields(out.str());
+  ASSERT_EQ(fields.size(), 45u);
+  EXPECT_EQ(fields[0], id);
+  EXPECT_EQ(fields[1], "【公式】化粧水 しっとり 200ml");
+  EXPECT_EQ(fields[20], "コスメ公式ショップ");
+  EXPECT_EQ(fields[44], "https://jp.mercari.com/shops/product/" + id);
+  // Photos as for any listing, asked for as JPEG.
+  EXPECT_EQ(fields[24], server.BaseUrl() + "/shops/photos/" + id + "_1.jpg@jpg");
+  EXPECT_EQ(PhotoFiles(), Numbered(id, 1));
+}
+
+TEST_F(ProcessItemTest, ShopsProductGoneOnlyWithCodeFive) {
+  ASSERT_TRUE(Process("UnknownShopProduct0001", true));
+  EXPECT_EQ(RowFields(out.str()), (std::vector<std::string>{"UnknownShopProduct0001", "", "", "", "", "", "", "",
+                                                            "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                                            "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                                            "", "", "", "", "", "", "", "",
+                                                            "https://jp.mercari.com/shops/product/UnknownShopProduct0001"}));
+  EXPECT_EQ(ctx->items.gone, 1);
+  // A 404 page that is not the endpoint's "not found" is a failed request.
+  out.str("");
+  server->AddPrefixRoute("GET", "/v1/marketplaces/shops/products/", [](const sim::SimRequest&) {
+    sim::SimResponse r;
+    r.status = 404;
+    r.contentType = "text/html";
+    r.body = "<html><body>404</body></html>\n";
+    return r;
+  }, sim::RouteKind::Api);
+  EXPECT_FALSE(Process("2Zk8PqT6wYbN3cRz5LmQ9v", true));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(ctx->items.gone, 0);
+  EXPECT_EQ(ctx->items.skipped, 1);
+}
+
+// An answer without an item object is skipped like a cut answer: no row.
+TEST_F(ProcessItemTest, AnswerWithoutAnItemWritesNoRow) {
+  for (const char* answer : {"null\n", "{}\n", "{\"result\":\"OK\",\"data\":{}}\n",
+                             "{\"result\":\"OK\",\"data\":{\"name\":\"x\"},\"meta\":{}}\n"}) {
+    SCOPED_TRACE(answer);
+    AnswerItemsWith(answer);
+    EXPECT_FALSE(Process("m90000000001"));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(ctx->items.skipped, 1);
+    EXPECT_EQ(ctx->items.gone, 0);
+    EXPECT_EQ(server->RequestsTo("/items/get").size(), 1u) << "a whole answer is not asked again";
+    server->ClearRequests();
+  }
+}
+
+// A shifted answer still gets its row, and is counted with its column.
+TEST_F(ProcessItemTest, ShiftedLayoutIsCountedAndTheRowWritten) {
+  AnswerItemsWith(test::WithShiftedCondition(Fixture("m90000000001")));
+  ASSERT_TRUE(Process("m90000000001"));
+  EXPECT_EQ(ctx->items.layoutMismatches, 1);
+  EXPECT_EQ(ctx->items.mismatchColumns, (std::set<int>{col::Condition}));
+  EXPECT_EQ(RowFields(out.str()).at(0), "m90000000001");
 }
 
 }  // namespace

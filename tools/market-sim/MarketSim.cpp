@@ -311,6 +311,9 @@ void MarketSim::Impl::AddBuiltInRoutes() {
   api("GET", "/items/get", [this](const SimRequest& r) {
     std::string id = r.QueryParam("id").value_or("");
     if (rateLimits->Limits(id)) return ErrorAnswer(429);
+    if (const CatalogItem* item = catalog->Find(id); item && item->shopProduct) {
+      return ErrorAnswer(400, "InvalidArgument", "invalid item id");
+    }
     if (auto text = catalog->ItemDetail(id, LinkBase(r))) {
       SimResponse out;
       out.body = options.photosPerItem > 0
@@ -320,6 +323,20 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     }
     return ErrorAnswer(404, "RecordNotFoundException", "item not found");
   });
+  routes.push_back({"GET", "/v1/marketplaces/shops/products/", true, RouteKind::Api, [this](const SimRequest& r) {
+                      const std::string id = r.path.substr(std::string_view("/v1/marketplaces/shops/products/").size());
+                      if (rateLimits->Limits(id)) return ErrorAnswer(429);
+                      const bool jpeg = r.QueryParam("imageType").value_or("") == "JPEG";
+                      if (auto text = catalog->ShopProductDetail(id, LinkBase(r), jpeg)) {
+                        SimResponse out;
+                        out.body = std::move(*text);
+                        return out;
+                      }
+                      SimResponse missing;
+                      missing.status = 404;
+                      missing.body = R"({"code":5,"message":"product not found","details":[]})" "\n";
+                      return missing;
+                    }});
   api("GET", "/users/get_profile", [this](const SimRequest& r) {
     std::string id = r.QueryParam("user_id").value_or("");
     if (auto text = catalog->SellerProfile(id, LinkBase(r))) {
@@ -556,7 +573,8 @@ MarketSim::~MarketSim() { Stop(); }
 int MarketSim::Start() {
   Impl& s = *m_impl;
   if (s.server.Running()) return s.server.Port();
-  s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures);
+  s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures,
+                            s.options.generatedShopProducts);
   if (!s.options.certFile.empty() || !s.options.keyFile.empty()) {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }

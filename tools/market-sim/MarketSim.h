@@ -77,6 +77,8 @@ struct SearchTweaks {
   std::optional<std::string> numFound;  // the text between the quotes, as is
   std::size_t pageSize = 120;           // items per page (the service's is 120)
   std::vector<std::string> repeatIds;   // listed once more at the end of the page
+  std::size_t overlap = 0;              // items of the page before listed again at the start of
+                                        // each later page (the site's pages drift)
 };
 
 struct MarketSimOptions {
@@ -88,6 +90,10 @@ struct MarketSimOptions {
   // Adds this many generated items (IDs m8..., seller kGeneratedSellerId)
   // to search, item details and the seller endpoints.
   int generatedItems = 0;
+  // Adds this many generated Shops products (22-character IDs), mixed into
+  // the searches by their times; items/get refuses them, the Shops endpoint
+  // answers them.
+  int generatedShopProducts = 0;
   // Puts the item-detail fixtures (IDs m900000000NN) into search answers too.
   bool searchFixtures = false;
   SearchTweaks search;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -382,6 +383,10 @@ std::optional<CatalogItem> ShopProduct(const OrderedJson& o) {
   if (o.contains("itemBrand") && o["itemBrand"].is_object()) {
     item.brand = {{"id", AsNumber(o["itemBrand"].value("id", OrderedJson()))}};
   }
+  if (o.contains("shop") && o["shop"].is_object()) item.shopId = o["shop"].value("id", "");
+  for (const auto& p : o.value("photos", OrderedJson::array())) {
+    if (p.is_object() && p.contains("uri") && p["uri"].is_string()) item.photos.push_back(p["uri"].get<std::string>());
+  }
   item.searchObject = o;
   return item;
 }
@@ -401,6 +406,146 @@ void FillShopParents(std::vector<CatalogItem>& items) {
       i.rootCategoryId = it->second.second;
     }
   }
+}
+
+// ---- Shops products ---------------------------------------------------------
+
+constexpr const char* kShopNames[][2] = {
+    {"Xq3vT8bW2nL5kR7pZ9aD4c", "コスメ公式ショップ"},
+    {"Pn6cW1zK8rT3vB5yH2qL7d", "モバイル雑貨ストア"},
+    {"Lk4eR8tY2uI6oP0aS3dF5g", "暮らしの道具店"},
+};
+
+const char* ShopNameOf(const std::string& shopId) {
+  for (const auto& s : kShopNames) {
+    if (shopId == s[0]) return s[1];
+  }
+  return "ショップ";
+}
+
+// 22 letters and digits, as the site's product IDs; never beginning with "m".
+std::string GeneratedShopId(int k) {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  std::uint64_t x = 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(k + 1);
+  std::string id = "S";
+  while (id.size() < 22) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    id.push_back(kAlphabet[x % kAlphabet.size()]);
+  }
+  return id;
+}
+
+// A listing's search object with the members a Shops product fills its own way.
+OrderedJson ShopSearchObject(const CatalogItem& item) {
+  OrderedJson o = SearchObject(item);
+  o["itemType"] = "ITEM_TYPE_BEYOND";
+  o["shippingPayerId"] = "0";
+  o["shopName"] = ShopNameOf(item.shopId);
+  o["shippingMethodId"] = "0";
+  o["shop"] = {{"id", item.shopId}};
+  return o;
+}
+
+CatalogItem MakeGeneratedShopProduct(int k) {
+  const CategoryRow& c = GeneratedCategory(k + 3);
+  CatalogItem item;
+  item.shopProduct = true;
+  item.generated = true;
+  item.generatedIndex = k;
+  item.id = GeneratedShopId(k);
+  item.sellerId = "0";
+  item.status = k % 7 == 0 ? "sold_out" : "on_sale";
+  item.shopId = kShopNames[static_cast<std::size_t>(k) % std::size(kShopNames)][0];
+  item.name = std::string("【公式】") + c.name + ", 新品 No." + std::to_string(k);
+  item.description = "公式ショップの新品です。\n\n即日発送, ギフト包装OK\r\nお気軽にどうぞ。";
+  item.price = 500 + (static_cast<long long>(k) * 913) % 9500;
+  item.created = 1767225600 + static_cast<long long>(k) * 3600 + 1800;
+  item.updated = item.created + 600;
+  item.numLikes = (static_cast<long long>(k) * 3) % 40;
+  item.categoryId = c.id;
+  item.parentCategoryId = c.parentId;
+  item.rootCategoryId = c.rootId;
+  item.conditionId = 1;
+  item.shippingPayerId = 2;
+  item.photos.push_back("{{BASE}}/shops/photos/" + item.id + "_1.jpg");
+  item.photos.push_back("{{BASE}}/shops/photos/" + item.id + "_2.jpg");
+  item.thumbnails.push_back("{{BASE}}/c!/w=240/thumb/shops/" + item.id + "_1.jpg");
+  item.searchObject = ShopSearchObject(item);
+  return item;
+}
+
+std::string IsoTime(long long unixSeconds) {
+  const std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+const CategoryRow* CategoryRowOf(long long id) {
+  for (const auto& c : kGeneratedCategories) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+// The Shops endpoint's answer of a product, in the site's member order.
+std::string ShopProductAnswer(const CatalogItem& item, bool jpeg) {
+  const std::string format = jpeg ? "@jpg" : "@webp";
+  OrderedJson a;
+  a["name"] = item.id;
+  a["displayName"] = item.name;
+  a["productTags"] = item.status == "sold_out" ? OrderedJson::array({"sold_out"}) : OrderedJson::array();
+  a["thumbnail"] = item.thumbnails.empty() ? "" : item.thumbnails.front() + format;
+  a["price"] = std::to_string(item.price);
+  a["createTime"] = IsoTime(item.created);
+  a["updateTime"] = IsoTime(item.updated);
+  a["attributes"] = OrderedJson::array();
+  a["isBlockedShop"] = false;
+  OrderedJson d;
+  const std::string shopName = ShopNameOf(item.shopId);
+  d["shop"] = {{"name", item.shopId},
+               {"displayName", shopName},
+               {"thumbnail", "{{BASE}}/shops/thumb/" + item.shopId + ".jpg"},
+               {"shopStats", {{"shopId", item.shopId}, {"score", 4.9}, {"reviewCount", "2550"}}},
+               {"allowDirectMessage", true},
+               {"shopItems", OrderedJson::array({{{"productId", "OtherProduct0000000001"},
+                                                  {"displayName", "同じショップの別の商品"},
+                                                  {"productTags", OrderedJson::array()},
+                                                  {"thumbnail", "{{BASE}}/shops/thumb/other.jpg"},
+                                                  {"price", "999"}}})}};
+  OrderedJson photos = OrderedJson::array();
+  for (const auto& p : item.photos) photos.push_back(p + format);
+  d["photos"] = photos;
+  d["description"] = item.description.empty() ? item.name : item.description;
+  OrderedJson categories = OrderedJson::array();
+  if (const CategoryRow* c = CategoryRowOf(item.categoryId)) {
+    categories.push_back({{"categoryId", std::to_string(c->id)}, {"displayName", c->name},
+                          {"parentId", std::to_string(c->parentId)}, {"rootId", std::to_string(c->rootId)},
+                          {"hasChild", false}});
+    categories.push_back({{"categoryId", std::to_string(c->parentId)}, {"displayName", c->parentName},
+                          {"parentId", std::to_string(c->rootId)}, {"rootId", std::to_string(c->rootId)},
+                          {"hasChild", true}});
+    categories.push_back({{"categoryId", std::to_string(c->rootId)}, {"displayName", c->rootName},
+                          {"parentId", "0"}, {"rootId", std::to_string(c->rootId)}, {"hasChild", true}});
+  }
+  d["categories"] = categories;
+  d["brand"] = nullptr;
+  d["condition"] = {{"displayName", "新品、未使用"}, {"description", "新品で購入し、一度も使用していない"}};
+  d["shippingMethod"] = {{"shippingMethodId", "14"}, {"displayName", "らくらくメルカリ便"}, {"isAnonymous", true}};
+  d["shippingPayer"] = {{"shippingPayerId", "2"}, {"displayName", "送料込み(出品者負担)"}, {"code", "seller"}};
+  d["shippingDuration"] = {{"shippingDurationId", "1"}, {"displayName", "1~2日で発送"}, {"minDays", 1}, {"maxDays", 2}};
+  d["shippingFromArea"] = {{"shippingAreaCode", "13"}, {"displayName", "東京都"}};
+  d["promotions"] = OrderedJson::array();
+  d["productStats"] = {{"productId", item.id}, {"score", 4.8}, {"reviewCount", "12"}, {"likesCount", item.numLikes}};
+  d["timeSaleDetails"] = nullptr;
+  d["variants"] = OrderedJson::array({{{"variantId", item.id + "v1"}, {"displayName", "標準"}, {"quantity", 5}, {"size", nullptr}}});
+  d["reviewSummary"] = nullptr;
+  a["productDetail"] = d;
+  return WireJson(a) + "\n";
 }
 
 // ---- search ---------------------------------------------------------------
@@ -456,6 +601,7 @@ struct SearchFilter {
   std::set<std::string> statuses;
   std::set<long long> conditions;
   std::set<long long> payers;
+  bool personalOnly = false;  // itemTypes ["ITEM_TYPE_MERCARI"]
 
   explicit SearchFilter(const json& body) {
     static const json empty = json::object();
@@ -474,9 +620,12 @@ struct SearchFilter {
     statuses = TextSet(c, "status");
     conditions = NumberSet(c, "itemConditionId");
     payers = NumberSet(c, "shippingPayerId");
+    const std::set<std::string> types = TextSet(c, "itemTypes");
+    personalOnly = types.count("ITEM_TYPE_MERCARI") && !types.count("ITEM_TYPE_BEYOND");
   }
 
   bool Matches(const CatalogItem& i) const {
+    if (personalOnly && i.shopProduct) return false;
     if (!categories.empty() && !categories.count(i.categoryId) && !categories.count(i.parentCategoryId) &&
         !categories.count(i.rootCategoryId)) {
       return false;
@@ -564,7 +713,8 @@ std::string GeneratedPhoto(std::string_view name, std::size_t length) {
   return out;
 }
 
-std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedItems, bool searchFixtures) {
+std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedItems, bool searchFixtures,
+                                             int generatedShopProducts) {
   auto catalog = std::make_shared<Catalog>();
   catalog->m_dir = dir;
   std::vector<CatalogItem>& items = catalog->m_items;
@@ -585,6 +735,7 @@ std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedI
     }
   }
   for (int k = 1; k <= generatedItems; ++k) items.push_back(MakeGeneratedItem(k));
+  for (int k = 1; k <= generatedShopProducts; ++k) items.push_back(MakeGeneratedShopProduct(k));
   catalog->m_generatedTotal = generatedItems;
   if (!dir.empty()) {
     OrderedJson shop = OrderedJson::parse(ReadFile(dir / "shop-products.json"), nullptr, false);
@@ -617,6 +768,15 @@ std::optional<std::string> Catalog::ItemDetail(std::string_view id, std::string_
     if (!item || !item->generated) return std::nullopt;
     text = GeneratedDetail(*item, m_generatedTotal);
   }
+  ReplaceEvery(text, "{{BASE}}", base);
+  return text;
+}
+
+std::optional<std::string> Catalog::ShopProductDetail(std::string_view id, std::string_view base,
+                                                      bool jpeg) const {
+  const CatalogItem* item = Find(id);
+  if (!item || !item->shopProduct) return std::nullopt;
+  std::string text = ShopProductAnswer(*item, jpeg);
   ReplaceEvery(text, "{{BASE}}", base);
   return text;
 }
@@ -778,6 +938,7 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
   }
   std::size_t from = std::min(found.size(), pageNo * pageSize);
   std::size_t to = std::min(found.size(), from + pageSize);
+  if (pageNo > 0) from -= std::min(from, tweaks.overlap);
 
   OrderedJson items = OrderedJson::array();
   for (std::size_t n = from; n < to; ++n) items.push_back(ForLayout(*found[n], layout));

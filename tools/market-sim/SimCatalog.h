@@ -8,7 +8,8 @@
 //                         IDs m900000000NN are detail fixtures: served, but
 //                         not listed in searches unless asked for.
 //   sellers/<id>.json     get_profile answers (generated when absent)
-//   shop-products.json    search objects of shop products (one JSON array)
+//   shop-products.json    search objects of shop products (one JSON array);
+//                         their Shops answers are built from them
 //   photos/<name>         photo bytes (generated when absent)
 //   zzbvkey.txt           the header-token file
 #include <cstddef>
@@ -66,6 +67,7 @@ struct CatalogItem {
   bool listed = true;        // appears in search answers and seller lists
   bool shopProduct = false;  // only a search object; items/get does not know it
   OrderedJson searchObject;  // shop products: the search object as the file gives it
+  std::string shopId;        // shop products: the storefront's ID
 };
 
 class Catalog {
@@ -73,10 +75,13 @@ class Catalog {
   // An empty folder path gives an empty catalog; a folder that does not exist
   // throws std::runtime_error.
   static std::shared_ptr<const Catalog> Load(const std::filesystem::path& dir, int generatedItems,
-                                             bool searchFixtures);
+                                             bool searchFixtures, int generatedShopProducts = 0);
 
   // items/get: the file verbatim (or a generated item); nothing when unknown.
   std::optional<std::string> ItemDetail(std::string_view id, std::string_view base) const;
+  // The Shops endpoint's answer of a Shops product; nothing when unknown.
+  // jpeg: photos asked for as JPEG ("@jpg"), else "@webp".
+  std::optional<std::string> ShopProductDetail(std::string_view id, std::string_view base, bool jpeg) const;
   std::optional<std::string> SellerProfile(std::string_view sellerId, std::string_view base) const;
   // One page of a seller's list, newest first: up to limit items whose pager
   // ID is below maxPagerId (all when absent); has_next tells whether more follow.

@@ -18,6 +18,7 @@ namespace {
 void Usage() {
   std::cerr << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
                "                  [--layout items-first|meta-first] [--generated-items N]\n"
+               "                  [--generated-shops N]\n"
                "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
                "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
                "                  [--keep-alive-idle-ms N] [--close-after-answer]\n"
@@ -26,6 +27,7 @@ void Usage() {
                "                 the CA file for clients)\n"
                "  --link-base URL       addresses inside answers start with URL (a proxy)\n"
                "  --link-base-from-host ... with the address each request was sent to\n"
+               "  --generated-shops N   N generated Shops products among the items\n"
                "  --photos-per-item N   every item lists N photos\n"
                "  --photo-bytes N       every photo has N bytes\n"
                "  --rate-limit-every N  the first request for every N-th item is answered 429\n"
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
       seedDir = value();
     } else if (arg == "--generated-items") {
       options.generatedItems = std::atoi(value().c_str());
+    } else if (arg == "--generated-shops") {
+      options.generatedShopProducts = std::atoi(value().c_str());
     } else if (arg == "--link-base") {
       options.linkBase = value();
     } else if (arg == "--link-base-from-host") {

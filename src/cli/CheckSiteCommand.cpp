@@ -1,0 +1,107 @@
+// `brisvane-cli check-site`: whether the marketplace still answers as this
+// program reads it, for a user whose results look wrong.
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CollectCommand.h"
+#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/ValueChecks.h"
+#include "engine/FileMessages.h"
+#include "engine/SiteCheck.h"
+#include "engine/StartChecks.h"
+#include "engine/TokenSource.h"
+#include "platform/Pacer.h"
+
+namespace brisvane::cli {
+namespace {
+
+struct CheckSiteOptions {
+  std::string dataDir;
+  std::string keyword;
+};
+
+// The check shows nothing of a run's progress.
+class QuietHost final : public RunHost {
+ public:
+  void ResetProgress(int) override {}
+  void StepProgress() override {}
+  void ShowStatus(const std::string&) override {}
+  std::optional<std::string> ReadTopCategoryCode(int) override { return std::nullopt; }
+  void NotifyRunEnd() override {}
+};
+
+void PrintStep(const SiteCheckStep& s) {
+  const std::string status = s.result.answered ? std::to_string(s.result.status) : std::string(OutcomeName(s.result.outcome));
+  std::cout << s.what << '\t' << s.method << ' ' << s.url << '\t' << status << '\t' << s.took.count()
+            << " ms\t" << (s.readsAsExpected ? "OK" : "NG") << ": " << s.note << std::endl;
+}
+
+int RunCheckSite(const CheckSiteOptions& opt) {
+  DataPaths paths = DataPathsFor(opt.dataDir);
+  ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
+  std::optional<ScratchFile> scratch;
+  try {
+    scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
+  } catch (const FileError& e) {
+    std::cerr << FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create) << '\n';
+    return kExitRefused;
+  }
+  SleepPacer pacer;
+  std::atomic<bool> terminate{false};
+  HttpFetch http(config, pacer, &terminate);
+  std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
+  SearchConditions conditions;
+  conditions.keyword = opt.keyword;
+  conditions.count = std::to_string(CountCeiling);
+  QuietHost host;
+  RunContext ctx(config, conditions, http, *scratch, pacer, *tokens, host, terminate);
+  if (auto tokenFile = tokens->PrepareRun(http, *scratch, pacer)) ctx.Record(*tokenFile);
+
+  std::vector<std::string> unexpected;
+  const SiteCheckVerdict verdict = CheckSite(ctx, [&unexpected](const SiteCheckStep& step) {
+    PrintStep(step);
+    if (!step.readsAsExpected) unexpected.push_back(step.what);
+  });
+  scratch->Remove();
+  switch (verdict) {
+    case SiteCheckVerdict::AsExpected:
+      std::cout << "every answer reads as expected\n";
+      return kExitRows;
+    case SiteCheckVerdict::Refused:
+      std::cerr << messages::kAccessRefused << '\n';
+      return kExitRefusedAccess;
+    case SiteCheckVerdict::Unreachable:
+      std::cerr << messages::kSiteUnreachable << '\n';
+      return kExitUnreachable;
+    case SiteCheckVerdict::Unexpected: break;
+  }
+  std::string names;
+  for (const auto& u : unexpected) names += (names.empty() ? "" : ", ") + u;
+  std::cout << "not as expected: " << names << " (the site's layout may have changed)\n";
+  return kExitLayoutChanged;
+}
+
+}  // namespace
+
+std::vector<Command> AddCheckSiteCommands(CLI::App& main) {
+  CLI::App* app = AddCommand(main, "check-site", "checks that the marketplace answers as this program reads it");
+  app->footer(
+      "One search page (all categories), one personal listing, one Shops product and the\n"
+      "listing's seller, with the usual pauses; each request's address, status, time and\n"
+      "whether its answer reads as expected. Writes no CSV file and nothing to the database.\n"
+      "Exit codes: 0 every answer as expected, 6 some answer not (named), 3 site unreachable,\n"
+      "5 access refused by the site.");
+  auto options = std::make_shared<CheckSiteOptions>();
+  AddDataDirOption(*app, options->dataDir);
+  app->add_option("--keyword", options->keyword, "keyword of the search, up to 30 characters")
+      ->type_name("TEXT")
+      ->check(BoxText(30));
+  return {{app, [options] { return RunCheckSite(*options); }}};
+}
+
+}  // namespace brisvane::cli
