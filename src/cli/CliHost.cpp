@@ -45,8 +45,8 @@ void CliHost::CountItems(int done, int limit) {
 void CliHost::Log(const std::string& line) {
   std::lock_guard lock(m_mutex);
   // Above the bar, which is drawn again below it.
-  if (m_terminal) std::fputs("\r\x1b[K", m_out);
-  std::fprintf(m_out, "%s\n", line.c_str());
+  if (m_terminal) *m_out << "\r\x1b[K";
+  *m_out << line << std::endl;
   Draw();
 }
 
