@@ -2,7 +2,7 @@
 # The programs load only DLLs that every Windows 10 has: the runtime is
 # linked in, so nothing needs to travel beside them.
 # Usage: system_dlls.sh <objdump> <program.exe>...
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 objdump=$1
 shift
 allowed=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll uxtheme.dll winhttp.dll ws2_32.dll "
