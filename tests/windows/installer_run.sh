@@ -21,8 +21,9 @@ fail() { echo "$*" >&2; exit 1; }
 "$cpack" --config "$build/CPackConfig.cmake" -G NSIS -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not make the installer"; }
 installers=("$work"/pkg/Brisvane-*.exe)
-[ ${#installers[@]} -eq 1 ] && [ -f "${installers[0]}" ] ||
+if [ ${#installers[@]} -ne 1 ] || [ ! -f "${installers[0]}" ]; then
   fail "cpack made not one installer but: $(ls -A "$work/pkg")"
+fi
 installer=${installers[0]}
 # A Japanese system for Wine, from the locale sources, without touching this
 # machine's locales.
