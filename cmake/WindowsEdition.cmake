@@ -56,10 +56,11 @@ add_custom_target(reference_db ALL
 
 # Wine runs the programs and the tests (scripts/wine), in a prefix of this
 # build folder.
-# brisvane_add_wine_prefix(<target> <folder>): a Wine prefix made once in
-# <folder>. The window's fonts are Windows' own Japanese ones; Wine is given
-# the IPA fonts of this machine (scripts/deps.sh) in their place, as the Linux
-# edition uses them. The names travel as UTF-8, hence the locale.
+# brisvane_add_wine_prefix(<target> <folder> [ALL]): a Wine prefix made once in
+# <folder>; with ALL by every build (for a test with no program of its own to
+# depend on it). The window's fonts are Windows' own Japanese ones; Wine is
+# given the IPA fonts of this machine (scripts/deps.sh) in their place, as the
+# Linux edition uses them. The names travel as UTF-8, hence the locale.
 function(brisvane_add_wine_prefix target prefix)
   set(wine ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} ${CMAKE_SOURCE_DIR}/scripts/wine)
   set(replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
@@ -74,7 +75,7 @@ function(brisvane_add_wine_prefix target prefix)
     COMMAND ${CMAKE_COMMAND} -E touch ${prefix}/prefix.stamp
     COMMENT "Making the Wine prefix ${prefix}"
     VERBATIM)
-  add_custom_target(${target} DEPENDS ${prefix}/prefix.stamp)
+  add_custom_target(${target} ${ARGN} DEPENDS ${prefix}/prefix.stamp)
 endfunction()
 
 find_program(BRISVANE_WINE_PROGRAM wine)

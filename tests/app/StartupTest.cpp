@@ -84,6 +84,10 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
   EXPECT_EQ(ReadBytes(Paths().SettingsFile()), settings);
 }
 
+// The waits for the program's copies end at their event; the limit only
+// keeps a hung copy from outliving the test.
+constexpr int kProcessWait = 60000;
+
 TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   WriteTestDatabase(Paths().DatabaseFile());
   const QString runtime = m_dir.filePath("run");
@@ -96,10 +100,9 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(BRISVANE_EXE, args);
-  ASSERT_TRUE(first.waitForStarted(10000));
+  ASSERT_TRUE(first.waitForStarted(kProcessWait));
   const auto lockFile = std::filesystem::path(runtime.toStdString()) / "Brisvane_Search";
-  for (int i = 0; i < 200 && !HoldsFlock(first.processId(), lockFile); ++i) QTest::qWait(50);
-  ASSERT_TRUE(HoldsFlock(first.processId(), lockFile));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HoldsFlock(first.processId(), lockFile); }, kProcessWait));
 
   // The first copy listens for a second start once its window is up.
   const auto raiseSocket = std::filesystem::path(runtime.toStdString()) / "Brisvane_Search.raise";
@@ -109,7 +112,7 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(BRISVANE_EXE, args);
-  ASSERT_TRUE(second.waitForFinished(10000));
+  ASSERT_TRUE(second.waitForFinished(kProcessWait));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
@@ -123,17 +126,16 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   EXPECT_TRUE(said.contains("brisvane: raised by a second start")) << said.toStdString();
 
   first.terminate();
-  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(first.waitForFinished(kProcessWait));
 
   // With the first copy gone the lock is free again.
   QProcess third;
   third.setProcessEnvironment(env);
   third.start(BRISVANE_EXE, args);
-  ASSERT_TRUE(third.waitForStarted(10000));
-  for (int i = 0; i < 200 && !HoldsFlock(third.processId(), lockFile); ++i) QTest::qWait(50);
-  EXPECT_TRUE(HoldsFlock(third.processId(), lockFile));
+  ASSERT_TRUE(third.waitForStarted(kProcessWait));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return HoldsFlock(third.processId(), lockFile); }, kProcessWait));
   third.terminate();
-  ASSERT_TRUE(third.waitForFinished(10000));
+  ASSERT_TRUE(third.waitForFinished(kProcessWait));
 }
 
 class Thrower : public QObject {

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "SimCatalog.h"
@@ -40,6 +44,43 @@ std::vector<std::string> ItemIds(const std::string& csv) {
   }
   return ids;
 }
+
+// Holds the first request for one item until released; later ones pass.
+class ItemHold {
+ public:
+  explicit ItemHold(std::string id) : m_id(std::move(id)) {}
+  ~ItemHold() { Release(); }
+
+  std::optional<sim::SimResponse> Check(const sim::SimRequest& request) {
+    std::unique_lock lock(m_mutex);
+    if (request.QueryParam("id") != m_id || m_state != State::Waiting) return std::nullopt;
+    m_state = State::Holding;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_state == State::Released; });
+    return std::nullopt;
+  }
+  // Whether the request is held; false once `run` has ended without it.
+  bool WaitUntilHeldOrEnded(const std::future<CliRun>& run) {
+    std::unique_lock lock(m_mutex);
+    while (m_state == State::Waiting) {
+      if (run.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return false;
+      m_changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    return m_state == State::Holding;
+  }
+  void Release() {
+    std::lock_guard lock(m_mutex);
+    m_state = State::Released;
+    m_changed.notify_all();
+  }
+
+ private:
+  enum class State { Waiting, Holding, Released };
+  const std::string m_id;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  State m_state = State::Waiting;
+};
 
 class CollectCommand : public ::testing::Test {
  protected:
@@ -304,16 +345,17 @@ TEST_F(CollectCommand, RunsSideBySide) {
                   "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / name).string() + " " + options,
                   true);
   };
+  // The first run's first item is answered only after the refused run: until
+  // then the first run, its header written, surely holds its file.
+  auto held = std::make_shared<ItemHold>("m15566778890");
+  m_server->SetRequestCheck("/items/get", [held](const sim::SimRequest& r) { return held->Check(r); });
   auto first = std::async(std::launch::async, collectInto, "a.csv");
   // Different listings at the same pace: a shared scratch file would mix them.
   auto second = std::async(std::launch::async, collectInto, "b.csv", "--keyword ルイヴィトン --encoding utf-8");
-  // Once the first run has written its header, it holds its file.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ReadBytes(m_dir / "a.csv").find("\r\n") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  CliRun refused = collectInto("a.csv");
+  const bool firstHeld = held->WaitUntilHeldOrEnded(first);
+  CliRun refused = firstHeld ? collectInto("a.csv") : CliRun{};
+  held->Release();
+  ASSERT_TRUE(firstHeld) << "the first run ended before its first item";
   EXPECT_EQ(refused.exitCode, 2);
   ASSERT_FALSE(refused.lines.empty());
   EXPECT_EQ(refused.lines.back(), "開くことができませんでした。");

@@ -2,6 +2,7 @@
 // errors, bodies cut short, refusals, an outage, redirects, a slow answer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -194,18 +195,24 @@ TEST(FaultRun, CancelAbortsADownloadInFlight) {
   slow.delay = std::chrono::seconds(20);
   f.sim->SetFault(kFirstItem, slow);
   std::thread canceller;
+  std::atomic<bool> runEnded{false};
   f.host.onCall = [&](const RecordingHost::Call& call) {
     if (call.kind != RecordingHost::Kind::ShowStatus || canceller.joinable()) return;
-    canceller = std::thread([worker = f.current] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The cancel comes once the item's request is in the simulator, held there.
+    canceller = std::thread([&f, &runEnded, worker = f.current] {
+      while (f.sim->PeakOpenRequests("/items/get") < 1 && !runEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       worker->Terminate();
     });
   };
   const auto start = std::chrono::steady_clock::now();
   RunOutcome out = f.Run(SearchConditions{});
   const auto took = std::chrono::steady_clock::now() - start;
+  runEnded = true;
   if (canceller.joinable()) canceller.join();
-  EXPECT_LT(took, std::chrono::seconds(5)) << "the 20-second answer was waited for";
+  // A cancel ends the download at once; the margin is for a loaded machine.
+  EXPECT_LT(took, std::chrono::seconds(15)) << "the 20-second answer was waited for";
   EXPECT_EQ(Rows(out.csv), 0);
   EXPECT_EQ(f.sim->RequestsTo("/items/get").size(), 1u);
   EXPECT_EQ(out.summary.items.skipped, 0) << "a cancelled item is not skipped";

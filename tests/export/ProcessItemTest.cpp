@@ -260,7 +260,9 @@ TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
   server->SetFault(PhotoPath("m90000000001", 1), slow);
   // No photo is answered before a second one is asked for; a client that
   // fetches them one by one is answered after the wait and fails below.
-  server->HoldUntilOpen("/item/detail/orig/photos/", 2, std::chrono::seconds(5));
+  // The limit, below the client's stall time-out, only ends the hold of a
+  // client that never asks for two.
+  server->HoldUntilOpen("/item/detail/orig/photos/", 2, std::chrono::seconds(20));
   // Links planted at a temporary and at a final name are never written through.
   const fs::path victim = dir / "victim";
   std::ofstream(victim) << "keep";
@@ -379,19 +381,22 @@ TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
   conditions.saveImages = true;
   // Every photo hangs; the cancel comes once two are in flight at once.
   sim::Fault hang;
-  hang.delay = std::chrono::seconds(10);
+  hang.delay = std::chrono::seconds(20);
   for (int n = 1; n <= 3; ++n) server->SetFault(PhotoPath("m90000000001", n), hang);
   std::chrono::steady_clock::time_point cancelledAt;
-  std::jthread canceller([&] {
-    while (server->PeakOpenRequests("/item/detail/orig/photos/") < 2) {
+  std::jthread canceller([&](const std::stop_token& processEnded) {
+    while (server->PeakOpenRequests("/item/detail/orig/photos/") < 2 && !processEnded.stop_requested()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     cancelledAt = std::chrono::steady_clock::now();
     terminate.store(true);
   });
   EXPECT_FALSE(Process("m90000000001"));
+  canceller.request_stop();
   canceller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(1));
+  ASSERT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2) << "it ended before the photos";
+  // A cancel ends the downloads at once; the margin is for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(10));
   EXPECT_TRUE(PhotoFiles().empty()) << "no .part file and no photo of an item without a row";
   EXPECT_EQ(ctx->items.failedPhotos, 0) << "a cancelled photo did not fail";
   EXPECT_EQ(out.str(), "");

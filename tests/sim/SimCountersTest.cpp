@@ -32,7 +32,8 @@ TEST(SimCountersTest, CountsConnectionsHandshakesAndOverlap) {
     std::unique_lock lock(mutex);
     ++inside;
     arrived.notify_all();
-    arrived.wait_for(lock, std::chrono::seconds(5), [&] { return inside >= 3; });
+    // The limit (below the client's stall time-out) only ends the wait of clients that never overlap.
+    arrived.wait_for(lock, std::chrono::seconds(20), [&] { return inside >= 3; });
     return SimResponse{};
   });
   TempDir dir;

@@ -7,7 +7,7 @@
 # another certificate as CaFile must reach nothing; over HTTP, neither must a
 # host name that does not resolve.
 # Usage: cli_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> http|https <Wine prefix> <scripts/wine>
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 cli=$1 sim=$2 e2e=$3 scheme=$4 wine=$6
 export WINEPREFIX=$5
 
@@ -31,8 +31,12 @@ collect() {
 }
 
 if [ "$scheme" = https ]; then
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
-    -keyout "$work/other-key.pem" -out "$work/other.pem" 2>/dev/null
+  if ! openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
+    -keyout "$work/other-key.pem" -out "$work/other.pem" 2>"$work/openssl.err"; then
+    cat "$work/openssl.err" >&2
+    echo "openssl could not make the other certificate" >&2
+    exit 1
+  fi
   write_service "$work/data" "$work/other.pem"
   collect
   if [ "$status" -ne 3 ]; then

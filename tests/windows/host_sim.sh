@@ -14,15 +14,17 @@ trap cleanup EXIT
 start_sim() {
   "$@" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
   sim_pid=$!
+  # Until it says where it listens, or ends; a simulator that hangs is the
+  # test's time-out.
   base=
-  for _ in $(seq 1 100); do
-    base=$(sed -n 's/^listening on //p' "$work/sim.out" | head -n 1)
-    [ -n "$base" ] && return 0
-    sleep 0.1
+  until base=$(sed -n 's/^listening on //p' "$work/sim.out") && [ -n "$base" ]; do
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+      echo "market-sim ended before it listened: $*" >&2
+      cat "$work/sim.out" "$work/sim.err" >&2
+      exit 1
+    fi
+    sleep 0.05
   done
-  echo "market-sim did not start" >&2
-  cat "$work/sim.err" >&2
-  exit 1
 }
 
 # Stops the simulator; what it served is then in $work/sim.out.

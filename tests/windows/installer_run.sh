@@ -6,7 +6,7 @@
 # program must run from there; the silent uninstall must take all of that
 # away again and leave the settings the program made.
 # Usage: installer_run.sh <cpack> <Windows build folder> <Wine prefix> <scripts/wine>
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 cpack=$1 build=$2 wine=$4
 export WINEPREFIX=$3
 
@@ -20,7 +20,11 @@ fail() { echo "$*" >&2; exit 1; }
 
 "$cpack" --config "$build/CPackConfig.cmake" -G NSIS -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not make the installer"; }
-installer=$(ls "$work"/pkg/Brisvane-*.exe)
+installers=("$work"/pkg/Brisvane-*.exe)
+if [ ${#installers[@]} -ne 1 ] || [ ! -f "${installers[0]}" ]; then
+  fail "cpack made not one installer but: $(ls -A "$work/pkg")"
+fi
+installer=${installers[0]}
 # A Japanese system for Wine, from the locale sources, without touching this
 # machine's locales.
 mkdir -p "$work/locale"
@@ -30,7 +34,12 @@ english() { LC_ALL=C.UTF-8 "$wine" "$@"; }
 japanese() { LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
 
 windows_folder() {  # $1: a variable of the Windows environment
-  english winepath -u "$(english cmd /c echo "%$1%" | tr -d '\r')" | tr -d '\r'
+  local windows unix
+  windows=$(english cmd /c echo "%$1%" | tr -d '\r')
+  [[ $windows == [A-Za-z]:\\* ]] || fail "cmd /c echo %$1% gave '$windows', not a Windows folder"
+  unix=$(english winepath -u "$windows" | tr -d '\r')
+  [[ $unix == /* ]] || fail "winepath -u '$windows' gave '$unix'"
+  echo "$unix"
 }
 dest=$(windows_folder LOCALAPPDATA)/Programs/Brisvane
 menu=$(windows_folder APPDATA)/Microsoft/Windows/Start\ Menu/Programs/Brisvane
@@ -49,10 +58,13 @@ install() {  # $1: english|japanese, $2: the read-me entry's name in that langua
   if [ -f "$dest/brisvane.exe" ]; then
     [ -f "$menu/Brisvane.lnk" ] || fail "$1: no Start-menu entry for brisvane.exe"
   fi
-  english reg query "$uninstall_key" /v QuietUninstallString | grep -q 'Uninstall.exe" /S' ||
-    fail "$1: no uninstall entry for the user"
+  local entry
+  entry=$(english reg query "$uninstall_key" /v QuietUninstallString) ||
+    fail "$1: no uninstall entry for the user: $entry"
+  [[ $entry == *'Uninstall.exe" /S'* ]] || fail "$1: the uninstall entry is not a silent one: $entry"
   for value in DisplayIcon Publisher EstimatedSize; do
-    english reg query "$uninstall_key" /v "$value" >/dev/null 2>&1 || fail "$1: the uninstall entry has no $value"
+    local found
+    found=$(english reg query "$uninstall_key" /v "$value" 2>&1) || fail "$1: the uninstall entry has no $value: $found"
   done
   # Notepad of every Windows version reads it: a byte-order mark, CR LF line ends.
   local readme=$dest/お読みください.txt
@@ -61,11 +73,9 @@ install() {  # $1: english|japanese, $2: the read-me entry's name in that langua
 }
 uninstall() {
   english "$dest/Uninstall.exe" /S || fail "the uninstaller exited with $?"
-  # It runs on from a copy of itself: wait for it to finish.
-  for _ in $(seq 1 300); do
-    [ -e "$dest/Uninstall.exe" ] || break
-    sleep 0.1
-  done
+  # It runs on from a copy of itself: wait until that has ended too, as has
+  # every program of this test's own prefix then.
+  wineserver -w
   for f in "${installed[@]}"; do
     [ ! -e "$dest/$f" ] || fail "left after uninstalling: $f"
   done

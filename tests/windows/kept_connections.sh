@@ -3,7 +3,7 @@
 # kept connection the server closed, while idle or after each answer, never
 # costs a row or a retry: every run writes the expected file.
 # Usage: kept_connections.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> <Wine prefix> <scripts/wine>
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 cli=$1 sim=$2 e2e=$3 wine=$5
 export WINEPREFIX=$4
 
@@ -22,7 +22,11 @@ run() {
     >/dev/null 2>"$work/cli.err" || status=$?
   stop_sim
   local served
-  served=$(grep '^served ' "$work/sim.out")
+  if ! served=$(grep '^served ' "$work/sim.out"); then
+    echo "with ${*:-no options}: market-sim did not say what it served" >&2
+    cat "$work/sim.out" "$work/sim.err" >&2
+    exit 1
+  fi
   if [ "$status" -ne 0 ] || ! cmp -s "$work/out.csv" "$expected"; then
     echo "with ${*:-no options}: exit $status or a file other than expected ($served)" >&2
     tr -d '\r' <"$work/cli.err" >&2
@@ -33,7 +37,11 @@ run() {
     exit 1
   fi
   local connections
-  connections=$(sed -n 's/.* connections=\([0-9]*\).*/\1/p' <<<"$served")
+  connections=$(sed -n 's/.* connections=\([0-9][0-9]*\).*/\1/p' <<<"$served")
+  if [ -z "$connections" ]; then
+    echo "with ${*:-no options}: no count of connections in '$served'" >&2
+    exit 1
+  fi
   if [ "$connections" -gt "$most" ]; then
     echo "with ${*:-no options}: $connections connections, at most $most expected ($served)" >&2
     exit 1

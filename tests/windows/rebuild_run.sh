@@ -3,7 +3,7 @@
 # host's market-sim (category page, brand list behind the DPoP check): they
 # must leave the same category trees as the Linux program's rebuilds.
 # Usage: rebuild_run.sh <brisvane-cli.exe> <host brisvane-cli> <market-sim> <bv_data.db> <Wine prefix> <scripts/wine>
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 win_cli=$1 host_cli=$2 sim=$3 db=$4 wine=$6
 export WINEPREFIX=$5
 

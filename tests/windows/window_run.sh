@@ -4,7 +4,7 @@
 # points at it (the reference database copied in). The program finds both
 # through BRISVANE_WINDOW_DATA and BRISVANE_EXPECTED_CSV.
 # Usage: window_run.sh <market-sim> <tests/e2e folder> <bv_data.db> <Wine prefix> <scripts/wine> <program.exe> [args...]
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 sim=$1 e2e=$2 db=$3 wine=$5
 export WINEPREFIX=$4
 shift 5

@@ -3,7 +3,7 @@
 # folder with a Japanese name, and converts the file again with to-xlsx; the
 # host's openpyxl reads both as a spreadsheet would.
 # Usage: workbook_run.sh <brisvane-cli.exe> <market-sim> <tests/e2e folder> <read_workbook.py> <Wine prefix> <scripts/wine>
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 cli=$1 sim=$2 e2e=$3 reader=$4 wine=$6
 export WINEPREFIX=$5
 
