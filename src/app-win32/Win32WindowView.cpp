@@ -51,6 +51,8 @@ std::wstring WindowText(HWND control) {
 
 }  // namespace
 
+const wchar_t* Win32WindowView::ClassName() { return kWindowClass; }
+
 Win32WindowView::Fonts Win32WindowView::MakeFonts(UINT dpi) {
   return {UniqueFont(MakeFont(Scaled(12, dpi), L"ＭＳ Ｐゴシック", false)),
           UniqueFont(MakeFont(Scaled(12, dpi), L"ＭＳ ゴシック", true)),

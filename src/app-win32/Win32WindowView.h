@@ -31,6 +31,8 @@ inline constexpr UINT WM_APP_TREE_MARKS = WM_APP + 2;
 
 class Win32WindowView final : public WindowView {
  public:
+  // The window class every copy of the program registers.
+  static const wchar_t* ClassName();
   // Creates the window (hidden) and its controls in their design-time state.
   Win32WindowView();
   ~Win32WindowView() override;

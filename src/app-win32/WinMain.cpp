@@ -57,12 +57,25 @@ int RunWindow(const DataPaths& paths, win32::Win32Prompter& prompter, int showCo
   return static_cast<int>(message.wParam);
 }
 
+// The running copy's window, restored when minimised and put in front. Both
+// calls leave at once: a window busy with a run never holds this copy up.
+void RaiseRunningWindow() {
+  HWND running = FindWindowW(win32::Win32WindowView::ClassName(), nullptr);
+  if (running == nullptr) return;
+  if (IsIconic(running)) ShowWindowAsync(running, SW_RESTORE);
+  SetForegroundWindow(running);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-  // Before anything shows: a second copy leaves at once, silently.
+  // Before anything shows: a second copy brings the first one's window to the
+  // front and leaves (exit 1).
   const SingleInstanceLock lock("Brisvane_Search");
-  if (!lock.Held()) return 1;
+  if (!lock.Held()) {
+    RaiseRunningWindow();
+    return 1;
+  }
 
   const win32::ComApartment com;
   const auto dataDir = DataDirArgument();

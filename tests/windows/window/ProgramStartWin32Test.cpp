@@ -1,5 +1,5 @@
 // brisvane.exe itself: a second copy leaves at once with exit code 1 and no
-// window; without the database the window shows the system's box and the
+// window of its own, restoring the running copy's; without the database the window shows the system's box and the
 // program ends normally, writing no settings.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -56,6 +56,39 @@ TEST(ProgramStart, SecondCopyLeavesSilently) {
   ASSERT_TRUE(second.Started());
   EXPECT_EQ(second.ExitCode(30000), 1);
   EXPECT_EQ(FindWindowW(L"BrisvaneMainWindow", nullptr), nullptr);
+}
+
+// A second start brings the running copy's window back: here a minimised
+// stand-in of the running copy's window, which must be restored.
+TEST(ProgramStart, SecondCopyRestoresTheRunningWindow) {
+  const SingleInstanceLock running("Brisvane_Search");
+  ASSERT_TRUE(running.Held());
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"BrisvaneMainWindow";
+  ASSERT_NE(RegisterClassExW(&windowClass), 0);
+  HWND standIn = CreateWindowExW(0, L"BrisvaneMainWindow", L"Brisvane", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(standIn, nullptr);
+  ShowWindow(standIn, SW_SHOWMINIMIZED);
+  ASSERT_TRUE(IsIconic(standIn));
+
+  StartedProgram second(L"");
+  ASSERT_TRUE(second.Started());
+  // This thread owns the stand-in: it answers the restore while it waits.
+  long exitCode = -1;
+  for (int i = 0; i < 600 && (exitCode < 0 || IsIconic(standIn)); ++i) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (exitCode < 0) exitCode = second.ExitCode(50);
+    else Sleep(50);
+  }
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(IsIconic(standIn));
+  DestroyWindow(standIn);
+  UnregisterClassW(L"BrisvaneMainWindow", GetModuleHandleW(nullptr));
 }
 
 TEST(ProgramStart, WithoutDatabaseTheBoxThenTheEnd) {
