@@ -4,7 +4,7 @@
 # it from BRISVANE_TEST_DPI. The prefix is this test's alone (a resource lock
 # keeps the DPI runs one at a time).
 # Usage: dpi_run.sh <dpi> <Wine prefix> <scripts/wine> <program.exe> [args...]
-set -euo pipefail
+. "$(dirname "$0")/strict_mode.sh"
 dpi=$1 wine=$3
 export WINEPREFIX=$2
 shift 3
