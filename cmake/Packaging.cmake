@@ -21,6 +21,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # format and the read-me under share/doc, and a manual page for the command.
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright ${CMAKE_SOURCE_DIR}/README.md
           DESTINATION share/doc/brisvane)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/brisvane/docs
+          FILES_MATCHING PATTERN "*.md")
   set(BRISVANE_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${BRISVANE_CHANGELOG}
     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/linux/changelog > ${BRISVANE_CHANGELOG}
