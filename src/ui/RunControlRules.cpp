@@ -8,10 +8,13 @@
 #include "engine/Unicommon.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "export/RunReport.h"
+#include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
+#include "ui/ReportConditions.h"
 #include "ui/WindowRules.h"
 #include "ui/WindowRun.h"
 #include "ui/WindowView.h"
@@ -29,6 +32,7 @@ const char* const kCancelQuestion = "取得処理を中断します。\nよろ�
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
 const char* const kNoProgramForCsv = "CSVファイルを開くプログラムが見つかりませんでした。\n保存したファイル : ";
+const char* const kNoProgramForWorkbook = "Excelブックを開くプログラムが見つかりませんでした。\n保存したファイル : ";
 const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
 const char* const kReplaceQuestion = " は既に存在します。\n上書きしますか？";
 
@@ -105,6 +109,9 @@ void WindowRules::btnActionClick() {
     return;
   }
 
+  m_outputs = {settings.ReadInt("Config", "Xlsx", 0) == 1, settings.ReadInt("Config", "Report", 0) == 1,
+               conditions, form.brandText, opened.files->writtenIds};
+  m_workbookPath.clear();
   LockWindow();
   if (!m_run) StartWorker(std::move(conditions), std::move(*opened.files), format);
 }
@@ -224,6 +231,7 @@ void WindowRules::btnCancelClick() {
   }
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    if (result != kResultOutputFailed) WriteRunOutputs();
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
     if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
@@ -247,8 +255,40 @@ void WindowRules::btnCancelClick() {
     EndState = RunEndState::CloseStopping;
     return;
   }
+  if (EndState == RunEndState::RunCancelled) WriteRunOutputs();
   DropWorker();
   FinishRun(EndState);
+}
+
+// The workbook and the report the settings ask for, made from the CSV file
+// once the run has ended (also after a cancel). The worker waits in its end
+// call, so its summary is complete and stays put.
+void WindowRules::WriteRunOutputs() {
+  if (!m_run || (!m_outputs.workbook && !m_outputs.report)) return;
+  const std::filesystem::path csv = PathFromUtf8(OutputPath);
+  const auto cannotWrite = [this](const std::filesystem::path& file, const std::string& cause) {
+    m_prompter.Error(PathToUtf8(file) + " を書けませんでした。\n" + cause);
+  };
+  if (m_outputs.workbook) {
+    const std::filesystem::path xlsx = WorkbookPathFor(csv);
+    const std::string sheet =
+        m_outputs.conditions.topCategory > 0 ? std::string(Trim(m_outputs.conditions.topCategoryText)) : "";
+    const WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheet);
+    if (outcome.written) {
+      m_workbookPath = PathToUtf8(xlsx);
+    } else {
+      cannotWrite(xlsx, outcome.cause);
+    }
+  }
+  if (m_outputs.report) {
+    const RunSummary& s = m_run->worker->Summary();
+    std::filesystem::path html = csv;
+    html.replace_extension(".html");
+    const std::string cause =
+        WriteRunReportOfCsv(html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
+                            {s.rows, s.alreadyWritten, s.items.skipped, s.items.gone}, m_outputs.knownBefore);
+    if (!cause.empty()) cannotWrite(html, cause);
+  }
 }
 
 void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::string& layoutLine) {
@@ -262,7 +302,10 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       if (!layoutLine.empty()) question += "\n" + layoutLine;
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
+        if (!m_workbookPath.empty()) {
+          // The workbook, when the settings asked for one: it opens right everywhere.
+          if (!m_view.OpenFile(m_workbookPath)) m_prompter.Error(kNoProgramForWorkbook + m_workbookPath);
+        } else if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
           if (!m_view.OpenFile(OutputPath)) m_prompter.Error(kNoProgramForCsv + OutputPath);
         } else {
           m_prompter.Error(kOutputMissing);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/SearchConditions.h"
@@ -159,6 +160,17 @@ class WindowRules {
   bool StillAskedAbout(int generation) const;
   WindowRun* FindRun(int generation) const;
   void RunMaintenance(const MaintenanceCommand& command);
+  void WriteRunOutputs();
+
+  // What the settings ask of a run beside its CSV file (Xlsx=1, Report=1),
+  // and what the report needs to tell the run's new rows from the file's.
+  struct RunOutputs {
+    bool workbook = false;
+    bool report = false;
+    SearchConditions conditions;
+    std::string brandText;
+    std::unordered_set<std::string> knownBefore;
+  };
 
   WindowView& m_view;
   DataPaths m_paths;
@@ -179,6 +191,8 @@ class WindowRules {
   std::string m_runFailure;          // the message of a run that ended as OutputFailed
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
   std::string m_saveFolder;  // of the last file chosen for a run; the dialog opens there
+  RunOutputs m_outputs;      // of the current or last run
+  std::string m_workbookPath;  // the last run's workbook, when one was written
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing
 };

@@ -543,6 +543,25 @@ TEST_F(RunWindowTest, Utf8Setting) {
   EXPECT_NE(csv.find("iPhone 13 – 128GB"), std::string::npos) << "the en dash is kept";
 }
 
+// Xlsx=1 and Report=1: the workbook and the page beside the CSV file, and
+// 「はい」 opens the workbook.
+TEST_F(RunWindowTest, WorkbookAndReportSettings) {
+  OpenRunWindow();
+  TypeCount("4");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nXlsx=1\r\nReport=1\r\n";
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  Start(OutFile("book.csv"));
+  WaitUntilRunEnds();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, kCompletedQuestion);
+  const std::string xlsx = OutFile("book.xlsx").toStdString();
+  EXPECT_TRUE(std::filesystem::is_regular_file(xlsx));
+  EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("book.xlsx"))});
+  const std::string page = ReadBytes(OutFile("book.html").toStdString());
+  EXPECT_NE(page.find("id=\"count-new\">4<"), std::string::npos);
+  EXPECT_EQ(page.find("新しい商品はありませんでした"), std::string::npos);
+}
+
 TEST_F(RunWindowTest, ContinueQuestion) {
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
   const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
