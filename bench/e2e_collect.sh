@@ -11,6 +11,10 @@
 #     the peak memory.
 #  4. a 20-item search of which a quarter are Shops products (asked at their
 #     own endpoint, paced like items): wall time over the pauses.
+#  5. the daily re-run: a newest-first search with --resume on a master file
+#     that holds 1,000 listings, 20 new ones above them: its requests (at most
+#     1 search and 24 items) and wall time over their pauses, beside the
+#     pauses a full re-run of the 1,020 listings would make.
 # Usage: bench/e2e_collect.sh [build folder, default build-release]
 #   build-win: brisvane-cli.exe under Wine (see e2e_init in bench/e2e_lib.sh).
 set -euo pipefail
@@ -64,4 +68,27 @@ pauses_ms=$(e2e_pauses_ms "$rows")
 awk -v w="$wall_ms" -v p="$pauses_ms" -v rows="$rows" -v s="$shop_rows" 'BEGIN {
   printf "with a quarter Shops products: rows %d (Shops products %d)\n", rows, s
   printf "wall %d ms\nmandated pauses %d ms\nratio %.4f (target <= 1.02)\n", w, p, w / p
+}'
+
+held=1000
+fresh=20
+e2e_start_sim daily --generated-items $((held + fresh))
+e2e_data_dir "$work/dataDaily" "$sim_base"
+# The master file: the header (a search that finds nothing writes it), then
+# the 1,000 oldest generated listings (IDs m8 and ten digits).
+"${cli[@]}" collect --data-dir "$drive$work/dataDaily" --out "$drive$work/master.csv" \
+  --keyword no-such-listing-anywhere 2>/dev/null || true
+for k in $(seq 1 "$held"); do printf '"m8%010d"\r\n' "$k"; done >>"$work/master.csv"
+e2e_stop_sim daily
+e2e_start_sim daily --generated-items $((held + fresh))
+e2e_data_dir "$work/dataDaily" "$sim_base"
+e2e_timed_collect "$work/dataDaily" "$work/master.csv" --order 3 --resume
+e2e_stop_sim daily
+new_rows=$((rows - held))
+pauses_ms=$(e2e_pauses_ms "$new_rows")
+full_ms=$(e2e_pauses_ms $((held + fresh)) $(((held + fresh + 119) / 120)))
+awk -v w="$wall_ms" -v p="$pauses_ms" -v f="$full_ms" -v rows="$new_rows" -v n="$served_requests" 'BEGIN {
+  printf "daily re-run (1,000 held, 20 new): new rows %d, requests %d (target <= 25)\n", rows, n
+  printf "wall %d ms\nmandated pauses %d ms\nratio %.4f (target <= 1.05)\nfull re-run: mandated pauses %d ms\n",
+         w, p, w / p, f
 }'

@@ -24,6 +24,7 @@
 #include "engine/TokenSource.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "export/CsvRows.h"
 #include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
 #include "platform/DataPaths.h"
@@ -46,11 +47,13 @@ void OnInterrupt() {
   if (TMyThread* worker = g_worker.load()) worker->Terminate();
 }
 
-// The summary's counts about the file: items a continued file already held,
-// and characters a code page 932 file could not hold.
-std::string OutputNote(const RunSummary& summary, const CsvFormat& format, bool resume) {
+// The summary's counts about the files: items a continued file already held,
+// items of the known-items files, and characters a code page 932 file could
+// not hold.
+std::string OutputNote(const RunSummary& summary, const CsvFormat& format, const CollectOptions& opt) {
   std::string note;
-  if (resume) note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
+  if (opt.resume) note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
+  if (!opt.skipKnown.empty()) note += "、取得済みのため省いた商品 " + std::to_string(summary.knownSkipped) + "件";
   if (format.encoding == CsvEncoding::Cp932) {
     note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
   }
@@ -83,6 +86,7 @@ int RunCollect(const CollectOptions& opt) {
   c.order = opt.order;
   c.count = std::to_string(opt.count);
   c.shopProducts = !opt.noShops;
+  c.knownStreak = opt.knownStreak;
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
   const int top = opt.top;
   if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
@@ -126,6 +130,15 @@ int RunCollect(const CollectOptions& opt) {
     form.checkedLeafPositions = CheckedLeafPositions(c.tree, opt.nodes);
   }
 
+  // Every known-items file is read before any request: one that is not ours
+  // would otherwise cost the user a full run.
+  std::unordered_set<std::string> knownIds;
+  for (const std::string& name : opt.skipKnown) {
+    CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
+    if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
+    knownIds.merge(file.ids);
+  }
+
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
   if (auto refusal = RunStartChecks(form, lookup, values)) return Refuse(*refusal);
@@ -161,7 +174,7 @@ int RunCollect(const CollectOptions& opt) {
   CliHost host(StderrIsTerminal(), topCode, c.sellerMode);
   SleepPacer pacer;
   TMyThread worker(
-      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
+      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format, std::move(knownIds)});
 
   {
     InterruptHandler interrupt(OnInterrupt);
@@ -172,7 +185,7 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   const RunSummary& s = worker.Summary();
-  std::cerr << SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt.resume));
+  std::cerr << SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
   // Named once, where it would have kept something.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "。--encoding utf-8 で残せます。";
   std::cerr << "\n";
@@ -189,7 +202,7 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   if (opt.report && worker.ResultCode() != kResultOutputFailed) {
-    const RunReportCounts counts{s.rows, s.alreadyWritten, s.items.skipped, s.items.gone};
+    const RunReportCounts counts{s.rows, s.alreadyWritten + s.knownSkipped, s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
                                                   ReportConditions(c, opt.brand), counts, knownBefore);

@@ -83,6 +83,19 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_flag("--resume", o.resume,
                    "continue an existing FILE of the same encoding: add to its rows, skipping the "
                    "items it holds (otherwise FILE is replaced)");
+  command
+      .add_option("--skip-known", o.skipKnown,
+                  "a CSV file this program wrote, in either encoding: its items are not asked for "
+                  "and get no row (repeatable)")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  command
+      .add_option("--known-streak", o.knownStreak,
+                  "with --resume or --skip-known and --order 3: a category's search ends after N "
+                  "known items in a row (0: never early)")
+      ->type_name("N")
+      ->check(WholeNumber(0, CountCeiling))
+      ->capture_default_str();
   command.add_flag("--xlsx", o.xlsx,
                    "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
                    "as numbers, addresses as links, every other cell as text");

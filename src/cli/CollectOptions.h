@@ -32,6 +32,8 @@ struct CollectOptions {
   std::string encoding = "cp932";     // or "utf-8": UTF-8 with a byte-order mark
   bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
   bool resume = false;                // continue an existing file instead of replacing it
+  std::vector<std::string> skipKnown;  // CSV files of ours whose items are not asked for
+  int knownStreak = kDefaultKnownStreak;  // newest first: known items in a row that end a search
   bool xlsx = false;                  // also an Excel workbook of the rows at the end
   std::optional<std::string> report;  // an HTML page of the run's result
   bool noShops = false;               // leave Shops products out of searches

@@ -65,21 +65,42 @@ struct ItemStats {
   std::set<int> mismatchColumns;
 };
 
-// The items a run has written, or found in the file it continues: each is
+// Whether a scan's item needs its row.
+enum class ItemSeen {
+  New,        // not asked for yet
+  ThisRun,    // written by this run (or met once already)
+  BeforeRun,  // held by the continued file or a file of known items
+};
+
+// The items a run has written, or found in the files it was given: each is
 // asked for once per run, however often pages and categories repeat it.
 struct ItemLedger {
   std::unordered_set<std::string> inFile;   // the continued file's items not met yet
-  std::unordered_set<std::string> written;  // rows of this run, and the file's items met
+  std::unordered_set<std::string> known;    // the known-items files' items not met yet
+  std::unordered_set<std::string> written;  // rows of this run, and the files' items met
   int alreadyWritten = 0;                   // items of the continued file met by a scan
+  int knownSkipped = 0;                     // items of the known-items files met by a scan
+  bool skipsKnown = false;                  // the run was given items the user has
 
-  // Whether the item has its row already. An item of the continued file is
-  // counted the first time a scan meets it.
-  bool Known(const std::string& id) {
-    if (written.contains(id)) return true;
-    auto it = inFile.find(id);
-    if (it == inFile.end()) return false;
-    written.insert(std::move(inFile.extract(it).value()));
-    ++alreadyWritten;
+  // An item of the given files is counted the first time a scan meets it.
+  ItemSeen Seen(const std::string& id) {
+    if (written.contains(id)) return ItemSeen::ThisRun;
+    if (MetFirstTime(inFile, id)) {
+      ++alreadyWritten;
+      return ItemSeen::BeforeRun;
+    }
+    if (MetFirstTime(known, id)) {
+      ++knownSkipped;
+      return ItemSeen::BeforeRun;
+    }
+    return ItemSeen::New;
+  }
+
+ private:
+  bool MetFirstTime(std::unordered_set<std::string>& set, const std::string& id) {
+    auto it = set.find(id);
+    if (it == set.end()) return false;
+    written.insert(std::move(set.extract(it).value()));
     return true;
   }
 };

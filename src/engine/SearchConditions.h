@@ -9,6 +9,10 @@ namespace brisvane {
 // The largest accepted per-category count (the count box holds five digits).
 inline constexpr int CountCeiling = 99999;
 
+// Known items in a row after which a newest-first search stops: the site's
+// order is only roughly by time, so a few old, relisted items must not end it.
+inline constexpr int kDefaultKnownStreak = 30;
+
 // One node of the category tree, in display order.
 struct TreeNodeInfo {
   int level = 0;          // 0: second-level category, 1: third-level category
@@ -34,6 +38,9 @@ struct SearchConditions {
 
   std::string brandCode;  // BrandCode
   bool shopProducts = true;  // false: searches ask for personal listings only
+  // Newest first, a category's scan ends after this many items in a row the
+  // user had before the run (0: never early).
+  int knownStreak = kDefaultKnownStreak;
 
   bool sellerMode = false;  // chkSeller
   std::string sellerId;     // txtSeller

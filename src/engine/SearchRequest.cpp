@@ -222,17 +222,23 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
 
   const ItemScan scan{"\"m", kSearchPageSize, false, true};
   PageWalk walk;
-  walk.Add(ScanItemPieces(ctx, pieces, scan, onItem));
+  // Only newest first do the known items follow the new ones.
+  constexpr int kNewestFirst = 3;
+  KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == kNewestFirst ? ctx.conditions.knownStreak
+                                                                                   : 0);
+  walk.Add(ScanItemPieces(ctx, pieces, scan, onItem, &streak));
   // Further pages while the count asks for more. A page that names itself as
-  // the next one ends the walk, and so do pages that bring nothing new.
+  // the next one ends the walk, and so do pages that bring nothing new and
+  // a streak of items the user has.
   std::string token = NextPageToken(answer);
-  while (!token.empty() && walk.GoesOn() && ctx.itemsDone < ctx.itemLimit && !ctx.Terminated()) {
+  while (!token.empty() && walk.GoesOn() && !streak.Ended() && ctx.itemsDone < ctx.itemLimit &&
+         !ctx.Terminated()) {
     answer = FetchSearchPage(ctx, SearchBodyForPage(body, token));
     pieces.clear();
     if (!answer.empty()) SplitFields(answer, pieces);
     std::string next = NextPageToken(answer);
     token = next == token ? std::string() : std::move(next);
-    walk.Add(ScanItemPieces(ctx, pieces, scan, onItem));
+    walk.Add(ScanItemPieces(ctx, pieces, scan, onItem, &streak));
   }
 }
 
@@ -303,7 +309,7 @@ std::optional<FoundItem> ItemAt(const std::vector<std::string>& pieces, std::siz
 }  // namespace
 
 PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                        const ItemHandler& onItem) {
+                        const ItemHandler& onItem, KnownStreak* streak) {
   PageScan page;
   // An ID twice on this page is handed on twice, as ever; one
   // written on an earlier page, in an earlier category or in the continued
@@ -313,7 +319,9 @@ PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
     if (std::optional<FoundItem> item = ItemAt(pieces, i, scan)) {
       ++page.found;
       const bool wanted = !item->shopProduct || ctx.conditions.shopProducts;
-      if (wanted && (handedHere.contains(item->id) || !ctx.ledger.Known(item->id))) {
+      const bool hand = wanted && (handedHere.contains(item->id) || ctx.ledger.Seen(item->id) == ItemSeen::New);
+      if (wanted && streak) streak->Add(!hand);
+      if (hand) {
         handedHere.insert(item->id);
         ++ctx.itemsDone;
         ++page.handed;
@@ -322,7 +330,10 @@ PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
         onItem(ctx, *item);
       }
     }
-    if (page.handed >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated()) break;
+    if (page.handed >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated() ||
+        (streak && streak->Ended())) {
+      break;
+    }
   }
   return page;
 }

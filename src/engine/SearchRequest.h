@@ -62,12 +62,26 @@ class PageWalk {
   int m_quiet = 0;
 };
 
+// Newest first, the items a user already has follow the new ones: a scan
+// ends after a given number of known items in a row (0: never), the pages
+// after that point are not asked for.
+class KnownStreak {
+ public:
+  explicit KnownStreak(int limit = 0) : m_limit(limit) {}
+  void Add(bool known) { m_inARow = known ? m_inARow + 1 : 0; }
+  bool Ended() const { return m_limit > 0 && m_inARow >= m_limit; }
+
+ private:
+  int m_limit = 0;
+  int m_inARow = 0;
+};
+
 // Hands on the items of pieces holding `id":"m` (and, for search answers, of
 // Shops products), counting ctx.itemsDone, until the page limit,
 // ctx.itemLimit or a cancel. Items the run has written already are passed
-// over without counting.
+// over without counting; with a streak, the scan ends where it ends.
 PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                        const ItemHandler& onItem);
+                        const ItemHandler& onItem, KnownStreak* streak = nullptr);
 
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);

@@ -78,6 +78,8 @@ void TMyThread::RunCollection() {
                  m_terminate);
   if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
   ctx.ledger.inFile = std::move(m_setup.files.writtenIds);
+  ctx.ledger.known = std::move(m_setup.knownIds);
+  ctx.ledger.skipsKnown = !ctx.ledger.inFile.empty() || !ctx.ledger.known.empty();
   ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const FoundItem& item) {
     if (ProcessItem(run, csv, item)) {
       ++m_summary.rows;
@@ -124,6 +126,7 @@ void TMyThread::RunCollection() {
   m_summary.requests = ctx.marketStats;
   m_summary.items = ctx.items;
   m_summary.alreadyWritten = ctx.ledger.alreadyWritten;
+  m_summary.knownSkipped = ctx.ledger.knownSkipped;
   m_summary.halt = ctx.halt;
   m_summary.haltCause = ctx.haltCause;
 }
@@ -140,7 +143,7 @@ int ResultOfRun(const RunSummary& s) {
   }
   if (s.items.layoutMismatches > 0) return kResultLayoutChanged;
   if (s.items.skipped > 0) return kResultPartial;
-  if (s.rows > 0 || s.alreadyWritten > 0) return kResultRows;
+  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return kResultRows;
   return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
 }
 

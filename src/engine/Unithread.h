@@ -33,6 +33,8 @@ struct WorkerSetup {
   RunHost& host;
   Pacer& pacer;
   CsvFormat format{};
+  // Items the user has in other files: passed over as the continued file's are.
+  std::unordered_set<std::string> knownIds{};
 };
 
 // Counts of a finished run, for the command line's summary.
@@ -40,6 +42,7 @@ struct RunSummary {
   int rows = 0;
   std::size_t replaced = 0;  // characters written as '?' (code page 932)
   int alreadyWritten = 0;    // items of a continued file, not requested again
+  int knownSkipped = 0;      // items of the known-items files, not requested
   RequestStats requests;
   ItemStats items;
   RunHalt halt = RunHalt::None;

@@ -69,26 +69,59 @@ std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEn
   return rows;
 }
 
-CsvFileRows ReadCsvFileRows(const std::filesystem::path& path) {
-  CsvFileRows result;
+namespace {
+
+// A CSV file's bytes and encoding; the cause when it cannot be read or is
+// not a file this program wrote.
+struct CsvFileBytes {
+  std::string bytes;
+  std::optional<CsvEncoding> encoding;
+  std::string cause;
+};
+
+constexpr const char* kNotOurs = "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）";
+
+CsvFileBytes ReadCsvFile(const std::filesystem::path& path) {
+  CsvFileBytes file;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    result.cause = "CSVファイルを開けません";
-    return result;
+    file.cause = "CSVファイルを開けません";
+    return file;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    result.cause = "CSVファイルを読めません";
-    return result;
+    file.cause = "CSVファイルを読めません";
+    return file;
   }
-  const std::optional<CsvEncoding> encoding = DetectCsvEncoding(bytes);
+  file.encoding = DetectCsvEncoding(file.bytes);
+  if (!file.encoding) file.cause = kNotOurs;
+  return file;
+}
+
+}  // namespace
+
+CsvFileRows ReadCsvFileRows(const std::filesystem::path& path) {
+  CsvFileRows result;
+  const CsvFileBytes file = ReadCsvFile(path);
   std::optional<std::vector<ItemRecord>> rows;
-  if (encoding) rows = ReadCsvRows(bytes, *encoding);
+  if (file.encoding) rows = ReadCsvRows(file.bytes, *file.encoding);
   if (!rows) {
-    result.cause = "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）";
+    result.cause = file.cause.empty() ? kNotOurs : file.cause;
     return result;
   }
   result.rows = std::move(*rows);
+  result.ok = true;
+  return result;
+}
+
+CsvFileIds ReadCsvFileIds(const std::filesystem::path& path) {
+  CsvFileIds result;
+  CsvFileBytes file = ReadCsvFile(path);
+  if (!file.encoding) {
+    result.cause = std::move(file.cause);
+    return result;
+  }
+  result.ids = std::move(ScanCsvFile(file.bytes, *file.encoding).itemIds);
   result.ok = true;
   return result;
 }

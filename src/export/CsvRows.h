@@ -1,10 +1,11 @@
 #pragma once
 // Every whole row of a CSV file this program wrote, read back as item
-// records: what the workbook is made from.
+// records: what the workbook is made from; or only their item IDs.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "export/CsvFormat.h"
@@ -30,5 +31,14 @@ struct CsvFileRows {
 
 // The whole rows of the CSV file at path, in whichever encoding it is.
 CsvFileRows ReadCsvFileRows(const std::filesystem::path& path);
+
+struct CsvFileIds {
+  std::unordered_set<std::string> ids;  // column 1 of every whole row
+  std::string cause;  // why there are none: unreadable, or not a file of ours
+  bool ok = false;
+};
+
+// The item IDs of the CSV file at path, in whichever encoding it is.
+CsvFileIds ReadCsvFileIds(const std::filesystem::path& path);
 
 }  // namespace brisvane

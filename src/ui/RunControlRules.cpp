@@ -167,6 +167,7 @@ SearchConditions WindowRules::Conditions() const {
   c.saveImages = m_view.Checked(chkImgSave);
   c.imageDir = m_view.Text(txtDirPath);
   c.outputPath = OutputPath;
+  c.knownStreak = m_knownStreak;
   return c;
 }
 

@@ -27,6 +27,7 @@ enum class Stored {
   TreeList,  // one "1" or "0" per tree node, in position order
   Count,     // PerCategoryCount, clamped when read
   Folder,    // the folder of the last file chosen for a run (no control)
+  Streak,    // known items in a row that end a newest-first search (no control)
 };
 
 struct SettingKey {
@@ -60,6 +61,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"CheckImage", Stored::Flag, 17, chkImgSave},
     {"TreeList", Stored::TreeList, 19, TreeView},
     {"SaveFolder", Stored::Folder, 21, lblStatus},
+    {"KnownStreak", Stored::Streak, 22, lblStatus},
 };
 
 }  // namespace
@@ -150,6 +152,9 @@ void WindowRules::LoadSettings() {
         // The dialog itself copes with a folder that has gone since.
         m_saveFolder = TrimCopy(file.Read(kSection, key->name));
         break;
+      case Stored::Streak:
+        m_knownStreak = std::max(0, file.ReadInt(kSection, key->name, kDefaultKnownStreak));
+        break;
     }
   }
 }
@@ -181,6 +186,9 @@ void WindowRules::SaveSettings() {
         break;
       case Stored::Folder:
         value = m_saveFolder;
+        break;
+      case Stored::Streak:
+        value = std::to_string(m_knownStreak);
         break;
     }
     // The keys after one that cannot be written stay as they were.

@@ -193,6 +193,7 @@ class WindowRules {
   std::string m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   RunOutputs m_outputs;      // of the current or last run
   std::string m_workbookPath;  // the last run's workbook, when one was written
+  int m_knownStreak = kDefaultKnownStreak;  // KnownStreak: see SearchConditions::knownStreak
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing
 };

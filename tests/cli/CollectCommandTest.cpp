@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "SimCatalog.h"
+#include "export/CsvWriter.h"
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
 #include "support/FileBytes.h"
@@ -387,6 +388,48 @@ TEST_F(CollectCommand, Resume) {
                                   "。--encoding utf-8 で残せます。");
 }
 
+// Files of known items, one in each encoding, are read but never asked for;
+// a file that is not ours is refused before any request.
+TEST_F(CollectCommand, SkipKnown) {
+  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  std::size_t twoRows = 0;
+  for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
+  std::ofstream(m_dir / "known-cp932.csv", std::ios::binary) << whole.substr(0, twoRows);
+  {
+    std::ofstream utf8(m_dir / "known-utf8.csv", std::ios::binary);
+    CsvWriter(utf8, CsvFormat{CsvEncoding::Utf8Bom, false}).WriteHeader();
+    utf8 << "\"m17263549081\",\"ルイヴィトン 長財布\"\r\n";
+  }
+  std::ofstream(m_dir / "notes.csv", std::ios::binary) << "ID,Name\r\nm38472910563,x\r\n";
+
+  for (const char* bad : {"notes.csv", "missing.csv"}) {
+    SCOPED_TRACE(bad);
+    const std::string path = (m_dir / bad).string();
+    CliRun refused = Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " + path);
+    EXPECT_EQ(refused.exitCode, 2);
+    ASSERT_FALSE(refused.lines.empty());
+    EXPECT_EQ(refused.lines.back().rfind("brisvane-cli collect: --skip-known " + path + ": ", 0), 0u)
+        << refused.lines.back();
+    EXPECT_TRUE(m_server->Requests().empty());
+  }
+
+  CliRun run = Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " +
+                       (m_dir / "known-utf8.csv").string());
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> requested;
+  for (const auto& r : m_server->RequestsTo("/items/get")) requested.push_back(r.QueryParam("id").value_or(""));
+  const std::vector<std::string> others = {"m38472910563", "m16677889901", "m27103948571"};
+  std::vector<std::string> sortedRequested = requested;
+  std::sort(sortedRequested.begin(), sortedRequested.end());
+  std::vector<std::string> sortedOthers = others;
+  std::sort(sortedOthers.begin(), sortedOthers.end());
+  EXPECT_EQ(sortedRequested, sortedOthers);
+  EXPECT_EQ(ItemIds(ReadBytes(m_dir / "out.csv")), requested);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_NE(run.lines.back().find("に 3件 出力しました（リクエスト 4回、"), std::string::npos) << run.lines.back();
+  EXPECT_NE(run.lines.back().find("、取得済みのため省いた商品 3件、"), std::string::npos) << run.lines.back();
+}
+
 TEST_F(CollectCommand, FullDisk) {
   // A 4 kB disk holds the header and a row or two, not the file of four rows.
   SmallDisk disk(m_dir / "small", 4);
@@ -426,6 +469,75 @@ TEST_F(CollectCommand, FullScratchDisk) {
   EXPECT_EQ(run.lines[run.lines.size() - 3], "作業ファイルに書き込めませんでした。");
   EXPECT_EQ(run.lines[run.lines.size() - 2].rfind((disk / "db" / "tmp-").string(), 0), 0u);
   EXPECT_EQ(run.lines.back(), "collect: No space left on device");
+}
+
+// A newest-first catalog of 105 listings, 35 a page; the master file holds
+// the 100 oldest, so the first page brings 5 new ones, then 30 known.
+class CollectNewestFirst : public ::testing::Test {
+ protected:
+  static sim::MarketSimOptions Paged() {
+    sim::MarketSimOptions options;
+    options.generatedItems = 105;
+    options.search.pageSize = 35;
+    return options;
+  }
+  CollectNewestFirst() : m_server(Paged()) {
+    std::filesystem::create_directories(m_dir / "db");
+    std::ofstream(m_dir / "db" / "service.ini")
+        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCategoryPageBase=" << m_server.BaseUrl()
+        << "\nAllowPlainHttp=1\n";
+    std::ofstream master(m_dir / "master.csv", std::ios::binary);
+    CsvWriter(master, CsvFormat{}).WriteHeader();
+    for (int k = 1; k <= 100; ++k) master << "\"" << GeneratedId(k) << "\",\"x\"\r\n";
+  }
+  static std::string GeneratedId(int k) {
+    char id[16];
+    std::snprintf(id, sizeof id, "m8%010d", k);
+    return id;
+  }
+
+  SimServer m_server;
+  TempDir m_dir;
+};
+
+TEST_F(CollectNewestFirst, EndsWhereTheKnownListingsBegin) {
+  const struct {
+    const char* streak;
+    std::size_t searches;
+    int known;
+  } cases[] = {
+      {"", 1, 30},                     // the default streak: the first page's 30 known end it
+      {"--known-streak 0", 3, 100},   // never early: every page, no known item asked for
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.streak);
+    m_server->ClearRequests();
+    const auto master = m_dir / "master.csv";
+    const std::string before = ReadBytes(master);
+    CliRun run = RunCli(BRISVANE_CLI,
+                        "collect --data-dir " + m_dir.Path().string() + " --out " + master.string() +
+                            " --order 3 --resume " + c.streak,
+                        true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), c.searches);
+    std::vector<std::string> requested;
+    for (const auto& r : m_server->RequestsTo("/items/get")) requested.push_back(r.QueryParam("id").value_or(""));
+    const std::vector<std::string> fresh = {GeneratedId(105), GeneratedId(104), GeneratedId(103), GeneratedId(102),
+                                            GeneratedId(101)};
+    EXPECT_EQ(requested, fresh);
+    const std::string after = ReadBytes(master);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(ItemIds(after.substr(before.size())), fresh);
+    ASSERT_FALSE(run.lines.empty());
+    const std::string requests = std::to_string(5 + c.searches);
+    EXPECT_NE(run.lines.back().find("に 5件 出力しました（リクエスト " + requests + "回、"), std::string::npos)
+        << run.lines.back();
+    EXPECT_NE(run.lines.back().find("、続きから取得のため省いた商品 " + std::to_string(c.known) + "件、"),
+              std::string::npos)
+        << run.lines.back();
+    // The next day starts from the file as this run left it.
+    std::ofstream(master, std::ios::binary) << before;
+  }
 }
 
 // Runs whose items each list three photos of `photoBytes` at the simulator.
