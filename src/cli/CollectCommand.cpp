@@ -134,6 +134,12 @@ int RunCollect(const CollectOptions& opt) {
   // would otherwise cost the user a full run.
   std::unordered_set<std::string> knownIds;
   for (const std::string& name : opt.skipKnown) {
+    // Replacing the file whose items are skipped would lose its rows.
+    std::error_code ec;
+    if (!opt.resume && std::filesystem::equivalent(PathFromUtf8(name), PathFromUtf8(WithCsvExtension(opt.out)), ec)) {
+      return Refuse("brisvane-cli collect: --skip-known " + name +
+                    ": is the --out file, which would be replaced; --resume keeps its rows");
+    }
     CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
     if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
     knownIds.merge(file.ids);

@@ -129,6 +129,12 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
          EXPECT_EQ(w.cmbStatus->currentIndex(), -1);
          EXPECT_EQ(w.cmbOrder->currentIndex(), 4);
        }},
+      {"known streak", "KnownStreak=5\r\n",
+       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 5); }},
+      {"known streak negative: never early", "KnownStreak=-3\r\n",
+       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 0); }},
+      {"known streak missing", "Word=x\r\n",
+       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, kDefaultKnownStreak); }},
       {"six conditions, any non-zero is true",
        "Condition1=1\r\nCondition2=1\r\nCondition3=2\r\nCondition4=1\r\nCondition5=-1\r\n"
        "Condition6=1\r\n",

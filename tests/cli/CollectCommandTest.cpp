@@ -402,7 +402,9 @@ TEST_F(CollectCommand, SkipKnown) {
   }
   std::ofstream(m_dir / "notes.csv", std::ios::binary) << "ID,Name\r\nm38472910563,x\r\n";
 
-  for (const char* bad : {"notes.csv", "missing.csv"}) {
+  // The --out file itself would be replaced with its rows: refused without --resume.
+  std::filesystem::copy_file(m_dir / "known-cp932.csv", m_dir / "out.csv");
+  for (const char* bad : {"notes.csv", "missing.csv", "out.csv"}) {
     SCOPED_TRACE(bad);
     const std::string path = (m_dir / bad).string();
     CliRun refused = Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " + path);
@@ -412,6 +414,7 @@ TEST_F(CollectCommand, SkipKnown) {
         << refused.lines.back();
     EXPECT_TRUE(m_server->Requests().empty());
   }
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), ReadBytes(m_dir / "known-cp932.csv"));
 
   CliRun run = Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " +
                        (m_dir / "known-utf8.csv").string());
