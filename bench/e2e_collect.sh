@@ -82,7 +82,8 @@ for k in $(seq 1 "$held"); do printf '"m8%010d"\r\n' "$k"; done >>"$work/master.
 e2e_stop_sim daily
 e2e_start_sim daily --generated-items $((held + fresh))
 e2e_data_dir "$work/dataDaily" "$sim_base"
-e2e_timed_collect "$work/dataDaily" "$work/master.csv" --order 3 --resume
+# "No." keeps the catalog's own listings out: the 20 generated ones are the new.
+e2e_timed_collect "$work/dataDaily" "$work/master.csv" --order 3 --resume --keyword No.
 e2e_stop_sim daily
 new_rows=$((rows - held))
 pauses_ms=$(e2e_pauses_ms "$new_rows")
