@@ -208,7 +208,7 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   if (opt.report && worker.ResultCode() != kResultOutputFailed) {
-    const RunReportCounts counts{s.rows, s.alreadyWritten + s.knownSkipped, s.items.skipped, s.items.gone};
+    const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
                                                   ReportConditions(c, opt.brand), counts, knownBefore);

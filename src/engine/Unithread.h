@@ -43,6 +43,8 @@ struct RunSummary {
   std::size_t replaced = 0;  // characters written as '?' (code page 932)
   int alreadyWritten = 0;    // items of a continued file, not requested again
   int knownSkipped = 0;      // items of the known-items files, not requested
+  // The items passed over as the user's already (the report's "known").
+  int Known() const { return alreadyWritten + knownSkipped; }
   RequestStats requests;
   ItemStats items;
   RunHalt halt = RunHalt::None;

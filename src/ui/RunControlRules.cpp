@@ -287,7 +287,7 @@ void WindowRules::WriteRunOutputs() {
     html.replace_extension(".html");
     const std::string cause =
         WriteRunReportOfCsv(html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
-                            {s.rows, s.alreadyWritten, s.items.skipped, s.items.gone}, m_outputs.knownBefore);
+                            {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore);
     if (!cause.empty()) cannotWrite(html, cause);
   }
 }
