@@ -1,5 +1,7 @@
 #include "cli/CollectOptions.h"
 
+#include "export/CsvFormat.h"
+
 #include "engine/StartChecks.h"
 
 #include <CLI/CLI.hpp>
@@ -36,11 +38,15 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("0..2")
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
-  command.add_option("--order", o.order, "0 recommended, 1 price low, 2 price high, 3 newest, 4 likes")
+  command.add_option("--order", o.order,
+                     "0 recommended (おすすめ順), 1 price low (価格の安い順), 2 price high (価格の高い順), "
+                     "3 newest (出品の新しい順), 4 likes (いいね！の多い順)")
       ->type_name("0..4")
       ->check(WholeNumber(0, 4))
       ->capture_default_str();
-  command.add_option("--condition", o.conditions, "item condition (repeatable)")
+  command.add_option("--condition", o.conditions,
+                     "item condition, repeatable: 1 新品、未使用, 2 未使用に近い, 3 目立った傷等なし, "
+                     "4 やや傷等あり, 5 傷等あり, 6 状態が悪い")
       ->type_name("1..6")
       ->check(WholeNumber(1, 6))
       ->allow_extra_args(false);
@@ -71,7 +77,9 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_option("--encoding", o.encoding,
                      "utf-8 writes UTF-8 with a byte-order mark, keeping every character")
       ->check(CLI::Validator(
-          [](std::string& v) { return v == "cp932" || v == "utf-8" ? std::string() : "takes cp932 or utf-8"; },
+          [](std::string& v) {
+            return ParseCsvEncoding(v) ? std::string() : "takes cp932 (shift_jis, sjis) or utf-8 (utf8)";
+          },
           ""))
       ->type_name("cp932|utf-8")
       ->capture_default_str();

@@ -46,6 +46,7 @@ int Categories(const CategoriesOptions& options) {
   auto names = db->TopCategoryNames();
   if (!options.top) {
     // Position in the top-category list; 0 is the search over all categories.
+    std::cout << "位置(--top)\t大分類\n";
     for (std::size_t i = 0; i < names.size(); ++i) std::cout << i << '\t' << names[i] << '\n';
     return kDone;
   }
@@ -55,6 +56,8 @@ int Categories(const CategoriesOptions& options) {
   }
   // Numbered as the window numbers its tree: every node in display order.
   auto tree = BuildCategoryTree(db->CategoryTreeRows(*options.top));
+  // The position is what --node takes; the code is the marketplace's own.
+  std::cout << "位置(--node)\tカテゴリコード\tカテゴリ名\n";
   for (std::size_t i = 0; i < tree.size(); ++i) {
     std::cout << i << '\t' << tree[i].code << '\t' << (tree[i].level > 0 ? "  " : "")
               << Trim(tree[i].caption) << '\n';

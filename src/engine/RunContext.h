@@ -56,6 +56,7 @@ struct ItemStats {
   int skipped = 0;       // no complete answer after the retries: no row
   int gone = 0;          // 404: the row of ID and item page
   int failedPhotos = 0;  // photos that never came (the row was still written)
+  int savedPhotos = 0;   // photos that became files
   int photoRetries = 0;
   int skippedInARow = 0; // items in a row that failed as an unreachable site does
   std::chrono::steady_clock::time_point downSince;  // when the first of them began

@@ -34,6 +34,13 @@ inline constexpr const char* kAccessRefused =
 inline std::string SkippedItemsLine(int skipped) {
   return "取得できなかった商品が" + std::to_string(skipped) + "件あります。";
 }
+// What a run produced, for the window's end-of-run messages.
+inline std::string ProducedLine(int rows, int photos, int skipped, int gone, const std::string& file) {
+  return std::to_string(rows) + "件を保存しました（画像 " + std::to_string(photos) + "枚、取得できなかった商品 " +
+         std::to_string(skipped) + "件、削除済みの商品 " + std::to_string(gone) + "件）: " + file;
+}
+inline constexpr const char* kRowsKept =
+    "保存した行はファイルに残っています。同じファイルを選ぶと続きから取得できます。";
 }  // namespace messages
 
 // The form values the checks read and normalise (texts as the boxes hold them).

@@ -12,7 +12,7 @@ std::optional<CsvEncoding> ParseCsvEncoding(std::string_view name) {
   const auto is = [text](std::string_view what) {
     return text.size() == what.size() && FindNoCase(text, what) == 0;
   };
-  if (is("cp932")) return CsvEncoding::Cp932;
+  if (is("cp932") || is("shift_jis") || is("sjis")) return CsvEncoding::Cp932;
   if (is("utf-8") || is("utf8")) return CsvEncoding::Utf8Bom;
   return std::nullopt;
 }

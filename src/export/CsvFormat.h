@@ -19,7 +19,8 @@ struct CsvFormat {
   bool formulaGuard = false;  // a leading apostrophe before = + - @ tab CR
 };
 
-// "cp932" or "utf-8" (letter case ignored, "utf8" too); nothing for any other.
+// "cp932" (also "shift_jis", "sjis") or "utf-8" (also "utf8"), letter case
+// ignored; nothing for any other.
 std::optional<CsvEncoding> ParseCsvEncoding(std::string_view name);
 
 // The keys Encoding and FormulaGuard of section Config; a value the program

@@ -88,7 +88,10 @@ bool PlacePhoto(RunContext& ctx, const std::filesystem::path& partial, std::stri
   // A rename replaces what is at the name (a link included) in one step: a
   // second run saving the same photo leaves it whole either way.
   std::filesystem::rename(partial, target, ec);
-  if (!ec) return true;
+  if (!ec) {
+    ++ctx.items.savedPhotos;
+    return true;
+  }
   const int error = ec.default_error_condition().value();
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);

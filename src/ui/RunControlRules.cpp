@@ -112,6 +112,7 @@ void WindowRules::btnActionClick() {
   m_outputs = {settings.ReadInt("Config", "Xlsx", 0) == 1, settings.ReadInt("Config", "Report", 0) == 1,
                conditions, form.brandText, opened.files->writtenIds};
   m_workbookPath.clear();
+  m_lastSummary.reset();
   LockWindow();
   if (!m_run) StartWorker(std::move(conditions), std::move(*opened.files), format);
 }
@@ -232,6 +233,7 @@ void WindowRules::btnCancelClick() {
   }
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    TakeEndedRunSummary();
     if (result != kResultOutputFailed) WriteRunOutputs();
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
@@ -256,16 +258,32 @@ void WindowRules::btnCancelClick() {
     EndState = RunEndState::CloseStopping;
     return;
   }
-  if (EndState == RunEndState::RunCancelled) WriteRunOutputs();
+  if (EndState == RunEndState::RunCancelled) {
+    TakeEndedRunSummary();
+    WriteRunOutputs();
+  }
   DropWorker();
   FinishRun(EndState);
+}
+
+// The summary of the run whose end call is being handled: its worker waits in
+// that call, so the summary is complete and stays put. A run given up before
+// its end (cancel pressed twice) has none to tell.
+void WindowRules::TakeEndedRunSummary() {
+  if (m_run && m_run->endArrived) m_lastSummary = m_run->worker->Summary();
+}
+
+std::string WindowRules::ProducedLine() const {
+  const RunSummary s = m_lastSummary.value_or(RunSummary{});
+  return messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
+                                PathToUtf8(PathFromUtf8(OutputPath).filename()));
 }
 
 // The workbook and the report the settings ask for, made from the CSV file
 // once the run has ended (also after a cancel). The worker waits in its end
 // call, so its summary is complete and stays put.
 void WindowRules::WriteRunOutputs() {
-  if (!m_run || (!m_outputs.workbook && !m_outputs.report)) return;
+  if (!m_lastSummary || (!m_outputs.workbook && !m_outputs.report)) return;
   const std::filesystem::path csv = PathFromUtf8(OutputPath);
   const auto cannotWrite = [this](const std::filesystem::path& file, const std::string& cause) {
     m_prompter.Error(PathToUtf8(file) + " を書けませんでした。\n" + cause);
@@ -282,7 +300,7 @@ void WindowRules::WriteRunOutputs() {
     }
   }
   if (m_outputs.report) {
-    const RunSummary& s = m_run->worker->Summary();
+    const RunSummary& s = *m_lastSummary;
     std::filesystem::path html = csv;
     html.replace_extension(".html");
     const std::string cause =
@@ -299,6 +317,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       m_view.Beep();
       m_view.Alert();
       std::string question = kCompletedQuestion;
+      question += "\n" + ProducedLine();
       if (skippedItems > 0) question += "\n" + messages::SkippedItemsLine(skippedItems);
       if (!layoutLine.empty()) question += "\n" + layoutLine;
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
@@ -315,8 +334,8 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       break;
     }
     case RunEndState::RunEmpty:
-      m_prompter.Message({messages::kNothingFound, "検索終了", PromptIcon::Information,
-                          PromptButtons::Ok, PromptAnswer::Ok});
+      m_prompter.Message({std::string(messages::kNothingFound) + "\n" + ProducedLine(), "検索終了",
+                          PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
       break;
     case RunEndState::CloseRequested:
     case RunEndState::CloseStopping:
@@ -332,14 +351,19 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       m_prompter.Error(m_runFailure);
       break;
     case RunEndState::SiteUnreachable:
-      m_prompter.Error(m_runFailure.empty() ? messages::kSiteUnreachable : m_runFailure);
+      // The rows so far are kept, and the file can be continued.
+      m_prompter.Error((m_runFailure.empty() ? std::string(messages::kSiteUnreachable) : m_runFailure) + "\n" +
+                       ProducedLine() + "\n" + messages::kRowsKept);
       break;
     case RunEndState::AccessRefused:
       m_prompter.Error(m_runFailure.empty() ? messages::kAccessRefused : m_runFailure);
       break;
   }
   if (TaskbarProgress) m_view.SetTaskbarState(TaskbarState::None);
-  m_view.SetText(lblStatus, "");
+  // After a cancel the status line keeps what the run saved.
+  m_view.SetText(lblStatus, state == RunEndState::RunCancelled && m_lastSummary
+                                ? std::to_string(m_lastSummary->rows) + "件を保存しました"
+                                : std::string());
   m_view.SetProgress(0, m_view.ProgressMaximum());
   UnlockWindow();
 }

@@ -16,6 +16,7 @@
 
 #include "engine/SearchConditions.h"
 #include "engine/ServiceEndpoints.h"
+#include "engine/Unithread.h"
 #include "platform/DataPaths.h"
 #include "platform/Pacer.h"
 #include "ui/CategoryRules.h"
@@ -160,7 +161,9 @@ class WindowRules {
   bool StillAskedAbout(int generation) const;
   WindowRun* FindRun(int generation) const;
   void RunMaintenance(const MaintenanceCommand& command);
+  void TakeEndedRunSummary();
   void WriteRunOutputs();
+  std::string ProducedLine() const;
 
   // What the settings ask of a run beside its CSV file (Xlsx=1, Report=1),
   // and what the report needs to tell the run's new rows from the file's.
@@ -192,6 +195,7 @@ class WindowRules {
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
   std::string m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   RunOutputs m_outputs;      // of the current or last run
+  std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
   std::string m_workbookPath;  // the last run's workbook, when one was written
   int m_knownStreak = kDefaultKnownStreak;  // KnownStreak: see SearchConditions::knownStreak
   bool m_cursorSaved = false;

@@ -84,6 +84,10 @@ struct DesktopLog {
 const std::vector<long long> kFourItemPauses = {500, 800, 100, 800, 100, 800, 100, 800, 100};
 
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
+// The completion question with the line of what the run produced.
+std::string Completed(int rows, const char* file, int photos = 0, int skipped = 0) {
+  return std::string(kCompletedQuestion) + "\n" + messages::ProducedLine(rows, photos, skipped, 0, file);
+}
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
 const char* const kSaveTitle = "取得情報の保存先を指定してください";
 const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
@@ -201,7 +205,7 @@ class RunWindowTest : public WindowTest {
   }
 
   // Unlocked, with the seller and folder controls following their boxes.
-  void ExpectUnlocked() {
+  void ExpectUnlocked(const std::string& status = "") {
     TFrmMain& w = *m_window;
     for (QWidget* control : std::initializer_list<QWidget*>{
              w.btnAction, w.btnClear, w.lblWord, w.lblBrand, w.lblPrice, w.lblPriceBar,
@@ -218,7 +222,7 @@ class RunWindowTest : public WindowTest {
     EXPECT_EQ(w.txtDirPath->isEnabled(), w.chkImgSave->isChecked());
     EXPECT_EQ(w.btnDirPath->isEnabled(), w.chkImgSave->isChecked());
     EXPECT_TRUE(w.img01->HintEnabled());
-    EXPECT_EQ(w.lblStatus->text(), "");
+    EXPECT_EQ(w.lblStatus->text().toStdString(), status);
     EXPECT_EQ(w.prgBar->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
@@ -248,7 +252,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_pacer.Pauses(), kFourItemPauses);
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, kCompletedQuestion);
+  EXPECT_EQ(shown[0].text, Completed(4, "run.csv"));
   EXPECT_EQ(shown[0].caption, "処理確認");
   EXPECT_EQ(shown[0].icon, PromptIcon::Question);
   EXPECT_EQ(shown[0].buttons, PromptButtons::YesNo);
@@ -303,7 +307,7 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   }
   EXPECT_EQ(pictures, 2 * 2);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, kCompletedQuestion);
+  EXPECT_EQ(Messages()[0].text, Completed(2, "seller.csv", 4));
   ExpectUnlocked();
   EXPECT_TRUE(w.txtSeller->isEnabled());
   EXPECT_TRUE(w.btnDirPath->isEnabled());
@@ -319,7 +323,7 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, std::string(kCompletedQuestion) + std::string("\n取得できなかった商品が1件あります。"));
+  EXPECT_EQ(Messages()[0].text, Completed(1, "partial.csv", 0, 1) + "\n取得できなかった商品が1件あります。");
   EXPECT_EQ(Messages()[0].caption, "処理確認");
   EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
   ExpectUnlocked();
@@ -341,7 +345,7 @@ TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, std::string(kCompletedQuestion) +
+  EXPECT_EQ(Messages()[0].text, Completed(1, "shifted.csv") +
                                     "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
                                     "サイトの形式が変わった可能性があります。");
 }
@@ -403,11 +407,12 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     EXPECT_EQ(shown[0].caption, "中断確認");
     EXPECT_EQ(shown[0].buttons, PromptButtons::YesNo);
     if (c.messages == 2) {
-      EXPECT_EQ(shown[1].text, kCompletedQuestion);
+      EXPECT_EQ(shown[1].text, Completed(4, "cancel.csv"));
     }
     EXPECT_EQ(m_desktop.beeps, c.answer == PromptAnswer::No ? 1 : 0);
     EXPECT_EQ(CsvLines(Csv("cancel.csv")), 1 + c.rows);
-    ExpectUnlocked();
+    // After a cancel the status line keeps what was saved.
+    ExpectUnlocked(c.answer == PromptAnswer::Yes ? std::to_string(c.rows) + "件を保存しました" : "");
   }
 }
 
@@ -437,7 +442,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
       m_gate.Release();
       WaitUntilRunEnds();
       ASSERT_EQ(Messages().size(), 2u);
-      EXPECT_EQ(Messages()[1].text, kCompletedQuestion);
+      EXPECT_EQ(Messages()[1].text, Completed(6, "close.csv"));
       EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
       ExpectUnlocked();
     } else {
@@ -470,6 +475,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     const char* text;
     const char* caption;
     const char* cause = nullptr;  // the line naming the status at the search's address
+    bool rowsKept = false;        // the run's outcome line and that its rows are kept
   } cases[] = {
       {"nothing found; \"list\" replaces list.csv",
        [this, &existing] {
@@ -478,13 +484,13 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
        },
        OutFile("list"), messages::kNothingFound, "検索終了"},
       {"every search fails", searchAnswers(503), OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error",
-       "HTTP 503 at "},
+       "HTTP 503 at ", true},
       {"the search is refused", searchAnswers(403), OutFile("refused.csv"), messages::kAccessRefused, "Error",
        "HTTP 403 at "},
       {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"), messages::kAccessRefused, "Error",
        "HTTP 401 at "},
       {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"), messages::kSearchFailed, "Error",
-       "HTTP 400 at "},
+       "HTTP 400 at ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -501,6 +507,9 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     ASSERT_EQ(shown.size(), 1u);
     std::string text = c.text;
     if (c.cause) text += "\r\n" + std::string(c.cause) + m_sim->BaseUrl() + "/v2/entities:search";
+    const std::string file = std::filesystem::path(c.answer.toStdString()).stem().string() + ".csv";
+    if (c.text == messages::kNothingFound) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file);
+    if (c.rowsKept) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) + "\n" + messages::kRowsKept;
     EXPECT_EQ(shown[0].text, text);
     EXPECT_EQ(shown[0].caption, std::string(c.caption));
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
@@ -553,7 +562,7 @@ TEST_F(RunWindowTest, WorkbookAndReportSettings) {
   Start(OutFile("book.csv"));
   WaitUntilRunEnds();
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, kCompletedQuestion);
+  EXPECT_EQ(Messages()[0].text, Completed(4, "book.csv"));
   const std::string xlsx = OutFile("book.xlsx").toStdString();
   EXPECT_TRUE(std::filesystem::is_regular_file(xlsx));
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("book.xlsx"))});
@@ -650,7 +659,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 2u);  // the cancel question and one completion question
   EXPECT_EQ(shown[0].text, kCancelQuestion);
-  EXPECT_EQ(shown[1].text, kCompletedQuestion);
+  EXPECT_EQ(shown[1].text, Completed(4, "second.csv"));
   EXPECT_EQ(m_desktop.beeps, 1);
   EXPECT_EQ(Csv("second.csv"), ReadBytes(E2eDir() / "expected" / "all-categories-4.csv"));
   EXPECT_EQ(CsvLines(Csv("first.csv")), 1);

@@ -180,6 +180,19 @@ TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv")) << "no run started";
 }
 
+// A header line names the columns, so a tree position is not taken for a code.
+TEST_F(CollectCommand, CategoriesNameTheirColumns) {
+  CliRun top = RunCli(BRISVANE_CLI, "categories --data-dir " + m_dir.Path().string());
+  ASSERT_EQ(top.exitCode, 0);
+  ASSERT_GE(top.lines.size(), 2u);
+  EXPECT_EQ(top.lines[0], "位置(--top)\t大分類");
+  EXPECT_EQ(top.lines[1].substr(0, 2), "0\t");
+  CliRun tree = RunCli(BRISVANE_CLI, "categories --top 1 --data-dir " + m_dir.Path().string());
+  ASSERT_EQ(tree.exitCode, 0);
+  ASSERT_GE(tree.lines.size(), 2u);
+  EXPECT_EQ(tree.lines[0], "位置(--node)\tカテゴリコード\tカテゴリ名");
+}
+
 TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
   CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
   EXPECT_EQ(run.exitCode, 2);

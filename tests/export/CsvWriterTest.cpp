@@ -180,5 +180,18 @@ TEST(CsvWriterFile, EachRowIsOnDiskOnceWritten) {
   EXPECT_FALSE(writer.Failure());
 }
 
+// The names --encoding and the Encoding key take, in any letter case.
+TEST(CsvFormat, EncodingNames) {
+  for (const char* name : {"cp932", "CP932", "shift_jis", "Shift_JIS", "sjis", "SJIS"}) {
+    EXPECT_EQ(ParseCsvEncoding(name), CsvEncoding::Cp932) << name;
+  }
+  for (const char* name : {"utf-8", "UTF-8", "utf8", "Utf8"}) {
+    EXPECT_EQ(ParseCsvEncoding(name), CsvEncoding::Utf8Bom) << name;
+  }
+  for (const char* name : {"", "utf-16", "euc-jp", "shift-jis8"}) {
+    EXPECT_FALSE(ParseCsvEncoding(name).has_value()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace brisvane

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/StartChecks.h"
 #include "app-win32/Win32WindowView.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
@@ -296,7 +297,8 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
   EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
-  EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？");
+  EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？\n" +
+                                       messages::ProducedLine(4, 0, 0, 0, "run.csv"));
   EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);
   EXPECT_TRUE(view.Enabled(txtWord));  // unlocked again
 }
