@@ -427,17 +427,18 @@ TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
   CliRun after = RunCli("categories --top 13" + dataDir);
   ASSERT_EQ(after.exitCode, 0);
   // The tree of the last top category gained the awkward nodes at its end;
-  // the nodes before them keep their positions.
+  // the nodes before them keep their positions. Line 0 is the header, so
+  // line k holds tree position k - 1.
   const std::size_t n = before.lines.size();
   ASSERT_EQ(after.lines.size(), n + 3);
   EXPECT_EQ(std::vector<std::string>(after.lines.begin(), after.lines.begin() + n), before.lines);
-  EXPECT_EQ(after.lines[n], std::to_string(n) + "\t90001\tKid's アウトレット");
-  EXPECT_EQ(after.lines[n + 1], std::to_string(n + 1) + "\t90002\t  Men's");
-  EXPECT_EQ(after.lines[n + 2], std::to_string(n + 2) + "\t0\t新着");
+  EXPECT_EQ(after.lines[n], std::to_string(n - 1) + "\t90001\tKid's アウトレット");
+  EXPECT_EQ(after.lines[n + 1], std::to_string(n) + "\t90002\t  Men's");
+  EXPECT_EQ(after.lines[n + 2], std::to_string(n + 1) + "\t0\t新着");
 
   CliRun tops = RunCli("categories" + dataDir);
-  ASSERT_EQ(tops.lines.size(), 14u);
-  EXPECT_EQ(tops.lines[0], "0\t（指定なし）");
+  ASSERT_EQ(tops.lines.size(), 15u);  // the header and 14 top categories
+  EXPECT_EQ(tops.lines[1], "0\t（指定なし）");
 
   sim::Fault unavailable;
   unavailable.status = 503;
