@@ -66,7 +66,12 @@ function(brisvane_add_wine_prefix target prefix)
   set(replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
   add_custom_command(
     OUTPUT ${prefix}/prefix.stamp
+    # A prefix left half made by an earlier attempt is made anew.
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix}
     COMMAND ${wine} wineboot -i
+    # wineboot returns while the prefix is still being filled in the
+    # background; the registry is written once that has ended.
+    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} wineserver -w
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${wine} reg add ${replacements}
             /v "ＭＳ Ｐゴシック" /d IPAPGothic /f
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${wine} reg add ${replacements}
