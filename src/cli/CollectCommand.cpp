@@ -25,6 +25,7 @@
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
 #include "export/CsvRows.h"
+#include "export/RunLog.h"
 #include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
 #include "platform/DataPaths.h"
@@ -91,7 +92,6 @@ int RunCollect(const CollectOptions& opt) {
   const int top = opt.top;
   if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
   CsvFormat format;
-  format.encoding = ParseCsvEncoding(opt.encoding).value_or(CsvEncoding::Cp932);
   format.formulaGuard = opt.formulaGuard;
 
   StartForm form;
@@ -167,8 +167,9 @@ int RunCollect(const CollectOptions& opt) {
   }
   RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), PathFromUtf8(c.outputPath),
                                        opt.resume ? OutputStart::Continue : OutputStart::Replace,
-                                       format.encoding);
+                                       ParseCsvEncoding(opt.encoding));
   if (!opened.files) return Refuse(opened.message, opened.systemText);
+  format.encoding = opened.files->encoding;  // a continued file keeps its own
 
   // The items the file held before this run: the report's rows are the others.
   const std::unordered_set<std::string> knownBefore = opened.files->writtenIds;
@@ -191,10 +192,22 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   const RunSummary& s = worker.Summary();
-  std::cerr << SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
+  const std::string summary = SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
+  std::cerr << summary;
   // Named once, where it would have kept something.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "。--encoding utf-8 で残せます。";
   std::cerr << "\n";
+
+  // The log is written whatever became of the run; one that cannot be
+  // written is said, and leaves the run's result as it is.
+  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(c.outputPath));
+  const std::vector<RunLogEvent> failures = worker.Log().Events();
+  const std::string logCause = WriteRunLog(log, ReportConditions(c, opt.brand), failures, summary);
+  if (!logCause.empty()) {
+    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause << "）\n";
+  } else if (!failures.empty()) {
+    std::cerr << RunLogLine(log) << "\n";
+  }
 
   if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
 

@@ -75,21 +75,23 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
              "also save every item's photos into this folder")
       ->type_name("DIR");
   command.add_option("--encoding", o.encoding,
-                     "utf-8 writes UTF-8 with a byte-order mark, keeping every character")
+                     std::string("utf-8 writes UTF-8 with a byte-order mark, keeping every character; "
+                                 "cp932 writes code page 932. Default: ") +
+                         (kPlatformCsvEncoding == CsvEncoding::Cp932 ? "cp932" : "utf-8") +
+                         ", and with --resume the file's own")
       ->check(CLI::Validator(
           [](std::string& v) {
             return ParseCsvEncoding(v) ? std::string() : "takes cp932 (shift_jis, sjis) or utf-8 (utf8)";
           },
           ""))
-      ->type_name("cp932|utf-8")
-      ->capture_default_str();
+      ->type_name("cp932|utf-8");
   command.add_flag("--formula-guard", o.formulaGuard,
                    "put an apostrophe before a value starting with = + - @ tab or CR, so a "
                    "spreadsheet never runs it as a formula");
   command.add_flag("--no-shops", o.noShops,
                    "leave Shops products out: searches ask for personal listings only");
   command.add_flag("--resume", o.resume,
-                   "continue an existing FILE of the same encoding: add to its rows, skipping the "
+                   "continue an existing FILE in its encoding: add to its rows, skipping the "
                    "items it holds (otherwise FILE is replaced)");
   command
       .add_option("--skip-known", o.skipKnown,

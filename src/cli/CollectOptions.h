@@ -29,7 +29,7 @@ struct CollectOptions {
   int count = CountCeiling;
   std::optional<std::string> seller;  // collect this seller's listings
   std::optional<std::string> photos;  // save photos into this folder
-  std::string encoding = "cp932";     // or "utf-8": UTF-8 with a byte-order mark
+  std::string encoding;               // cp932 or utf-8; empty: the platform's, or a continued file's
   bool formulaGuard = false;          // an apostrophe before a value a spreadsheet would run
   bool resume = false;                // continue an existing file instead of replacing it
   std::vector<std::string> skipKnown;  // CSV files of ours whose items are not asked for

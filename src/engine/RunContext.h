@@ -15,6 +15,7 @@
 #include "engine/ServiceEndpoints.h"
 #include "engine/TokenSource.h"
 #include "engine/Unicommon.h"
+#include "export/RunLog.h"
 #include "platform/Pacer.h"
 
 namespace brisvane {
@@ -139,13 +140,26 @@ struct RunContext {
   FileRole fileRole = FileRole::Scratch;
   FileStep fileStep = FileStep::Write;
 
+  // The run's log of failures; none for a site check.
+  RunLog* log = nullptr;
+
+  // An item's request gets the item's line in the log (skipped or gone), not
+  // a request line besides.
+  enum class FailureLine { Request, Item };
+
   // Reads a marketplace request's outcome: a refusal halts the run at once.
-  void Record(const FetchResult& r) {
+  void Record(const FetchResult& r, FailureLine line = FailureLine::Request) {
     marketStats.Record(r);
+    if (line == FailureLine::Request && !r.Succeeded() && r.outcome != FetchOutcome::Cancelled) {
+      LogFailure(RunLogKind::FailedRequest, r.url, r);
+    }
     if (r.outcome == FetchOutcome::Refused) Halt(RunHalt::Refused, r);
     if (r.outcome == FetchOutcome::NotStored) {
       HaltOnFile(FailureOf(scratch.Path(), r.storeError), FileRole::Scratch, r);
     }
+  }
+  void LogFailure(RunLogKind kind, std::string subject, const FetchResult& r, std::string_view note = {}) {
+    if (log) log->Record(kind, std::move(subject), r, note);
   }
   // A file the run needs could not be written: the run stops, naming it.
   void HaltOnFile(FileFailure failure, FileRole role, const FetchResult& cause = {},

@@ -27,7 +27,7 @@ void RunFiles::Close() {
 
 RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
                             const std::filesystem::path& output, OutputStart start,
-                            CsvEncoding encoding) {
+                            std::optional<CsvEncoding> encoding) {
   // Opened, locked and only then cut: removing the old file instead would
   // ignore a lock another run holds on it.
   LockedFile csv;
@@ -41,8 +41,11 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     result.files.emplace(RunFiles{std::move(csv), ScratchFile::InFolder(dbFolder), {}});
     RunFiles& files = *result.files;
     std::uint64_t keep = 0;
+    files.encoding = encoding.value_or(kPlatformCsvEncoding);
     if (start == OutputStart::Continue && files.output.End() > 0) {
-      CsvContents contents = ScanCsvFile(files.output.ReadAll(), encoding);
+      const std::string bytes = files.output.ReadAll();
+      if (!encoding) files.encoding = bytes.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
+      CsvContents contents = ScanCsvFile(bytes, files.encoding);
       if (!contents.ours) {
         RunFilesOpened refused;
         refused.message = std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output);

@@ -18,6 +18,7 @@ struct RunFiles {
   LockedFile output;  // rows go at output.End()
   ScratchFile scratch;
   std::unordered_set<std::string> writtenIds;  // a continued file's items: not requested again
+  CsvEncoding encoding = kPlatformCsvEncoding;  // rows are written in it
 
   // Gives both up: the scratch file is removed, the CSV file unlocked.
   void Close();
@@ -39,10 +40,15 @@ enum class OutputStart : int {
 // not whole and reads which items the file holds (refused when the file is
 // not a CSV file of this program in that encoding). Nothing is cut when a
 // step fails.
+// encoding: the one the user gave, if any. Without one, a continued file
+// keeps its own (a byte-order mark: UTF-8, otherwise code page 932) and a new
+// or replaced file gets the platform's. A given encoding the continued file
+// is not in is refused: one file never mixes two. RunFiles::encoding tells
+// the one chosen.
 RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
                             const std::filesystem::path& output,
                             OutputStart start = OutputStart::Replace,
-                            CsvEncoding encoding = CsvEncoding::Cp932);
+                            std::optional<CsvEncoding> encoding = std::nullopt);
 
 // True when path is a file holding at least one row after its header line.
 bool OutputHoldsRows(const std::filesystem::path& path);

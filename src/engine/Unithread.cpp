@@ -76,6 +76,7 @@ void TMyThread::RunCollection() {
   ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
+  ctx.log = &m_log;
   if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
   ctx.ledger.inFile = std::move(m_setup.files.writtenIds);
   ctx.ledger.known = std::move(m_setup.knownIds);

@@ -9,6 +9,7 @@
 #include "engine/RunContext.h"
 #include "engine/RunFiles.h"
 #include "export/CsvFormat.h"
+#include "export/RunLog.h"
 
 namespace brisvane {
 
@@ -91,6 +92,8 @@ class TMyThread {
   // With kResultRefused or kResultUnreachable: HaltMessage of the run. Valid
   // from the worker's NotifyRunEnd on.
   const std::string& HaltText() const { return m_haltMessage; }
+  // The items, photos and requests that failed, as they happened.
+  const RunLog& Log() const { return m_log; }
 
  private:
   void Execute();
@@ -102,6 +105,7 @@ class TMyThread {
   std::atomic<int> m_resultCode{kResultNothing};
   std::atomic<int> m_skippedItems{0};
   RunSummary m_summary;
+  RunLog m_log;
   std::string m_failureMessage;
   std::string m_failureSystemText;
   std::string m_haltMessage;

@@ -17,9 +17,13 @@ std::optional<CsvEncoding> ParseCsvEncoding(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<CsvEncoding> CsvEncodingFromSettings(const ProfileFile& settings) {
+  return ParseCsvEncoding(settings.Read("Config", "Encoding"));
+}
+
 CsvFormat CsvFormatFromSettings(const ProfileFile& settings) {
   CsvFormat format;
-  format.encoding = ParseCsvEncoding(settings.Read("Config", "Encoding")).value_or(CsvEncoding::Cp932);
+  format.encoding = CsvEncodingFromSettings(settings).value_or(kPlatformCsvEncoding);
   format.formulaGuard = settings.ReadInt("Config", "FormulaGuard", 0) == 1;
   return format;
 }

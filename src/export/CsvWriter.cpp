@@ -3,11 +3,6 @@
 #include "platform/TextCodec.h"
 
 namespace brisvane {
-namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-}  // namespace
 
 void AppendCsvValue(std::string& line, std::string_view value, bool formulaGuard) {
   if (formulaGuard && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
@@ -63,7 +58,7 @@ bool CsvWriter::Put(const std::string& bytes) {
 
 bool CsvWriter::WriteHeader() {
   const bool utf8 = m_format.encoding == CsvEncoding::Utf8Bom;
-  return WriteLine(CsvHeaderTexts(), utf8 ? kUtf8Bom : std::string_view(), false);
+  return WriteLine(CsvHeaderTexts(), utf8 ? kUtf8ByteOrderMark : std::string_view(), false);
 }
 
 bool CsvWriter::WriteRow(const ItemRecord& record) {

@@ -68,20 +68,22 @@ std::string FirstBytes(const std::filesystem::path& file, std::size_t count) {
 }
 
 // A photo that did not become a file: counted, and named in the log.
-void PhotoFailed(RunContext& ctx, const std::string& url, std::string_view why) {
+// r: its download; why: when the download went through, what was wrong after.
+void PhotoFailed(RunContext& ctx, const std::string& url, const FetchResult& r, std::string_view why = {}) {
   ++ctx.items.failedPhotos;
-  ctx.host.Log("photo not saved (" + std::string(why) + "): " + url);
+  ctx.LogFailure(RunLogKind::FailedPhoto, url, r, why);
+  ctx.host.Log("photo not saved (" + std::string(why.empty() ? OutcomeName(r.outcome) : why) + "): " + url);
 }
 
 // Puts a whole partial photo under its final name. A photo folder that takes
 // no more files (read-only, full, removed) halts the run naming the file.
 bool PlacePhoto(RunContext& ctx, const std::filesystem::path& partial, std::string_view folder,
-                std::string_view itemId, int number, const std::string& url) {
+                std::string_view itemId, int number, const std::string& url, const FetchResult& r) {
   std::error_code ec;
   const auto extension = PhotoExtension(FirstBytes(partial, 16));
   if (!extension) {
     std::filesystem::remove(partial, ec);
-    PhotoFailed(ctx, url, "not an image");
+    PhotoFailed(ctx, url, r, "not an image");
     return false;
   }
   const std::filesystem::path target = PhotoFilePath(folder, itemId, number, *extension);
@@ -97,7 +99,7 @@ bool PlacePhoto(RunContext& ctx, const std::filesystem::path& partial, std::stri
   std::filesystem::remove(partial, ignored);
   if (error == ENOENT && std::filesystem::is_directory(partial.parent_path(), ignored)) {
     // The partial file went away under us (a clean-up that took it for stale).
-    PhotoFailed(ctx, url, "partial file removed");
+    PhotoFailed(ctx, url, r, "partial file removed");
     return false;
   }
   ctx.HaltOnFile(FailureOf(target, error), FileRole::Photo);
@@ -174,13 +176,13 @@ int SavePhotos(RunContext& ctx, const ItemRecord& record) {
       ctx.HaltOnFile(FailureOf(partial, r.storeError), FileRole::Photo, r);
     }
     if (r.Succeeded() && !ctx.Terminated()) {
-      if (PlacePhoto(ctx, partial, folder, itemId, numbers[i], downloads[i].url)) ++saved;
+      if (PlacePhoto(ctx, partial, folder, itemId, numbers[i], downloads[i].url, r)) ++saved;
       continue;
     }
     std::error_code ec;
     std::filesystem::remove(partial, ec);
     if (r.outcome != FetchOutcome::Cancelled && !ctx.Terminated()) {
-      PhotoFailed(ctx, downloads[i].url, OutcomeName(r.outcome));
+      PhotoFailed(ctx, downloads[i].url, r);
     }
   }
   return saved;

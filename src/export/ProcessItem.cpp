@@ -30,8 +30,11 @@ void SiteAnswered(RunContext& ctx) {
 // Counts an item that ended without a row. Items in a row failing the way a
 // site that is down fails (three, or for 90 seconds) end the run as
 // unreachable; while they fail, requests are not retried.
-void SkipItem(RunContext& ctx, const FetchResult& r, Clock::time_point itemStarted) {
+// note: why an answer that arrived could not be used.
+void SkipItem(RunContext& ctx, const std::string& itemId, const FetchResult& r, Clock::time_point itemStarted,
+              std::string_view note = {}) {
   ++ctx.items.skipped;
+  ctx.LogFailure(RunLogKind::SkippedItem, itemId, r, note);
   if (!IsRetried(r.outcome)) {
     SiteAnswered(ctx);  // it is this item, not the site
     return;
@@ -81,9 +84,14 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
       url, ctx.scratch.Path(),
       [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::ItemDetail, "GET", url); },
       item.shopProduct ? AnswerKind::ShopProduct : AnswerKind::Item, &answer);
-  ctx.Record(r);
+  ctx.Record(r, RunContext::FailureLine::Item);
   ctx.pacer.Pause(pauses::kAfterItem);
-  if (ctx.Terminated()) return false;  // cancelled or refused: no row for this item
+  if (ctx.Terminated()) {
+    // Cancelled or refused: no row for this item, and no item line; a refusal
+    // that stopped the run is logged as the request it was.
+    if (!r.Succeeded() && r.outcome != FetchOutcome::Cancelled) ctx.LogFailure(RunLogKind::FailedRequest, r.url, r);
+    return false;
+  }
 
   // A Shops product is gone when the endpoint says "not found" (gRPC code 5);
   // any other 404 there is a failed request.
@@ -95,11 +103,12 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
     // The listing existed when it was found: its row keeps the ID and the page.
     SiteAnswered(ctx);
     ++ctx.items.gone;
+    ctx.LogFailure(RunLogKind::GoneItem, itemId, r);
     return csv.WriteRow(item.shopProduct ? BareShopProductRecord(itemId, ctx.config)
                                          : BareItemRecord(itemId, ctx.config));
   }
   if (!r.Succeeded()) {
-    SkipItem(ctx, r, started);
+    SkipItem(ctx, itemId, r, started);
     return false;
   }
   SiteAnswered(ctx);
@@ -116,7 +125,7 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
   if (ctx.Terminated()) return false;
   if (!record) {
     // No item in the answer: skipped like a cut answer, never a row.
-    SkipItem(ctx, r, started);
+    SkipItem(ctx, itemId, r, started, "no item in the answer");
     return false;
   }
 

@@ -8,6 +8,7 @@
 #include "engine/Unicommon.h"
 #include "engine/Unithread.h"
 #include "export/CsvFormat.h"
+#include "export/RunLog.h"
 #include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
@@ -98,20 +99,22 @@ void WindowRules::btnActionClick() {
   if (!chosen) return;
   OutputPath = chosen->path;
   const ProfileFile settings(m_paths.SettingsFile());
-  const CsvFormat format = CsvFormatFromSettings(settings);
+  CsvFormat format = CsvFormatFromSettings(settings);
   SearchConditions conditions = Conditions();
   // Shops=0: searches ask for personal listings only (no control of its own).
   conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
-  RunFilesOpened opened =
-      OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start, format.encoding);
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
+                                       CsvEncodingFromSettings(settings));
   if (!opened.files) {
     m_prompter.Error(opened.message);
     return;
   }
+  format.encoding = opened.files->encoding;  // a continued file keeps its own
 
   m_outputs = {settings.ReadInt("Config", "Xlsx", 0) == 1, settings.ReadInt("Config", "Report", 0) == 1,
                conditions, form.brandText, opened.files->writtenIds};
   m_workbookPath.clear();
+  m_logLine.clear();
   m_lastSummary.reset();
   LockWindow();
   if (!m_run) StartWorker(std::move(conditions), std::move(*opened.files), format);
@@ -234,6 +237,7 @@ void WindowRules::btnCancelClick() {
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
     TakeEndedRunSummary();
+    WriteRunLogFile();
     if (result != kResultOutputFailed) WriteRunOutputs();
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
@@ -260,6 +264,7 @@ void WindowRules::btnCancelClick() {
   }
   if (EndState == RunEndState::RunCancelled) {
     TakeEndedRunSummary();
+    WriteRunLogFile();
     WriteRunOutputs();
   }
   DropWorker();
@@ -275,8 +280,27 @@ void WindowRules::TakeEndedRunSummary() {
 
 std::string WindowRules::ProducedLine() const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
-  return messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
-                                PathToUtf8(PathFromUtf8(OutputPath).filename()));
+  std::string line = messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
+                                            PathToUtf8(PathFromUtf8(OutputPath).filename()));
+  if (!m_logLine.empty()) line += "\n" + m_logLine;
+  return line;
+}
+
+// The run's log beside its CSV file, written whatever became of the run: the
+// end message names it when something failed. One that cannot be written is
+// said; the run's result stays as it is.
+void WindowRules::WriteRunLogFile() {
+  m_logLine.clear();
+  if (!m_lastSummary || !m_run) return;
+  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(OutputPath));
+  const std::vector<RunLogEvent> failures = m_run->worker->Log().Events();
+  const std::string cause =
+      WriteRunLog(log, ReportConditions(m_outputs.conditions, m_outputs.brandText), failures, ProducedLine());
+  if (!cause.empty()) {
+    m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
+  } else if (!failures.empty()) {
+    m_logLine = RunLogLine(log.filename());
+  }
 }
 
 // The workbook and the report the settings ask for, made from the CSV file

@@ -163,6 +163,7 @@ class WindowRules {
   void RunMaintenance(const MaintenanceCommand& command);
   void TakeEndedRunSummary();
   void WriteRunOutputs();
+  void WriteRunLogFile();
   std::string ProducedLine() const;
 
   // What the settings ask of a run beside its CSV file (Xlsx=1, Report=1),
@@ -197,6 +198,7 @@ class WindowRules {
   RunOutputs m_outputs;      // of the current or last run
   std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
   std::string m_workbookPath;  // the last run's workbook, when one was written
+  std::string m_logLine;       // names the last run's log, when something failed
   int m_knownStreak = kDefaultKnownStreak;  // KnownStreak: see SearchConditions::knownStreak
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing

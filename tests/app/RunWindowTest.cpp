@@ -25,6 +25,7 @@
 #include "app/Myedit.h"
 #include "e2e/RunFixture.h"
 #include "engine/StartChecks.h"
+#include "support/ExpectedCsv.h"
 #include "support/SmallDisk.h"
 #include "support/ShiftedAnswer.h"
 
@@ -248,7 +249,8 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   m_gate.Release();
   WaitUntilRunEnds();
 
-  EXPECT_EQ(Csv("run.csv"), ReadBytes(E2eDir() / "expected" / "all-categories-4.csv"));
+  // No Encoding key: the platform's encoding.
+  EXPECT_EQ(Csv("run.csv"), ExpectedFourItems());
   EXPECT_EQ(m_pacer.Pauses(), kFourItemPauses);
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
@@ -323,8 +325,14 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, Completed(1, "partial.csv", 0, 1) + "\n取得できなかった商品が1件あります。");
+  EXPECT_EQ(Messages()[0].text, Completed(1, "partial.csv", 0, 1) +
+                                    "\n取得・保存できなかったものの記録: partial.log\n取得できなかった商品が1件あります。");
   EXPECT_EQ(Messages()[0].caption, "処理確認");
+  // The log's one event line: the item, how its request ended, its retries.
+  const std::string log = Csv("partial.log");
+  EXPECT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tserver error\tHTTP 500\t再試行 3回\n"), std::string::npos)
+      << log;
   EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
   ExpectUnlocked();
 }
@@ -509,7 +517,11 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     if (c.cause) text += "\r\n" + std::string(c.cause) + m_sim->BaseUrl() + "/v2/entities:search";
     const std::string file = std::filesystem::path(c.answer.toStdString()).stem().string() + ".csv";
     if (c.text == messages::kNothingFound) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file);
-    if (c.rowsKept) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) + "\n" + messages::kRowsKept;
+    if (c.rowsKept) {
+      // The failed search is in the run's log.
+      text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) + "\n取得・保存できなかったものの記録: " +
+              std::filesystem::path(file).replace_extension(".log").string() + "\n" + messages::kRowsKept;
+    }
     EXPECT_EQ(shown[0].text, text);
     EXPECT_EQ(shown[0].caption, std::string(c.caption));
     EXPECT_EQ(shown[0].icon, PromptIcon::Information);
@@ -591,7 +603,9 @@ TEST_F(RunWindowTest, ContinueQuestion) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, std::string(messages::kContinueQuestion));
     EXPECT_EQ(shown[0].caption, "処理確認");
-    EXPECT_EQ(Csv("part.csv"), whole);
+    // Continued without an Encoding key, the code page 932 file stays in it;
+    // replaced, it gets the platform's encoding.
+    EXPECT_EQ(Csv("part.csv"), answer == PromptAnswer::Yes ? whole : ExpectedFourItems());
     // Continued, the two items in the file are not asked for again.
     EXPECT_EQ(m_sim->Sim().RequestsTo("/items/get").size(), answer == PromptAnswer::Yes ? 2u : 4u);
   }
@@ -607,13 +621,15 @@ TEST_F(RunWindowTest, FullDisk) {
   Start(out);
   WaitUntilRunEnds();
 
+  // The log beside it finds the disk full too: said, not passed over.
   const auto shown = Messages();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text,
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, (disk / "full.log").string() + " を書けませんでした。\nファイルに書き込めません");
+  EXPECT_EQ(shown[1].text,
             std::string("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") + out.toStdString());
-  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_EQ(shown[1].caption, "Error");
   const std::string csv = ReadBytes(out.toStdString());
-  const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
+  const std::string whole = ExpectedFourItems();
   EXPECT_GT(csv.size(), whole.find("\r\n") + 2) << "the rows before the full disk are kept";
   EXPECT_LT(csv.size(), whole.size());
   EXPECT_EQ(csv, whole.substr(0, csv.size()));
@@ -661,7 +677,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
   EXPECT_EQ(shown[0].text, kCancelQuestion);
   EXPECT_EQ(shown[1].text, Completed(4, "second.csv"));
   EXPECT_EQ(m_desktop.beeps, 1);
-  EXPECT_EQ(Csv("second.csv"), ReadBytes(E2eDir() / "expected" / "all-categories-4.csv"));
+  EXPECT_EQ(Csv("second.csv"), ExpectedFourItems());
   EXPECT_EQ(CsvLines(Csv("first.csv")), 1);
   EXPECT_EQ(m_sim->Sim().RequestsTo("/v2/entities:search").size(), 2u);
   ExpectUnlocked();

@@ -23,6 +23,7 @@
 #include "export/CsvWriter.h"
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
+#include "support/ExpectedCsv.h"
 #include "support/FileBytes.h"
 #include "support/SmallDisk.h"
 #include "support/SimFixture.h"
@@ -106,18 +107,46 @@ class CollectCommand : public ::testing::Test {
   TempDir m_dir;
 };
 
+// Code page 932 as asked: the characters it cannot hold are counted.
 TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
-  CliRun run = Collect("--count 4");
+  CliRun run = Collect("--count 4 --encoding CP932");
   ASSERT_EQ(run.exitCode, 0);
   // ".csv" is added to a name without it.
-  EXPECT_EQ(ReadBytes(m_dir / "out.csv"),
-            ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv"));
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), ExpectedFourItems(CsvEncoding::Cp932));
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
                                   " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
                                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
                                   "「?」に置き換えた文字 2字）。--encoding utf-8 で残せます。");
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
+}
+
+// Lines of a UTF-8 text file after its byte-order mark (none: nothing).
+std::vector<std::string> Utf8Lines(const std::string& bytes) {
+  if (bytes.rfind(kUtf8ByteOrderMark, 0) != 0) return {};
+  return SplitLines(bytes.substr(kUtf8ByteOrderMark.size()));
+}
+
+// Without --encoding a new file is the platform's: UTF-8 after a byte-order
+// mark here. A run where nothing failed logs its conditions and its summary.
+TEST_F(CollectCommand, DefaultEncodingAndTheLogOfARunWithoutFailures) {
+  CliRun run = Collect("--count 4");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string csv = ReadBytes(m_dir / "out.csv");
+  EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(csv, ExpectedFourItems(CsvEncoding::Utf8Bom));
+  ASSERT_FALSE(run.lines.empty());
+  const std::string summary = (m_dir / "out.csv").string() +
+                              " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
+                              "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）";
+  EXPECT_EQ(run.lines.back(), summary) << "no line names the log: nothing failed";
+
+  const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "キーワード: ");
+  EXPECT_EQ(log[log.size() - 3], "分類毎の商品最大取得数: 4");
+  EXPECT_EQ(log[log.size() - 2], "");
+  EXPECT_EQ(log.back(), summary);
 }
 
 TEST_F(CollectCommand, ExitCodesByOutcome) {
@@ -256,8 +285,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   } cases[] = {
       {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
        "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
-                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回、"
-                  "「?」に置き換えた文字 1字）。--encoding utf-8 で残せます。",
+                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）",
+              "取得・保存できなかったものの記録: " + (m_dir / "out.log").string(),
               "取得できなかった商品が1件あります。"}},
       {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
        "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
@@ -294,6 +323,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
     ASSERT_GE(run.lines.size(), c.lastLines.size());
     EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()), run.lines.end()),
               c.lastLines);
+    // Also after an outage or a refusal: the log tells what failed.
+    EXPECT_NE(ReadBytes(m_dir / "out.log").find("\t再試行 "), std::string::npos);
     std::string csv = ReadBytes(m_dir / "out.csv");
     int lines = 0;
     for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
@@ -353,7 +384,7 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
 }
 
 TEST_F(CollectCommand, RunsSideBySide) {
-  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const std::string expected = ExpectedFourItems();
   const auto collectInto = [this](const char* name, const char* options = "--count 4") {
     return RunCli(BRISVANE_CLI,
                   "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / name).string() + " " + options,
@@ -384,11 +415,17 @@ TEST_F(CollectCommand, RunsSideBySide) {
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
+// A file written in code page 932 is continued in it without --encoding; an
+// encoding it is not in is refused, the file left as it was.
 TEST_F(CollectCommand, Resume) {
   const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   std::size_t twoRows = 0;
   for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
   std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
+  CliRun other = Collect("--count 2 --resume --encoding utf8");
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole.substr(0, twoRows + 100));
+  EXPECT_TRUE(m_server->Requests().empty());
   // The file's two items do not count: two more make the four.
   CliRun run = Collect("--count 2 --resume");
   EXPECT_EQ(run.exitCode, 0);
@@ -443,7 +480,7 @@ TEST_F(CollectCommand, SkipKnown) {
   EXPECT_EQ(ItemIds(ReadBytes(m_dir / "out.csv")), requested);
   ASSERT_FALSE(run.lines.empty());
   EXPECT_NE(run.lines.back().find("に 3件 出力しました（リクエスト 4回、"), std::string::npos) << run.lines.back();
-  EXPECT_NE(run.lines.back().find("、取得済みのため省いた商品 3件、"), std::string::npos) << run.lines.back();
+  EXPECT_NE(run.lines.back().find("、取得済みのため省いた商品 3件）"), std::string::npos) << run.lines.back();
 }
 
 TEST_F(CollectCommand, FullDisk) {
@@ -455,7 +492,7 @@ TEST_F(CollectCommand, FullDisk) {
                       "collect --data-dir " + m_dir.Path().string() + " --out " + out + " --count 4", true);
   EXPECT_EQ(run.exitCode, 2);
   const std::string bytes = ReadBytes(out);
-  const std::string expected = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const std::string expected = ExpectedFourItems();
   EXPECT_GT(bytes.size(), expected.find("\r\n") + 2) << "the rows before the full disk are kept";
   EXPECT_LT(bytes.size(), expected.size());
   EXPECT_EQ(bytes, expected.substr(0, bytes.size()));
@@ -615,6 +652,48 @@ TEST_F(CollectPhotos, AFolderThatTakesNoFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(m_dir / "full")) {
     EXPECT_EQ(entry.path().extension(), ".jpg") << "no partial file is left: " << entry.path();
   }
+}
+
+// A gone item, a skipped item and a photo that never came: one line each in
+// the log, between the conditions and the summary, and the end names the log.
+TEST_F(CollectPhotos, TheLogHoldsWhatFailed) {
+  sim::Fault gone;
+  gone.status = 404;
+  sim::Fault badRequest;
+  badRequest.status = 400;
+  m_server->SetFault("/items/get?id=m15566778890", gone);
+  m_server->SetFault("/items/get?id=m17788990012", badRequest);
+  m_server->SetFault("/item/detail/orig/photos/m17263549081_2.jpg", gone);
+  std::filesystem::create_directories(m_dir / "photos");
+  CliRun run = Collect("out.csv", m_dir / "photos", "--count 4");
+  EXPECT_EQ(run.exitCode, 4);
+  const std::string log = (m_dir / "out.log").string();
+  ASSERT_GE(run.lines.size(), 3u);
+  EXPECT_EQ(run.lines[run.lines.size() - 2], "取得・保存できなかったものの記録: " + log);
+  const std::string summary = run.lines[run.lines.size() - 3];
+  EXPECT_EQ(summary.rfind((m_dir / "out.csv").string() + " に 3件 出力しました", 0), 0u) << summary;
+
+  const std::vector<std::string> lines = Utf8Lines(ReadBytes(log));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines.back(), summary);
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines[lines.size() - 6], "");
+  // Time, what, ID or address, outcome, cause, retries.
+  std::vector<std::string> events;
+  for (std::size_t i = lines.size() - 5; i < lines.size() - 2; ++i) {
+    const std::string& line = lines[i];
+    const std::size_t tab = line.find('\t');
+    ASSERT_EQ(tab, 19u) << line;
+    EXPECT_EQ(line[4], '-') << line;
+    EXPECT_EQ(line[13], ':') << line;
+    events.push_back(line.substr(tab + 1));
+  }
+  const std::string photo = m_server.BaseUrl() + "/item/detail/orig/photos/m17263549081_2.jpg";
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "削除済みの商品\tm15566778890\tgone\tHTTP 404\t再試行 0回",
+                        "取得できなかった商品\tm17788990012\tclient error\tHTTP 400\t再試行 0回",
+                        "保存できなかった画像\t" + photo + "\tgone\tHTTP 404\t再試行 0回",
+                    }));
 }
 
 class CollectLargePhotos : public CollectPhotos {
