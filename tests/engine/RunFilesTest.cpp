@@ -11,9 +11,11 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "engine/RunFiles.h"
 #include "engine/StartChecks.h"
+#include "export/CsvWriter.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
@@ -144,6 +146,40 @@ TEST(RunFiles, SecondRunRefused) {
 
 // Permissions and another user's rights: Linux only.
 #ifndef _WIN32
+// Without an encoding given, a continued file keeps its own (a byte-order
+// mark says UTF-8) and a new or replaced one gets the platform's.
+TEST(RunFiles, EncodingWhenNoneIsGiven) {
+  const auto header = [](CsvEncoding encoding) {
+    std::ostringstream out;
+    CsvWriter(out, CsvFormat{encoding, false}).WriteHeader();
+    return out.str();
+  };
+  const struct {
+    const char* label;
+    std::string before;
+    OutputStart start;
+    CsvEncoding chosen;
+  } cases[] = {
+      {"continued code page 932", header(CsvEncoding::Cp932) + "\"m1\"\r\n", OutputStart::Continue, CsvEncoding::Cp932},
+      {"continued UTF-8", header(CsvEncoding::Utf8Bom) + "\"m1\"\r\n", OutputStart::Continue, CsvEncoding::Utf8Bom},
+      {"continued empty file", "", OutputStart::Continue, kPlatformCsvEncoding},
+      {"replaced code page 932", header(CsvEncoding::Cp932), OutputStart::Replace, kPlatformCsvEncoding},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempDir dir;
+    const fs::path out = dir / "out.csv";
+    std::ofstream(out, std::ios::binary) << c.before;
+    RunFilesOpened opened = OpenRunFiles(dir.Path(), out, c.start);
+    ASSERT_TRUE(opened.files) << opened.message;
+    EXPECT_EQ(opened.files->encoding, c.chosen);
+    if (c.start == OutputStart::Continue) {
+      EXPECT_EQ(ReadBytes(out), c.before) << "nothing cut";
+    }
+    opened.files->Close();
+  }
+}
+
 TEST(RunFiles, CannotCreate) {
   test::TempDir dir;
   fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::add);  // reachable for "nobody"
