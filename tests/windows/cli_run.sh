@@ -81,4 +81,19 @@ if [ "$got" != "$want" ]; then
   echo "summary line: '$got', expected '$want'" >&2
   exit 1
 fi
-echo "$scheme run: CSV and summary as on Linux"
+# The run's log: UTF-8 after a byte-order mark, every line ended by CR LF,
+# the summary last.
+log=$work/out.log
+if [ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
+  echo "the log does not start with a byte-order mark" >&2
+  exit 1
+fi
+if [ "$(grep -c $'\r$' "$log")" != "$(wc -l <"$log")" ]; then
+  echo "a line of the log does not end with CR LF" >&2
+  exit 1
+fi
+if [ "$(tail -n 1 "$log" | tr -d '\r')" != "${want%。--encoding utf-8 で残せます。}" ]; then
+  echo "the log's last line is not the summary: '$(tail -n 1 "$log")'" >&2
+  exit 1
+fi
+echo "$scheme run: CSV, summary and log as on Linux"
