@@ -241,8 +241,9 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   WaitUntilHeld();
   ExpectLocked();
   EXPECT_EQ(m_window->lblStatus->text(), kRunningStatus);
-  EXPECT_EQ(m_window->prgBar->maximum(), 1);  // the bar is full before the one search
-  EXPECT_EQ(m_window->prgBar->value(), 1);
+  // The one search's share fills as its items come; none has come yet.
+  EXPECT_GT(m_window->prgBar->maximum(), 1);
+  EXPECT_EQ(m_window->prgBar->value(), 0);
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);  // open the file
   m_gate.Release();
@@ -273,7 +274,7 @@ TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
   Start(OutFile("top.csv"));
   WaitUntilHeld();
   EXPECT_EQ(m_window->lblStatus->text(), "家電 : 1/3件 取得中");
-  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum());
+  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum() / 3);  // the first of three items
   m_gate.Release();
   WaitUntilRunEnds();
 
