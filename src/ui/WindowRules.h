@@ -150,6 +150,7 @@ class WindowRules {
   struct ChosenOutput {
     std::string path;
     OutputStart start{};  // Replace unless the user chose to continue the file
+    bool workbook = false;  // the workbook type was chosen: a workbook at the end too
   };
   std::optional<ChosenOutput> AskOutputFile(std::string proposedName);
   void PrepareService();

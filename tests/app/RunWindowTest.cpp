@@ -572,6 +572,35 @@ TEST_F(RunWindowTest, WorkbookAndReportSettings) {
   EXPECT_EQ(page.find("新しい商品はありませんでした"), std::string::npos);
 }
 
+// The save dialog's workbook type: the CSV file under the same name, and at
+// the end, also after a cancel, the workbook beside it, which 「はい」 opens.
+TEST_F(RunWindowTest, WorkbookTypeOfTheSaveDialog) {
+  OpenRunWindow();
+  TypeCount("4");
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  m_prompter.AnswerSaveFile(OutFile("chosen").toStdString(), 1);
+  m_window->btnAction->click();
+  WaitUntilRunEnds();
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
+  EXPECT_EQ(CsvLines(Csv("chosen.csv")), 1 + 4);
+  EXPECT_TRUE(std::filesystem::is_regular_file(OutFile("chosen.xlsx").toStdString()));
+  EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("chosen.xlsx"))});
+
+  // Cancelled in its second item: the workbook of the row so far.
+  m_prompter.Forget();
+  m_gate.HoldAt(4);
+  m_prompter.AnswerSaveFile(OutFile("stopped.xlsx").toStdString(), 1);
+  m_window->btnAction->click();
+  WaitUntilHeld();
+  m_prompter.AnswerMessage(PromptAnswer::Yes);  // stop the run?
+  m_window->btnCancel->click();
+  m_gate.Release();
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("stopped.csv")), 1 + 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(OutFile("stopped.xlsx").toStdString()));
+  EXPECT_FALSE(std::filesystem::exists(OutFile("stopped.xlsx.csv").toStdString()));
+}
+
 TEST_F(RunWindowTest, ContinueQuestion) {
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
   const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
