@@ -39,7 +39,8 @@ std::string UsageErrorText(const CLI::Error& error) {
     return message;
   }
   if (name == "RequiredError") {
-    if (message.ends_with(" is required")) return option + " を指定してください";
+    // "--out is required", "FILE is required": an option or an argument.
+    if (message.ends_with(" is required")) return message.substr(0, message.size() - 12) + " を指定してください";
     return "必要なオプションが指定されていません";
   }
   if (name == "ArgumentMismatch") {

@@ -76,6 +76,7 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
       {"categories --top ''", "brisvane-cli categories: --top: 値が空です"},
       {"rebuild-brands --force-it", "brisvane-cli rebuild-brands: 「--force-it」というオプションはありません"},
       {"collect", "brisvane-cli collect: --out を指定してください"},
+      {"to-xlsx", "brisvane-cli to-xlsx: FILE を指定してください"},
       {"collect --out a categories", "brisvane-cli collect: 余分な引数「categories」があります"},
   };
   for (const auto& c : cases) {
