@@ -42,8 +42,8 @@ std::string NormalisedLabel(std::string text) {
 }  // namespace
 
 CategoryChoice TopCategoryChoice(const std::string& text, const std::vector<std::string>& names) {
-  if (IsPositionText(text)) {
-    const int position = std::stoi(text);
+  if (IsPositionText(TrimCopy(text))) {
+    const int position = std::stoi(TrimCopy(text));
     if (auto refusal = CheckListPosition(position, names.size(), "大分類の一覧")) return *refusal;
     return position;
   }
@@ -58,8 +58,8 @@ CategoryChoice TopCategoryChoice(const std::string& text, const std::vector<std:
 
 CategoryChoice TreeNodeChoice(const std::string& text, const std::vector<TreeNodeInfo>& tree,
                               const std::string& topName, int topPosition) {
-  if (IsPositionText(text)) {
-    const int position = std::stoi(text);
+  if (IsPositionText(TrimCopy(text))) {
+    const int position = std::stoi(TrimCopy(text));
     if (auto refusal = CheckListPosition(position, tree.size(), "「" + topName + "」のカテゴリツリー")) {
       return *refusal;
     }

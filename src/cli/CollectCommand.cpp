@@ -115,9 +115,10 @@ int RunCollect(const CollectOptions& opt) {
     }
   }
   int top = 0;
+  std::vector<std::string> names;
   if (topGiven) {
     // Positions and names as the window's list and tree hold them, nothing beyond.
-    auto names = db->TopCategoryNames();
+    names = db->TopCategoryNames();
     const CategoryChoice topChoice = TopCategoryChoice(opt.top, names);
     if (const auto* refusal = std::get_if<std::string>(&topChoice)) {
       return Refuse("brisvane-cli collect: --top: " + *refusal);
@@ -127,7 +128,6 @@ int RunCollect(const CollectOptions& opt) {
   }
   form.topCategory = top;
   if (top > 0) {
-    const auto names = db->TopCategoryNames();
     form.topCategoryText = names[static_cast<std::size_t>(top)];
     c.tree = BuildCategoryTree(db->CategoryTreeRows(top));
     std::vector<int> nodes;
