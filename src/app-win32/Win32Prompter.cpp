@@ -7,6 +7,7 @@
 
 #include "app-win32/Win32Handles.h"
 #include "platform/WideText.h"
+#include "ui/SaveFileTypes.h"
 
 namespace brisvane::win32 {
 
@@ -81,7 +82,9 @@ std::optional<std::string> Win32Prompter::SaveFile(const SaveFileRequest& reques
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&dialog)) return std::nullopt;
   file.resize(file.find(L'\0'));
-  return WideToUtf8(file);
+  // nFilterIndex now holds the type the user chose, counted from 1.
+  const std::size_t chosen = dialog.nFilterIndex > 0 ? dialog.nFilterIndex - 1 : 0;
+  return WithChosenTypeExtension(WideToUtf8(file), request.filter, chosen);
 }
 
 std::optional<std::string> Win32Prompter::BrowseFolder(const std::string& title) {

@@ -5,6 +5,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
+#include "ui/SaveFileTypes.h"
+
 namespace brisvane {
 
 namespace {
@@ -30,10 +35,11 @@ QMessageBox::StandardButton ToQt(PromptAnswer answer) {
   return QMessageBox::Ok;
 }
 
-// "CSVファイル (*.csv)|*.csv" → "CSVファイル (*.csv)": Qt reads the pattern from
-// the description's parentheses.
-QString QtFilter(const std::string& filter) {
-  return QString::fromStdString(filter.substr(0, filter.find('|')));
+// Qt reads the patterns from each description's "(*.csv)".
+QStringList QtFilters(const std::vector<SaveFileType>& types) {
+  QStringList filters;
+  for (const SaveFileType& type : types) filters << QString::fromStdString(type.description);
+  return filters;
 }
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -59,13 +65,16 @@ PromptAnswer QtPrompter::Message(const MessageRequest& request) {
 }
 
 std::optional<std::string> QtPrompter::SaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(m_parent, Q(request.title), Q(request.folder), QtFilter(request.filter));
+  const QStringList filters = QtFilters(SaveFileTypesOf(request.filter));
+  QFileDialog dialog(m_parent, Q(request.title), Q(request.folder));
+  dialog.setNameFilters(filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // see SaveFileRequest
   dialog.selectFile(Q(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+  return WithChosenTypeExtension(dialog.selectedFiles().constFirst().toStdString(), request.filter, chosen);
 }
 
 std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title) {

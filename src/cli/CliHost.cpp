@@ -33,10 +33,6 @@ void CliHost::ShowStatus(const std::string& text) {
 
 void CliHost::CountItems(int done, int limit) {
   std::lock_guard lock(m_mutex);
-  if (!m_sellerMode && m_itemLimit < 0) {
-    ++m_searchesAnswered;
-    m_itemsFound += limit > 0 ? limit : 0;
-  }
   m_itemsDone = done;
   m_itemLimit = limit;
   Draw();
@@ -58,6 +54,11 @@ void CliHost::NotifyRunEnd() {
 }
 
 std::optional<RunPosition> CliHost::Position() const {
+  std::lock_guard lock(m_mutex);
+  return PositionLocked();
+}
+
+std::optional<RunPosition> CliHost::PositionLocked() const {
   RunPosition p;
   // The item being fetched still has its pauses to come.
   auto itemsLeft = [this] { return m_itemLimit - m_itemsDone + (m_itemsDone > 0 ? 1 : 0); };
@@ -72,11 +73,11 @@ std::optional<RunPosition> CliHost::Position() const {
     }
     return p;
   }
-  // Searches to come are expected to find as many items as those so far.
-  if (m_searchesAnswered == 0) return std::nullopt;
-  const bool awaitingAnswer = m_itemLimit < 0 && m_position > 0;
-  p.searchesLeft = m_max - m_position + (awaitingAnswer ? 1 : 0);
-  p.itemsPerSearch = static_cast<int>((m_itemsFound + m_searchesAnswered / 2) / m_searchesAnswered);
+  // The items of searches not yet answered are not known: those searches
+  // count with their own pause only and are shown as categories to come.
+  if (m_max <= 0) return std::nullopt;
+  const bool awaitingAnswer = m_itemLimit < 0;
+  p.searchesLeft = m_max - m_position + (awaitingAnswer && m_position > 0 ? 1 : 0);
   p.itemsLeft = awaitingAnswer ? 0 : itemsLeft();
   p.searchPagesLeft = awaitingAnswer ? 0 : FurtherPages(m_itemLimit, m_itemsDone, kSearchPageSize);
   return p;
@@ -89,7 +90,7 @@ void CliHost::Draw() {
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '-');
   std::string left;
-  if (auto position = Position()) left = "  " + TimeLeftText(TimeLeft(*position));
+  if (auto position = PositionLocked()) left = "  " + EstimateText(*position);
   // \r and erase-to-end keep the bar on one line.
   *m_out << "\r[" << bar << "] " << m_position << '/' << m_max << ' ' << m_status << left
          << "\x1b[K" << std::flush;

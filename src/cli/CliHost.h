@@ -28,12 +28,15 @@ class CliHost : public RunHost {
   std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 
- private:
-  // Where the run stands; nothing until enough is known to estimate.
+  // Where the run stands, as the estimate counts it; nothing before the run
+  // has a bar.
   std::optional<RunPosition> Position() const;
+
+ private:
+  std::optional<RunPosition> PositionLocked() const;
   void Draw();
 
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   bool m_terminal;
   std::optional<std::string> m_topCode;
   bool m_sellerMode;
@@ -44,9 +47,6 @@ class CliHost : public RunHost {
   // The current answer's items; a negative limit while it has not come.
   int m_itemsDone = 0;
   int m_itemLimit = -1;
-  // Searches answered so far and their items, for the searches to come.
-  int m_searchesAnswered = 0;
-  long long m_itemsFound = 0;
 };
 
 }  // namespace brisvane::cli

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CategoryNames.h"
 #include "cli/CliHost.h"
 #include "cli/CollectOptions.h"
 #include "cli/Command.h"
@@ -89,8 +90,6 @@ int RunCollect(const CollectOptions& opt) {
   c.shopProducts = !opt.noShops;
   c.knownStreak = opt.knownStreak;
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
-  const int top = opt.top;
-  if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node needs --top");
   CsvFormat format;
   format.formulaGuard = opt.formulaGuard;
 
@@ -102,11 +101,12 @@ int RunCollect(const CollectOptions& opt) {
   form.priceMax = c.priceMax;
   form.saveImages = opt.photos.has_value();
   form.imageDir = opt.photos.value_or("");
-  form.topCategory = top;
 
   // The database is needed for brands and categories only.
+  const bool topGiven = TrimCopy(opt.top) != "0";
+  if (!opt.nodes.empty() && !topGiven) return Refuse("brisvane-cli collect: --node には --top が必要です");
   std::unique_ptr<ReferenceDatabase> db;
-  bool needDb = !Trim(form.brandText).empty() || top > 0;
+  bool needDb = !Trim(form.brandText).empty() || topGiven;
   if (needDb) {
     try {
       db = ReferenceDatabase::Open(paths.DatabaseFile());
@@ -114,20 +114,31 @@ int RunCollect(const CollectOptions& opt) {
       return Refuse(e.what());
     }
   }
-  if (top > 0) {
-    // Positions as the window's list and tree hold them, nothing beyond.
-    auto names = db->TopCategoryNames();
-    if (auto refusal = CheckListPosition(top, names.size(), "the top-category list")) {
+  int top = 0;
+  std::vector<std::string> names;
+  if (topGiven) {
+    // Positions and names as the window's list and tree hold them, nothing beyond.
+    names = db->TopCategoryNames();
+    const CategoryChoice topChoice = TopCategoryChoice(opt.top, names);
+    if (const auto* refusal = std::get_if<std::string>(&topChoice)) {
       return Refuse("brisvane-cli collect: --top: " + *refusal);
     }
+    top = std::get<int>(topChoice);
+    if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node には --top が必要です");
+  }
+  form.topCategory = top;
+  if (top > 0) {
     form.topCategoryText = names[static_cast<std::size_t>(top)];
     c.tree = BuildCategoryTree(db->CategoryTreeRows(top));
-    for (int node : opt.nodes) {
-      if (auto refusal = CheckListPosition(node, c.tree.size(), "the tree of --top " + std::to_string(top))) {
+    std::vector<int> nodes;
+    for (const std::string& node : opt.nodes) {
+      const CategoryChoice choice = TreeNodeChoice(node, c.tree, TrimCopy(form.topCategoryText), top);
+      if (const auto* refusal = std::get_if<std::string>(&choice)) {
         return Refuse("brisvane-cli collect: --node: " + *refusal);
       }
+      nodes.push_back(std::get<int>(choice));
     }
-    form.checkedLeafPositions = CheckedLeafPositions(c.tree, opt.nodes);
+    form.checkedLeafPositions = CheckedLeafPositions(c.tree, nodes);
   }
 
   // Every known-items file is read before any request: one that is not ours
@@ -138,7 +149,7 @@ int RunCollect(const CollectOptions& opt) {
     std::error_code ec;
     if (!opt.resume && std::filesystem::equivalent(PathFromUtf8(name), PathFromUtf8(WithCsvExtension(opt.out)), ec)) {
       return Refuse("brisvane-cli collect: --skip-known " + name +
-                    ": is the --out file, which would be replaced; --resume keeps its rows");
+                    ": --out のファイルです。置き換えると行が失われます（--resume なら行を残して続けます）");
     }
     CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
     if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
@@ -193,10 +204,11 @@ int RunCollect(const CollectOptions& opt) {
 
   const RunSummary& s = worker.Summary();
   const std::string summary = SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
-  std::cerr << summary;
-  // Named once, where it would have kept something.
-  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) std::cerr << "。--encoding utf-8 で残せます。";
-  std::cerr << "\n";
+  std::cerr << summary << "\n";
+  // Named once, where it would have kept something: a sentence of its own.
+  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
+    std::cerr << "「?」に置き換えた文字は --encoding utf-8 で残せます。\n";
+  }
 
   // The log is written whatever became of the run; one that cannot be
   // written is said, and leaves the run's result as it is.

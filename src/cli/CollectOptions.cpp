@@ -50,16 +50,20 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("1..6")
       ->check(WholeNumber(1, 6))
       ->allow_extra_args(false);
-  command.add_option("--top", o.top, "top-category position as 'categories' lists it (0: all)")
-      ->type_name("N")
-      ->check(Position())
+  command
+      .add_option("--top", o.top,
+                  "top category, its position or its name as 'categories' lists it (0: all; "
+                  "レディース, say)")
+      ->type_name("N|NAME")
+      ->check(NotEmpty())
       ->capture_default_str();
   command
       .add_option("--node", o.nodes,
-                  "tree position as 'categories --top N' lists it (repeatable; a parent stands "
-                  "for its children)")
-      ->type_name("N")
-      ->check(Position())
+                  "category of the --top tree, its position or its name as 'categories --top N' "
+                  "lists it (\"靴\", \"スニーカー\" or \"靴 > スニーカー\"; repeatable; a parent "
+                  "stands for its children)")
+      ->type_name("N|NAME")
+      ->check(NotEmpty())
       ->allow_extra_args(false);
   command.add_option("--count", o.count, "items per category, 1 to 99999")
       ->type_name("N")
@@ -81,7 +85,8 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
                          ", and with --resume the file's own")
       ->check(CLI::Validator(
           [](std::string& v) {
-            return ParseCsvEncoding(v) ? std::string() : "takes cp932 (shift_jis, sjis) or utf-8 (utf8)";
+            return ParseCsvEncoding(v) ? std::string()
+                                       : "「" + v + "」は使えません。cp932（shift_jis、sjis）か utf-8（utf8）を指定してください";
           },
           ""))
       ->type_name("cp932|utf-8");

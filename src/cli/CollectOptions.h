@@ -24,8 +24,8 @@ struct CollectOptions {
   int status = 0;
   int order = 0;
   std::vector<int> conditions;  // 1 .. 6
-  int top = 0;                  // position in the top-category list
-  std::vector<int> nodes;       // tree positions under top
+  std::string top = "0";        // position in the top-category list, or its name
+  std::vector<std::string> nodes;  // tree positions under top, or their names
   int count = CountCeiling;
   std::optional<std::string> seller;  // collect this seller's listings
   std::optional<std::string> photos;  // save photos into this folder

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "cli/UsageErrors.h"
 #include "cli/ValueChecks.h"
 #include "engine/StartChecks.h"
 #include "platform/PathText.h"
@@ -58,8 +59,8 @@ std::string UnexpectedWordsMessage(const CLI::App& command) {
   std::vector<std::string> words = command.remaining();
   if (words.empty()) return {};
   const std::string& word = words.front();
-  if (word.rfind("-", 0) == 0) return "unknown option '" + word + "'";
-  return "unexpected argument '" + word + "'";
+  if (word.rfind("-", 0) == 0) return UnknownOptionText(word);
+  return UnexpectedArgumentText(word);
 }
 
 CLI::Option* AddDataDirOption(CLI::App& command, std::string& dataDir) {

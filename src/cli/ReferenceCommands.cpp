@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CategoryNames.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
@@ -34,7 +35,7 @@ std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
 
 struct CategoriesOptions {
   std::string dataDir;
-  std::optional<int> top;
+  std::optional<std::string> top;  // a position or a name
 };
 
 int Categories(const CategoriesOptions& options) {
@@ -50,12 +51,13 @@ int Categories(const CategoriesOptions& options) {
     for (std::size_t i = 0; i < names.size(); ++i) std::cout << i << '\t' << names[i] << '\n';
     return kDone;
   }
-  if (auto refusal = CheckListPosition(*options.top, names.size(), "the top-category list")) {
+  const CategoryChoice choice = TopCategoryChoice(*options.top, names);
+  if (const auto* refusal = std::get_if<std::string>(&choice)) {
     std::cerr << "brisvane-cli categories: --top: " << *refusal << "\n";
     return kUsage;
   }
   // Numbered as the window numbers its tree: every node in display order.
-  auto tree = BuildCategoryTree(db->CategoryTreeRows(*options.top));
+  auto tree = BuildCategoryTree(db->CategoryTreeRows(std::get<int>(choice)));
   // The position is what --node takes; the code is the marketplace's own.
   std::cout << "位置(--node)\tカテゴリコード\tカテゴリ名\n";
   for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -160,15 +162,15 @@ Command AddCategories(CLI::App& main) {
   CLI::App* app = AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
   app->footer(
       "Without --top: the top-category list, each name after its list position.\n"
-      "With --top N: the tree of top category N: tree position, category code, name\n"
+      "With --top N (or its name): the tree of top category N: tree position, category code, name\n"
       "(third-level names indented under their second-level category).");
   auto options = std::make_shared<CategoriesOptions>();
   AddDataDirOption(*app, options->dataDir);
-  app->add_option_function<int>(
-         "--top", [o = options.get()](int top) { o->top = top; },
-         "show the tree of the top category at this list position")
-      ->type_name("N")
-      ->check(Position())
+  app->add_option_function<std::string>(
+         "--top", [o = options.get()](const std::string& top) { o->top = top; },
+         "show the tree of this top category: its list position or its name (レディース, say)")
+      ->type_name("N|NAME")
+      ->check(NotEmpty())
       ->default_str("the top-category list");
   return {app, Guarded(&Categories, options)};
 }

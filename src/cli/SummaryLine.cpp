@@ -12,7 +12,7 @@ std::string SummaryLine(const RunSummary& s, const std::filesystem::path& output
          std::to_string(s.items.skipped) + "件、削除済みの商品 " + std::to_string(s.items.gone) +
          "件、保存できなかった画像 " + std::to_string(s.items.failedPhotos) + "枚、応答なし " +
          std::to_string(s.requests.noAnswer) + "回、HTTPエラー " +
-         std::to_string(s.requests.httpErrors) + "回" + note + "）";
+         std::to_string(s.requests.httpErrors) + "回" + note + "）。";
 }
 
 }  // namespace brisvane::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/RunPauses.h"
 #include "engine/SearchRequest.h"
@@ -20,10 +21,8 @@ std::chrono::milliseconds TimeLeft(const RunPosition& p) {
   using namespace brisvane::pauses;
   auto count = [](int n) { return std::max(n, 0); };
   const auto perItem = kAfterItem + kAfterItemRead;
-  const auto perSearch =
-      kAfterSearch * PagesFor(p.itemsPerSearch, kSearchPageSize) + perItem * count(p.itemsPerSearch);
-  return perItem * count(p.itemsLeft) + kAfterSearch * count(p.searchPagesLeft) +
-         perSearch * count(p.searchesLeft) + kAfterSellerList * count(p.sellerListsLeft);
+  return perItem * count(p.itemsLeft) + kAfterSearch * (count(p.searchPagesLeft) + count(p.searchesLeft)) +
+         kAfterSellerList * count(p.sellerListsLeft);
 }
 
 std::string TimeLeftText(std::chrono::milliseconds left) {
@@ -36,6 +35,12 @@ std::string TimeLeftText(std::chrono::milliseconds left) {
   } else {
     std::snprintf(text, sizeof text, "残り約%lld時間%02lld分", seconds / 3600, seconds / 60 % 60);
   }
+  return text;
+}
+
+std::string EstimateText(const RunPosition& position) {
+  std::string text = TimeLeftText(TimeLeft(position));
+  if (position.searchesLeft > 0) text += " + " + std::to_string(position.searchesLeft) + "分類";
   return text;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The command line's estimate of the time a run has left, counted in the
-// fixed pauses still to come (they make up nearly all of a run's time).
+// fixed pauses still to come (they make up nearly all of a run's time). Only
+// what is known counts: the items and pages of the current answer and the
+// requests already planned. Categories not yet answered add their search's
+// pause, which is certain, and are shown apart, as their items are not known.
 #include <chrono>
 #include <string>
 
@@ -9,7 +12,6 @@ namespace brisvane::cli {
 struct RunPosition {
   int itemsLeft = 0;        // items of the current answer still to fetch
   int searchesLeft = 0;     // category searches not yet answered
-  int itemsPerSearch = 0;   // items expected from each of them
   int sellerListsLeft = 0;  // pages of the seller's item list not yet answered
   int searchPagesLeft = 0;  // further result pages of the current search
 };
@@ -24,5 +26,8 @@ int FurtherPages(int limit, int done, int pageSize);
 
 // "残り約45秒", "残り約2分05秒", "残り約1時間02分" (rounded up to the second).
 std::string TimeLeftText(std::chrono::milliseconds left);
+// The estimate as the bar shows it: the time left, then "+ 3分類" while
+// categories are not yet answered.
+std::string EstimateText(const RunPosition& position);
 
 }  // namespace brisvane::cli

@@ -7,7 +7,7 @@
 namespace brisvane::cli {
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) { return "「" + std::string(text) + "」"; }
 
 bool AllDigits(std::string_view text) {
   for (char ch : text) {
@@ -62,7 +62,7 @@ CLI::Validator MakeValidator(std::function<std::optional<std::string>(const std:
 
 std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int max) {
   const std::string reason =
-      Quoted(text) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+      Quoted(text) + "は" + std::to_string(min) + "から" + std::to_string(max) + "までの整数ではありません";
   // More digits than the largest value are never in range (and never overflow).
   if (text.empty() || !AllDigits(text) || text.size() > std::to_string(max).size()) return reason;
   const long value = std::stol(std::string(text));
@@ -73,26 +73,26 @@ std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int 
 std::optional<std::string> CheckPosition(std::string_view text) {
   // Six digits reach beyond any list of the window; more could overflow.
   if (!text.empty() && AllDigits(text) && text.size() <= 6) return std::nullopt;
-  return Quoted(text) + " is not a position (a whole number from 0)";
+  return Quoted(text) + "は位置（0からの整数）ではありません";
 }
 
 std::optional<std::string> CheckDigits(std::string_view text, std::size_t maxDigits) {
   if (AllDigits(text) && text.size() <= maxDigits) return std::nullopt;
-  return Quoted(text) + " is not a number of at most " + std::to_string(maxDigits) + " digits 0-9";
+  return Quoted(text) + "は" + std::to_string(maxDigits) + "桁までの数字（0-9）ではありません";
 }
 
 std::optional<std::string> CheckBoxText(std::string_view text, std::size_t maxLength) {
   auto length = BoxLength(text);
-  if (!length) return std::string("a control character or bytes that are not UTF-8");
-  if (*length > maxLength) return "more than " + std::to_string(maxLength) + " characters";
+  if (!length) return std::string("制御文字か、UTF-8 でないバイトが含まれています");
+  if (*length > maxLength) return std::to_string(maxLength) + "文字を超えています";
   return std::nullopt;
 }
 
 std::optional<std::string> CheckListPosition(int position, std::size_t size, std::string_view list) {
   if (position >= 0 && static_cast<std::size_t>(position) < size) return std::nullopt;
-  std::string reason = std::to_string(position) + " is not a position in " + std::string(list);
-  if (size == 0) return reason + " (it is empty)";
-  return reason + " (0 to " + std::to_string(size - 1) + ")";
+  std::string reason = std::to_string(position) + "は" + std::string(list) + "の位置ではありません";
+  if (size == 0) return reason + "（一覧は空です）";
+  return reason + "（0〜" + std::to_string(size - 1) + "）";
 }
 
 CLI::Validator WholeNumber(int min, int max) {
@@ -101,13 +101,9 @@ CLI::Validator WholeNumber(int min, int max) {
 
 CLI::Validator NotEmpty() {
   return MakeValidator([](const std::string& v) -> std::optional<std::string> {
-    if (v.empty()) return std::string("an empty value");
+    if (v.empty()) return std::string("値が空です");
     return std::nullopt;
   });
-}
-
-CLI::Validator Position() {
-  return MakeValidator([](const std::string& v) { return CheckPosition(v); });
 }
 
 CLI::Validator Digits(std::size_t maxDigits) {

@@ -26,13 +26,13 @@ std::optional<std::string> CheckDigits(std::string_view text, std::size_t maxDig
 // counts them: UTF-16 units). Holds valid UTF-8 and no control characters.
 std::optional<std::string> CheckBoxText(std::string_view text, std::size_t maxLength);
 
-// A position in a list of `size` entries, for lists read from the database.
+// A position in a list of `size` entries, for lists read from the database;
+// list: the list's name in the refusal ("大分類の一覧").
 std::optional<std::string> CheckListPosition(int position, std::size_t size, std::string_view list);
 
 // The checks as option validators (CLI11 names the option before the reason).
 CLI::Validator WholeNumber(int min, int max);
 CLI::Validator NotEmpty();  // a file or folder name
-CLI::Validator Position();
 CLI::Validator Digits(std::size_t maxDigits);
 CLI::Validator BoxText(std::size_t maxLength);
 

@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/UsageErrors.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << Prefix(app) << e.what() << '\n';
+    std::cerr << Prefix(app) << brisvane::cli::UsageErrorText(e) << '\n';
     return kExitUsage;
   }
   for (const auto& command : commands) {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   // Words but no command.
   std::vector<std::string> words = app.remaining();
   if (!words.empty() && words.front().rfind("-", 0) != 0) {
-    std::cerr << "brisvane-cli: unknown command '" << words.front() << "'\n";
+    std::cerr << "brisvane-cli: " << brisvane::cli::UnknownCommandText(words.front()) << '\n';
   } else {
     std::cerr << "brisvane-cli: " << brisvane::cli::UnexpectedWordsMessage(app) << '\n';
   }

@@ -1,5 +1,7 @@
 #include "engine/CategoryTree.h"
 
+#include "engine/Unicommon.h"
+
 namespace brisvane {
 
 std::vector<TreeNodeInfo> BuildCategoryTree(const std::vector<CategoryTreeRow>& rows) {
@@ -15,6 +17,14 @@ std::vector<TreeNodeInfo> BuildCategoryTree(const std::vector<CategoryTreeRow>& 
     if (!row.ct3Name.empty()) tree.push_back({1, lastTop, " " + row.ct3Name, row.ct3Code});
   }
   return tree;
+}
+
+std::string TreeNodeLabel(const std::vector<TreeNodeInfo>& tree, std::size_t position) {
+  const TreeNodeInfo& node = tree[position];
+  if (node.level == 1 && node.parent >= 0 && static_cast<std::size_t>(node.parent) < tree.size()) {
+    return TrimCopy(tree[static_cast<std::size_t>(node.parent)].caption) + " > " + TrimCopy(node.caption);
+  }
+  return TrimCopy(node.caption);
 }
 
 std::vector<int> CheckedLeafPositions(const std::vector<TreeNodeInfo>& tree,

@@ -17,8 +17,8 @@ class RunHost {
   // The status line.
   virtual void ShowStatus(const std::string& text) = 0;
   // Follows each status line: the current search's or seller list's items,
-  // done (the one being fetched included) of limit. For hosts that estimate
-  // the time left; the window's status text already shows them.
+  // done (the one being fetched included) of limit. The window's bar moves
+  // by them within a category; the command line estimates the time left.
   virtual void CountItems(int /*done*/, int /*limit*/) {}
   // A line for the log (a photo that could not be saved, say): standard
   // error unless the host shows it its own way.

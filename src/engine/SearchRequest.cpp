@@ -1,5 +1,7 @@
 #include "engine/SearchRequest.h"
 
+#include "engine/CategoryTree.h"
+
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
@@ -109,12 +111,7 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
   } else if (static_cast<std::size_t>(treePosition) < c.tree.size()) {
     const TreeNodeInfo& node = c.tree[static_cast<std::size_t>(treePosition)];
     body += R"(,"categoryId":[)" + TrimCopy(node.code) + "]";
-    if (node.level == 1 && node.parent >= 0 && static_cast<std::size_t>(node.parent) < c.tree.size()) {
-      ctx.categoryLabel = TrimCopy(c.tree[static_cast<std::size_t>(node.parent)].caption) + " > " +
-                          TrimCopy(node.caption);
-    } else {
-      ctx.categoryLabel = TrimCopy(node.caption);
-    }
+    ctx.categoryLabel = TreeNodeLabel(c.tree, static_cast<std::size_t>(treePosition));
   } else {
     // A position the tree does not hold searches nothing narrower than all.
     body += R"(,"categoryId":[0])";

@@ -23,7 +23,7 @@ struct MessageRequest {
 // the program adds ".csv", so the program asks on the final name.
 struct SaveFileRequest {
   std::string title;
-  std::string filter;        // "CSVファイル (*.csv)|*.csv" style: description|pattern
+  std::string filter;        // "CSVファイル (*.csv)|*.csv" style: description|pattern, one pair per type
   std::string proposedName;  // file name the dialog starts with
   std::string folder;        // folder the dialog opens in
 };
@@ -32,7 +32,9 @@ class Prompter {
  public:
   virtual ~Prompter() = default;
   virtual PromptAnswer Message(const MessageRequest& request) = 0;
-  // The chosen file, nothing when cancelled.
+  // The chosen file, nothing when cancelled. A type other than the first
+  // shows in the name: it ends with that type's extension
+  // (WithChosenTypeExtension).
   virtual std::optional<std::string> SaveFile(const SaveFileRequest& request) = 0;
   // The chosen folder as the platform gives it, nothing when cancelled.
   virtual std::optional<std::string> BrowseFolder(const std::string& title) = 0;

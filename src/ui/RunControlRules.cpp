@@ -16,6 +16,7 @@
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
 #include "ui/ReportConditions.h"
+#include "ui/SaveFileTypes.h"
 #include "ui/WindowRules.h"
 #include "ui/WindowRun.h"
 #include "ui/WindowView.h"
@@ -27,7 +28,9 @@ namespace {
 using enum ControlId;
 
 const char* const kSaveTitle = "取得情報の保存先を指定してください";
-const char* const kCsvFilter = "CSVファイル (*.csv)|*.csv";
+// The CSV file, or the CSV file and at the end a workbook of it beside it.
+const char* const kRunFileTypes = "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx";
+constexpr const char* kWorkbookExtension = ".xlsx";
 const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
 const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
@@ -111,7 +114,8 @@ void WindowRules::btnActionClick() {
   }
   format.encoding = opened.files->encoding;  // a continued file keeps its own
 
-  m_outputs = {settings.ReadInt("Config", "Xlsx", 0) == 1, settings.ReadInt("Config", "Report", 0) == 1,
+  m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
+               settings.ReadInt("Config", "Report", 0) == 1,
                conditions, form.brandText, opened.files->writtenIds};
   m_workbookPath.clear();
   m_logLine.clear();
@@ -126,9 +130,13 @@ void WindowRules::btnActionClick() {
 std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string proposedName) {
   std::string folder = m_saveFolder.empty() ? m_view.HomeFolder() : m_saveFolder;
   for (;;) {
-    const auto chosen = m_prompter.SaveFile({kSaveTitle, kCsvFilter, proposedName, folder});
+    const auto chosen = m_prompter.SaveFile({kSaveTitle, kRunFileTypes, proposedName, folder});
     if (!chosen) return std::nullopt;
-    const std::string path = WithCsvExtension(*chosen);
+    // A workbook chosen: the run still writes its CSV file, under the same name.
+    const bool workbook = HasExtension(*chosen, kWorkbookExtension);
+    const std::string path =
+        workbook ? chosen->substr(0, chosen->size() - std::string_view(kWorkbookExtension).size()) + ".csv"
+                 : WithCsvExtension(*chosen);
     const std::filesystem::path file = PathFromUtf8(path);
     const std::filesystem::path absolute = std::filesystem::absolute(file).lexically_normal();
     const std::string fileFolder = PathToUtf8(absolute.parent_path());
@@ -138,7 +146,7 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
     if (exists && OutputHoldsRows(file) &&
         m_prompter.Ask(messages::kContinueQuestion, "処理確認") == PromptAnswer::Yes) {
       m_saveFolder = fileFolder;
-      return ChosenOutput{path, OutputStart::Continue};
+      return ChosenOutput{path, OutputStart::Continue, workbook};
     }
     if (exists && m_prompter.Ask(fileName + kReplaceQuestion, kSaveTitle, PromptAnswer::No) !=
                       PromptAnswer::Yes) {
@@ -147,7 +155,7 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
       continue;
     }
     m_saveFolder = fileFolder;
-    return ChosenOutput{path, OutputStart::Replace};
+    return ChosenOutput{path, OutputStart::Replace, workbook};
   }
 }
 

@@ -125,13 +125,23 @@ void WindowRules::StopWorkers() {
 
 // ---- what the worker reports ----
 
-void WindowRules::ResetProgress(int maximum) { m_view.SetProgress(0, std::max(0, maximum)); }
+void WindowRules::ResetProgress(int maximum) {
+  m_progress.Reset(maximum, !m_outputs.conditions.sellerMode);
+  m_view.SetProgress(0, m_progress.Maximum());
+}
 
 void WindowRules::StepProgress() {
-  const int maximum = m_view.ProgressMaximum();
-  const int value = std::min(m_view.ProgressValue() + 1, maximum);
-  m_view.SetProgress(value, maximum);
-  if (TaskbarProgress) m_view.SetTaskbarProgress(value, maximum);
+  m_progress.Step();
+  m_view.SetProgress(m_progress.Value(), m_progress.Maximum());
+  if (TaskbarProgress) m_view.SetTaskbarProgress(m_progress.Value(), m_progress.Maximum());
+}
+
+void WindowRules::CountItems(int done, int limit) {
+  const int before = m_progress.Value();
+  m_progress.Items(done, limit);
+  if (m_progress.Value() == before) return;
+  m_view.SetProgress(m_progress.Value(), m_progress.Maximum());
+  if (TaskbarProgress) m_view.SetTaskbarProgress(m_progress.Value(), m_progress.Maximum());
 }
 
 void WindowRules::ShowStatus(const std::string& text) { m_view.SetText(ControlId::lblStatus, text); }

@@ -1,5 +1,7 @@
 #include "ui/ScriptedPrompter.h"
 
+#include "ui/SaveFileTypes.h"
+
 #include <utility>
 
 namespace brisvane {
@@ -33,7 +35,11 @@ std::optional<std::string> ScriptedPrompter::SaveFile(const SaveFileRequest& req
   asked.kind = Kind::SaveFile;
   asked.saveFile = request;
   m_asked.push_back(std::move(asked));
-  return TakeDialogAnswer(m_fileAnswers);
+  const std::size_t type = m_fileTypes.empty() ? 0 : m_fileTypes.front();
+  if (!m_fileTypes.empty()) m_fileTypes.pop_front();
+  std::optional<std::string> file = TakeDialogAnswer(m_fileAnswers);
+  if (file) *file = WithChosenTypeExtension(*file, request.filter, type);
+  return file;
 }
 
 std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& title) {

@@ -2,6 +2,7 @@
 // A Prompter that answers from a script and records every question, for tests
 // and unattended runs. Unscripted questions get the box's default answer (a
 // message), or a cancel (a dialog).
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -24,8 +25,12 @@ class ScriptedPrompter : public Prompter {
   };
 
   void AnswerMessage(PromptAnswer answer) { m_messageAnswers.push_back(answer); }
-  // nullopt scripts a cancelled dialog.
-  void AnswerSaveFile(std::optional<std::string> file) { m_fileAnswers.push_back(std::move(file)); }
+  // nullopt scripts a cancelled dialog; type: the file type chosen, an index
+  // into the request's filter (its extension is added as a dialog adds it).
+  void AnswerSaveFile(std::optional<std::string> file, std::size_t type = 0) {
+    m_fileAnswers.push_back(std::move(file));
+    m_fileTypes.push_back(type);
+  }
   void AnswerFolder(std::optional<std::string> folder) {
     m_folderAnswers.push_back(std::move(folder));
   }
@@ -47,6 +52,7 @@ class ScriptedPrompter : public Prompter {
   std::function<void()> m_whileOpen;
   std::deque<PromptAnswer> m_messageAnswers;
   std::deque<std::optional<std::string>> m_fileAnswers;
+  std::deque<std::size_t> m_fileTypes;
   std::deque<std::optional<std::string>> m_folderAnswers;
 };
 

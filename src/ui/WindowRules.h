@@ -21,6 +21,7 @@
 #include "platform/Pacer.h"
 #include "ui/CategoryRules.h"
 #include "ui/MaintenanceCommands.h"
+#include "ui/RunProgress.h"
 #include "ui/WindowCalls.h"
 
 namespace brisvane {
@@ -125,6 +126,7 @@ class WindowRules {
   // ---- what a run reports, on the window thread ----
   void ResetProgress(int maximum);
   void StepProgress();
+  void CountItems(int done, int limit);
   void ShowStatus(const std::string& text);
   std::optional<std::string> ReadTopCategoryCode(int position);
   void NotifyRunEnd(int generation);
@@ -148,6 +150,7 @@ class WindowRules {
   struct ChosenOutput {
     std::string path;
     OutputStart start{};  // Replace unless the user chose to continue the file
+    bool workbook = false;  // the workbook type was chosen: a workbook at the end too
   };
   std::optional<ChosenOutput> AskOutputFile(std::string proposedName);
   void PrepareService();
@@ -196,6 +199,7 @@ class WindowRules {
   std::vector<std::unique_ptr<WindowRun>> m_retired;  // reported, maybe still finishing
   std::string m_saveFolder;  // of the last file chosen for a run; the dialog opens there
   RunOutputs m_outputs;      // of the current or last run
+  RunProgress m_progress;    // the bar of the current run
   std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
   std::string m_workbookPath;  // the last run's workbook, when one was written
   std::string m_logLine;       // names the last run's log, when something failed

@@ -28,6 +28,12 @@ void WindowRunHost::StepProgress() {
   });
 }
 
+void WindowRunHost::CountItems(int done, int limit) {
+  OnWindowThread([this, done, limit] {
+    if (m_window.ReportsRun(m_generation)) m_window.CountItems(done, limit);
+  });
+}
+
 void WindowRunHost::ShowStatus(const std::string& text) {
   OnWindowThread([this, &text] {
     if (m_window.ReportsRun(m_generation)) m_window.ShowStatus(text);

@@ -19,6 +19,7 @@ class WindowRunHost final : public RunHost {
 
   void ResetProgress(int maximum) override;
   void StepProgress() override;
+  void CountItems(int done, int limit) override;
   void ShowStatus(const std::string& text) override;
   std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;

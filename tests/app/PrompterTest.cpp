@@ -124,5 +124,31 @@ TEST(QtPrompterTest, SaveDialogOpensInTheFolderAndAsksNothingItself) {
   EXPECT_EQ(acceptText, "保存(&S)");
 }
 
+// The workbook type chosen for a name typed without its extension: the name
+// handed on ends with it, which is how the window learns the type.
+TEST(QtPrompterTest, SaveDialogHandsOnTheChosenType) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string filter = "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx";
+  for (const char* type : {"CSVファイル (*.csv)", "Excel ブック (*.xlsx)"}) {
+    SCOPED_TRACE(type);
+    QtPrompter prompter;
+    QStringList offered;
+    ModalWatcher watcher([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (!dialog) return Dismiss(widget);
+      offered = dialog->nameFilters();
+      dialog->selectFile("book");
+      dialog->selectNameFilter(QString::fromUtf8(type));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto chosen = prompter.SaveFile({"保存先", filter, "x.csv", dir.path().toStdString()});
+    EXPECT_EQ(offered, QStringList({"CSVファイル (*.csv)", "Excel ブック (*.xlsx)"}));
+    ASSERT_TRUE(chosen);
+    const bool workbook = std::string(type).starts_with("Excel");
+    EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath(workbook ? "book.xlsx" : "book").toStdString());
+  }
+}
+
 }  // namespace
 }  // namespace brisvane::test

@@ -175,7 +175,7 @@ TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
     EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
-    EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
+    EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
     EXPECT_EQ(asked[0].saveFile.proposedName, std::string(c.proposed));
     EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());  // nothing saved yet
     ExpectIdle();

@@ -242,8 +242,9 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   WaitUntilHeld();
   ExpectLocked();
   EXPECT_EQ(m_window->lblStatus->text(), kRunningStatus);
-  EXPECT_EQ(m_window->prgBar->maximum(), 1);  // the bar is full before the one search
-  EXPECT_EQ(m_window->prgBar->value(), 1);
+  // The one search's share fills as its items come; none has come yet.
+  EXPECT_GT(m_window->prgBar->maximum(), 1);
+  EXPECT_EQ(m_window->prgBar->value(), 0);
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);  // open the file
   m_gate.Release();
@@ -275,7 +276,7 @@ TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
   Start(OutFile("top.csv"));
   WaitUntilHeld();
   EXPECT_EQ(m_window->lblStatus->text(), "家電 : 1/3件 取得中");
-  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum());
+  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum() / 3);  // the first of three items
   m_gate.Release();
   WaitUntilRunEnds();
 
@@ -581,6 +582,35 @@ TEST_F(RunWindowTest, WorkbookAndReportSettings) {
   const std::string page = ReadBytes(OutFile("book.html").toStdString());
   EXPECT_NE(page.find("id=\"count-new\">4<"), std::string::npos);
   EXPECT_EQ(page.find("新しい商品はありませんでした"), std::string::npos);
+}
+
+// The save dialog's workbook type: the CSV file under the same name, and at
+// the end, also after a cancel, the workbook beside it, which 「はい」 opens.
+TEST_F(RunWindowTest, WorkbookTypeOfTheSaveDialog) {
+  OpenRunWindow();
+  TypeCount("4");
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  m_prompter.AnswerSaveFile(OutFile("chosen").toStdString(), 1);
+  m_window->btnAction->click();
+  WaitUntilRunEnds();
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
+  EXPECT_EQ(CsvLines(Csv("chosen.csv")), 1 + 4);
+  EXPECT_TRUE(std::filesystem::is_regular_file(OutFile("chosen.xlsx").toStdString()));
+  EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("chosen.xlsx"))});
+
+  // Cancelled in its second item: the workbook of the row so far.
+  m_prompter.Forget();
+  m_gate.HoldAt(4);
+  m_prompter.AnswerSaveFile(OutFile("stopped.xlsx").toStdString(), 1);
+  m_window->btnAction->click();
+  WaitUntilHeld();
+  m_prompter.AnswerMessage(PromptAnswer::Yes);  // stop the run?
+  m_window->btnCancel->click();
+  m_gate.Release();
+  WaitUntilRunEnds();
+  EXPECT_EQ(CsvLines(Csv("stopped.csv")), 1 + 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(OutFile("stopped.xlsx").toStdString()));
+  EXPECT_FALSE(std::filesystem::exists(OutFile("stopped.xlsx.csv").toStdString()));
 }
 
 TEST_F(RunWindowTest, ContinueQuestion) {

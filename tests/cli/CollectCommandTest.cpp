@@ -32,6 +32,14 @@
 namespace brisvane::test {
 namespace {
 
+// The run's summary line (a hint may follow it).
+std::string SummaryOf(const CliRun& run) {
+  for (auto line = run.lines.rbegin(); line != run.lines.rend(); ++line) {
+    if (line->find(" 出力しました（") != std::string::npos) return *line;
+  }
+  return {};
+}
+
 sim::MarketSimOptions FrozenCatalog() {
   sim::MarketSimOptions options;
   options.catalogDir = std::filesystem::path(BRISVANE_E2E_DIR) / "catalog";
@@ -113,11 +121,13 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   ASSERT_EQ(run.exitCode, 0);
   // ".csv" is added to a name without it.
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), ExpectedFourItems(CsvEncoding::Cp932));
-  ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+  // The summary, then the hint as a sentence of its own.
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[run.lines.size() - 2], (m_dir / "out.csv").string() +
                                   " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
                                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
-                                  "「?」に置き換えた文字 2字）。--encoding utf-8 で残せます。");
+                                  "「?」に置き換えた文字 2字）。");
+  EXPECT_EQ(run.lines.back(), "「?」に置き換えた文字は --encoding utf-8 で残せます。");
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
 
@@ -175,30 +185,33 @@ TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
     std::string options;
     std::string message;  // after "brisvane-cli collect: "
   } cases[] = {
-      {"--count abc", "--count: 'abc' is not a whole number from 1 to 99999"},
-      {"--count 0", "--count: '0' is not a whole number from 1 to 99999"},
-      {"--count 100000", "--count: '100000' is not a whole number from 1 to 99999"},
-      {"--count ''", "--count: '' is not a whole number from 1 to 99999"},
-      {"--count ' 5'", "--count: ' 5' is not a whole number from 1 to 99999"},
-      {"--price-min abc", "--price-min: 'abc' is not a number of at most 7 digits 0-9"},
-      {"--price-min -5", "--price-min: '-5' is not a number of at most 7 digits 0-9"},
-      {"--price-max 12345678", "--price-max: '12345678' is not a number of at most 7 digits 0-9"},
-      {"--shipping 3", "--shipping: '3' is not a whole number from 0 to 2"},
-      {"--status x", "--status: 'x' is not a whole number from 0 to 2"},
-      {"--order 7", "--order: '7' is not a whole number from 0 to 4"},
-      {"--condition 0", "--condition: '0' is not a whole number from 1 to 6"},
-      {"--condition 1 --condition 7", "--condition: '7' is not a whole number from 1 to 6"},
-      {"--top 99", "--top: 99 is not a position in the top-category list (0 to 13)"},
-      {"--top -1", "--top: '-1' is not a position (a whole number from 0)"},
-      {"--top 1 --node 999", "--node: 999 is not a position in the tree of --top 1 (0 to 197)"},
-      {"--node 2", "--node needs --top"},
-      {"--keyword " + tooLong, "--keyword: more than 30 characters"},
-      {"--brand " + tooLong, "--brand: more than 30 characters"},
-      {"--seller " + std::string(47, '1'), "--seller: more than 46 characters"},
-      {"--order 1 --order 2", "--order: At Most 1 required but received 2"},
-      {"--out ''", "--out: an empty value"},
-      {"--colour red", "unknown option '--colour'"},
-      {"--count 5 6", "unexpected argument '6'"},
+      {"--count abc", "--count: 「abc」は1から99999までの整数ではありません"},
+      {"--count 0", "--count: 「0」は1から99999までの整数ではありません"},
+      {"--count 100000", "--count: 「100000」は1から99999までの整数ではありません"},
+      {"--count ''", "--count: 「」は1から99999までの整数ではありません"},
+      {"--count ' 5'", "--count: 「 5」は1から99999までの整数ではありません"},
+      {"--price-min abc", "--price-min: 「abc」は7桁までの数字（0-9）ではありません"},
+      {"--price-min -5", "--price-min: 「-5」は7桁までの数字（0-9）ではありません"},
+      {"--price-max 12345678", "--price-max: 「12345678」は7桁までの数字（0-9）ではありません"},
+      {"--shipping 3", "--shipping: 「3」は0から2までの整数ではありません"},
+      {"--status x", "--status: 「x」は0から2までの整数ではありません"},
+      {"--order 7", "--order: 「7」は0から4までの整数ではありません"},
+      {"--condition 0", "--condition: 「0」は1から6までの整数ではありません"},
+      {"--condition 1 --condition 7", "--condition: 「7」は1から6までの整数ではありません"},
+      {"--top 99", "--top: 99は大分類の一覧の位置ではありません（0〜13）"},
+      {"--top 1 --node 999", "--node: 999は「レディース」のカテゴリツリーの位置ではありません（0〜197）"},
+      {"--node 2", "--node には --top が必要です"},
+      {"--top （指定なし） --node 2", "--node には --top が必要です"},
+      {"--keyword " + tooLong, "--keyword: 30文字を超えています"},
+      {"--brand " + tooLong, "--brand: 30文字を超えています"},
+      {"--seller " + std::string(47, '1'), "--seller: 46文字を超えています"},
+      {"--encoding latin1", "--encoding: 「latin1」は使えません。cp932（shift_jis、sjis）か utf-8（utf8）を指定してください"},
+      // CLI11's own errors, in the same words.
+      {"--order 1 --order 2", "--order: 一度だけ指定できます（2回指定されました）"},
+      {"--count", "--count: 値がありません"},
+      {"--out ''", "--out: 値が空です"},
+      {"--colour red", "「--colour」というオプションはありません"},
+      {"--count 5 6", "余分な引数「6」があります"},
   };
   for (const auto& c : cases) {
     CliRun run = Collect(c.options);
@@ -225,9 +238,59 @@ TEST_F(CollectCommand, CategoriesNameTheirColumns) {
 TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
   CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.lines,
-            std::vector<std::string>{
-                "brisvane-cli categories: --top: 14 is not a position in the top-category list (0 to 13)"});
+  EXPECT_EQ(run.lines, std::vector<std::string>{"brisvane-cli categories: --top: 14は大分類の一覧の位置ではありません（0〜13）"});
+}
+
+// --top and --node take the names `categories` prints: the same run as by
+// positions; a name that fits several nodes or none is refused with the
+// candidates.
+TEST_F(CollectCommand, CategoriesByName) {
+  const std::string dataDir = " --data-dir " + m_dir.Path().string();
+  CliRun byName = RunCli(BRISVANE_CLI, "categories --top レディース" + dataDir);
+  CliRun byPosition = RunCli(BRISVANE_CLI, "categories --top 1" + dataDir);
+  EXPECT_EQ(byName.exitCode, 0);
+  EXPECT_EQ(byName.lines, byPosition.lines);
+
+  // 「靴 > スニーカー」 is tree position 69 of レディース, category code 179
+  // (as `categories --top 1` prints them).
+  struct Case {
+    std::string options;
+    std::string searched;  // the category code asked for, or the refusal
+  } cases[] = {
+      {"--top レディース --node '靴 > スニーカー'", "179"},
+      {"--top 1 --node '靴>スニーカー'", "179"},
+      {"--top レディース --node スニーカー", "179"},
+      {"--top 1 --node 69", "179"},
+      {"--top レディース --node その他",
+       "brisvane-cli collect: --node: 「その他」は「レディース」に19件あります。「親 > 子」の形で一つを指定してください: "
+       "「トップス > その他」、「ジャケット/アウター > その他」、「パンツ > その他」、「スカート > その他」、"
+       "「ワンピース > その他」、「靴 > その他」、「レッグウェア > その他」、「帽子 > その他」 ほか11件"},
+      {"--top レディース --node '靴 > スニ'",
+       "brisvane-cli collect: --node: 「靴 > スニ」というカテゴリは「レディース」にありません。候補: 「靴 > スニーカー」"},
+      {"--top レディース --node ほげ",
+       "brisvane-cli collect: --node: 「ほげ」というカテゴリは「レディース」にありません。"
+       "brisvane-cli categories --top 1 で一覧を表示できます。"},
+      {"--top ディース",
+       "brisvane-cli collect: --top: 「ディース」という大分類はありません。次のどれかを指定してください: 「（指定なし）」、"
+       "「レディース」、「メンズ」、「ベビー・キッズ」、「インテリア・住まい・小物」、「本・音楽・ゲーム」、"
+       "「おもちゃ・ホビー・グッズ」、「コスメ・香水・美容」、「家電・スマホ・カメラ」、「スポーツ・レジャー」、"
+       "「ハンドメイド」、「チケット」、「自動車・オートバイ」、「その他」"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    m_server->ClearRequests();
+    CliRun run = Collect("--count 1 " + c.options);
+    const auto searches = m_server->RequestsTo("/v2/entities:search");
+    if (c.searched.starts_with("brisvane-cli")) {
+      EXPECT_EQ(run.exitCode, 2);
+      ASSERT_FALSE(run.lines.empty());
+      EXPECT_EQ(run.lines.back(), c.searched);
+      EXPECT_TRUE(searches.empty());
+    } else {
+      ASSERT_EQ(searches.size(), 1u);
+      EXPECT_NE(searches[0].body.find(R"("categoryId":[)" + c.searched + "]"), std::string::npos) << searches[0].body;
+    }
+  }
 }
 
 // The largest values the boxes hold run (and find nothing).
@@ -285,7 +348,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   } cases[] = {
       {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
        "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
-                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）",
+                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）。",
               "取得・保存できなかったものの記録: " + (m_dir / "out.log").string(),
               "取得できなかった商品が1件あります。"}},
       {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
@@ -430,12 +493,10 @@ TEST_F(CollectCommand, Resume) {
   CliRun run = Collect("--count 2 --resume");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
-  ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), (m_dir / "out.csv").string() +
+  EXPECT_EQ(SummaryOf(run), (m_dir / "out.csv").string() +
                                   " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
                                   "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
-                                  "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）"
-                                  "。--encoding utf-8 で残せます。");
+                                  "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）。");
 }
 
 // Files of known items, one in each encoding, are read but never asked for;
@@ -478,9 +539,8 @@ TEST_F(CollectCommand, SkipKnown) {
   std::sort(sortedOthers.begin(), sortedOthers.end());
   EXPECT_EQ(sortedRequested, sortedOthers);
   EXPECT_EQ(ItemIds(ReadBytes(m_dir / "out.csv")), requested);
-  ASSERT_FALSE(run.lines.empty());
-  EXPECT_NE(run.lines.back().find("に 3件 出力しました（リクエスト 4回、"), std::string::npos) << run.lines.back();
-  EXPECT_NE(run.lines.back().find("、取得済みのため省いた商品 3件）"), std::string::npos) << run.lines.back();
+  EXPECT_NE(SummaryOf(run).find("に 3件 出力しました（リクエスト 4回、"), std::string::npos) << SummaryOf(run);
+  EXPECT_NE(SummaryOf(run).find("、取得済みのため省いた商品 3件）"), std::string::npos) << SummaryOf(run);
 }
 
 TEST_F(CollectCommand, FullDisk) {
@@ -581,13 +641,11 @@ TEST_F(CollectNewestFirst, EndsWhereTheKnownListingsBegin) {
     const std::string after = ReadBytes(master);
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(ItemIds(after.substr(before.size())), fresh);
-    ASSERT_FALSE(run.lines.empty());
     const std::string requests = std::to_string(5 + c.searches);
-    EXPECT_NE(run.lines.back().find("に 5件 出力しました（リクエスト " + requests + "回、"), std::string::npos)
-        << run.lines.back();
-    EXPECT_NE(run.lines.back().find("、続きから取得のため省いた商品 " + std::to_string(c.known) + "件、"),
-              std::string::npos)
-        << run.lines.back();
+    const std::string summary = SummaryOf(run);
+    EXPECT_NE(summary.find("に 5件 出力しました（リクエスト " + requests + "回、"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("、続きから取得のため省いた商品 " + std::to_string(c.known) + "件、"), std::string::npos)
+        << summary;
     // The next day starts from the file as this run left it.
     std::ofstream(master, std::ios::binary) << before;
   }

@@ -71,12 +71,13 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
     const char* arguments;
     const char* firstLine;
   } cases[] = {
-      {"bogus", "brisvane-cli: unknown command 'bogus'"},
-      {"--bogus", "brisvane-cli: unknown option '--bogus'"},
-      {"categories --top x", "brisvane-cli categories: --top: 'x' is not a position (a whole number from 0)"},
-      {"rebuild-brands --force-it", "brisvane-cli rebuild-brands: unknown option '--force-it'"},
-      {"collect", "brisvane-cli collect: --out is required"},
-      {"collect --out a categories", "brisvane-cli collect: unexpected argument 'categories'"},
+      {"bogus", "brisvane-cli: 「bogus」というコマンドはありません"},
+      {"--bogus", "brisvane-cli: 「--bogus」というオプションはありません"},
+      {"categories --top ''", "brisvane-cli categories: --top: 値が空です"},
+      {"rebuild-brands --force-it", "brisvane-cli rebuild-brands: 「--force-it」というオプションはありません"},
+      {"collect", "brisvane-cli collect: --out を指定してください"},
+      {"to-xlsx", "brisvane-cli to-xlsx: FILE を指定してください"},
+      {"collect --out a categories", "brisvane-cli collect: 余分な引数「categories」があります"},
   };
   for (const auto& c : cases) {
     CliRun run = RunCli(BRISVANE_CLI, c.arguments, true);

@@ -1,6 +1,7 @@
 // The time-left estimate of the command line's progress bar.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,14 +19,14 @@ TEST(TimeLeft, CountsThePausesToCome) {
     milliseconds expected;
   } cases[] = {
       {{}, milliseconds(0)},
-      {{.itemsLeft = 1}, milliseconds(900)},                           // 800 + 100 per item
-      {{.itemsLeft = 4, .searchesLeft = 2, .itemsPerSearch = 10}, milliseconds(4 * 900 + 2 * (500 + 9000))},
-      {{.searchesLeft = 3}, milliseconds(1500)},                        // searches that find nothing
+      {{.itemsLeft = 1}, milliseconds(900)},  // 800 + 100 per item
+      // Searches not yet answered count with their own pause only.
+      {{.itemsLeft = 4, .searchesLeft = 2}, milliseconds(4 * 900 + 2 * 500)},
+      {{.searchesLeft = 3}, milliseconds(1500)},
       {{.itemsLeft = 30, .sellerListsLeft = 1}, milliseconds(800 + 30 * 900)},
       {{.itemsLeft = -2, .searchesLeft = -1}, milliseconds(0)},
       // Further pages: 500 ms each for a search, 800 ms for a seller's list.
       {{.itemsLeft = 1, .searchPagesLeft = 2}, milliseconds(900 + 2 * 500)},
-      {{.searchesLeft = 1, .itemsPerSearch = 250}, milliseconds(3 * 500 + 250 * 900)},
       {{.itemsLeft = 45, .sellerListsLeft = 2}, milliseconds(2 * 800 + 45 * 900)},
   };
   for (const auto& c : cases) EXPECT_EQ(TimeLeft(c.position), c.expected) << c.expected.count();
@@ -70,21 +71,46 @@ class HostBar : public ::testing::Test {
   std::ostringstream m_out;
 };
 
-TEST_F(HostBar, SearchesToComeExpectTheItemsFoundSoFar) {
+// A run over three categories: 10 items, none, 250 items (two further
+// pages). The estimate counts what is known and shows the categories whose
+// items are not known yet apart: it never exceeds what the rest of the run
+// takes, and never falls below the searches' pauses still certain to come.
+TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
   CliHost host(true, std::nullopt, false, m_out);
-  host.ResetProgress(3);
-  host.StepProgress();
-  EXPECT_EQ(LastDraw().find("残り"), std::string::npos) << "nothing known yet";
-  host.ShowStatus("トップス : 1/10件 取得中");
-  host.CountItems(1, 10);
-  // 10 items of this search, then two searches expected to find 10 each.
-  EXPECT_NE(LastDraw().find("1/3 トップス : 1/10件 取得中  残り約28秒"), std::string::npos) << LastDraw();
-  host.CountItems(10, 10);
-  host.StepProgress();  // the second search is posted, its answer not yet in
-  EXPECT_NE(LastDraw().find("残り約19秒"), std::string::npos) << LastDraw();
-  host.CountItems(1, 2);
-  // 2 items here, then one search expected to find 6 ((10 + 2) / 2).
-  EXPECT_NE(LastDraw().find("残り約8秒"), std::string::npos) << LastDraw();
+  using Call = std::function<void()>;
+  const Call step = [&] { host.StepProgress(); };
+  const auto items = [&](int done, int limit) { return Call([&host, done, limit] { host.CountItems(done, limit); }); };
+  constexpr int kSearch = 500, kItem = 900;
+  const struct {
+    const char* label;
+    Call call;
+    const char* estimate;
+    int rest;      // ms of pauses the rest of this run takes
+    int searches;  // searches not yet answered
+  } script[] = {
+      {"start", [&] { host.ResetProgress(3); }, "残り約2秒 + 3分類", 5 * kSearch + 260 * kItem, 3},
+      {"first search posted", step, "残り約2秒 + 3分類", 5 * kSearch + 260 * kItem, 3},
+      {"its first item", items(1, 10), "残り約10秒 + 2分類", 4 * kSearch + 260 * kItem, 2},
+      {"its last item", items(10, 10), "残り約2秒 + 2分類", 4 * kSearch + 251 * kItem, 2},
+      {"second search posted", step, "残り約1秒 + 2分類", 4 * kSearch + 250 * kItem, 2},
+      {"it finds nothing", items(0, 0), "残り約1秒 + 1分類", 3 * kSearch + 250 * kItem, 1},
+      {"third search posted", step, "残り約1秒 + 1分類", 3 * kSearch + 250 * kItem, 1},
+      {"its first item", items(1, 250), "残り約3分46秒", 2 * kSearch + 250 * kItem, 0},
+      {"on its third page", items(241, 250), "残り約9秒", 10 * kItem, 0},
+  };
+  for (const auto& s : script) {
+    SCOPED_TRACE(s.label);
+    s.call();
+    const std::string draw = LastDraw();
+    const std::size_t at = draw.find("残り");
+    ASSERT_NE(at, std::string::npos) << draw;
+    EXPECT_EQ(draw.substr(at, draw.find("\x1b") - at), s.estimate);
+    const std::optional<RunPosition> position = host.Position();
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->searchesLeft, s.searches);
+    EXPECT_LE(TimeLeft(*position), milliseconds(s.rest));
+    EXPECT_GE(TimeLeft(*position), milliseconds(s.searches * kSearch));
+  }
 }
 
 TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {

@@ -213,6 +213,34 @@ TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
   EXPECT_TRUE(View().hintEnabled);
 }
 
+// The bar steps before each category and moves by the category's share
+// divided by its items within it.
+TEST_F(WindowRulesTest, ProgressMovesPerItemWithinACategory) {
+  WindowRules& rules = Open();
+  rules.LockWindow();
+  rules.ResetProgress(3);
+  const auto bar = [this] { return std::to_string(View().progress) + "/" + std::to_string(View().progressMaximum); };
+  EXPECT_EQ(bar(), "0/3000");
+  rules.StepProgress();  // the first category: 4 items
+  EXPECT_EQ(bar(), "0/3000");
+  std::vector<std::string> steps;
+  for (int done = 1; done <= 4; ++done) {
+    rules.CountItems(done, 4);
+    steps.push_back(bar());
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"250/3000", "500/3000", "750/3000", "1000/3000"}));
+  rules.StepProgress();  // the second finds nothing: its share is done
+  EXPECT_EQ(bar(), "1000/3000");
+  rules.CountItems(0, 0);
+  EXPECT_EQ(bar(), "2000/3000");
+  rules.StepProgress();  // the third: 3 items
+  rules.CountItems(2, 3);
+  EXPECT_EQ(bar(), "2666/3000");
+  rules.CountItems(3, 3);
+  EXPECT_EQ(bar(), "3000/3000");
+  rules.UnlockWindow();
+}
+
 TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
   const std::string written = (m_dir / "out.csv").string();
   std::ofstream(written) << "x";
@@ -246,7 +274,8 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     rules.LockWindow();
     rules.ResetProgress(4);
     rules.StepProgress();
-    EXPECT_EQ(View().log, std::vector<std::string>{"progress 1/4"});
+    rules.CountItems(1, 2);
+    EXPECT_EQ(View().log, (std::vector<std::string>{"progress 0/4000", "progress 500/4000"}));
     View().log.clear();
     rules.OutputPath = c.output;
     m_prompter.Forget();

@@ -74,9 +74,8 @@ if ! cmp "$work/out.csv" "$expected"; then
 fi
 # The Linux line, word for word.
 want="Z:$work/out.csv に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、\
-削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 2字）\
-。--encoding utf-8 で残せます。"
-got=$(tail -n 1 "$work/cli.lines")
+削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、「?」に置き換えた文字 2字）。"
+got=$(grep ' 出力しました（' "$work/cli.lines" | tail -n 1)
 if [ "$got" != "$want" ]; then
   echo "summary line: '$got', expected '$want'" >&2
   exit 1

@@ -296,7 +296,7 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   const auto& asked = prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-  EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv");
+  EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？\n" +
                                        messages::ProducedLine(4, 0, 0, 0, "run.csv"));
   EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);

@@ -1,0 +1,19 @@
+#pragma once
+// Usage errors in the words of the command line's other messages: Japanese,
+// naming the option. CLI11's own messages are mapped here, by kind.
+#include <string>
+
+namespace CLI {
+class Error;
+}
+
+namespace brisvane::cli {
+
+// The text for an error CLI11 raised while reading the command line.
+std::string UsageErrorText(const CLI::Error& error);
+
+std::string UnknownOptionText(const std::string& word);
+std::string UnexpectedArgumentText(const std::string& word);
+std::string UnknownCommandText(const std::string& word);
+
+}  // namespace brisvane::cli
