@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cli/ValueChecks.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "platform/PathText.h"
 
 namespace brisvane::cli {

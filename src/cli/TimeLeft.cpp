@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/RunPauses.h"
-#include "engine/SearchRequest.h"
+#include "run/RunPauses.h"
+#include "run/SearchRequest.h"
 
 namespace brisvane::cli {
 

@@ -1,4 +1,4 @@
-#include "engine/BuiltInTokens.h"
+#include "net/BuiltInTokens.h"
 
 #include <random>
 

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/DpopProof.h"
-#include "engine/TokenSource.h"
+#include "net/DpopProof.h"
+#include "net/TokenSource.h"
 
 namespace brisvane {
 

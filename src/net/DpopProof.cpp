@@ -1,9 +1,9 @@
-#include "engine/DpopProof.h"
+#include "net/DpopProof.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "platform/Es256.h"
 
 namespace brisvane {

@@ -1,6 +1,5 @@
-#include "engine/FileMessages.h"
+#include "net/FileMessages.h"
 
-#include "engine/StartChecks.h"
 #include "platform/PathText.h"
 
 namespace brisvane {

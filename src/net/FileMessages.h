@@ -7,6 +7,12 @@
 
 namespace brisvane {
 
+// The in-use message of an output file (also a refusal of the start checks).
+namespace messages {
+inline constexpr const char* kOutputInUse =
+    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+}  // namespace messages
+
 enum class FileRole {
   Output,   // the CSV file the user chose
   Scratch,  // a run's or a rebuild's scratch file in db/

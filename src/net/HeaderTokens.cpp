@@ -1,8 +1,9 @@
-#include "engine/HeaderTokens.h"
+#include "net/HeaderTokens.h"
 
-#include "engine/BuiltInTokens.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unicommon.h"
+#include "net/BuiltInTokens.h"
+#include "net/ServiceEndpoints.h"
+#include "net/HttpFetch.h"
+#include "text/TextRoutines.h"
 #include "platform/Pacer.h"
 
 namespace brisvane {

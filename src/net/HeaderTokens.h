@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "engine/TokenSource.h"
+#include "net/TokenSource.h"
 
 namespace brisvane {
 

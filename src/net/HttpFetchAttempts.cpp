@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Unicommon.h"
+#include "net/HttpFetch.h"
 
 namespace brisvane {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/ScratchFile.h"
+#include "net/ScratchFile.h"
 
 #include <cctype>
 #include <random>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 

@@ -1,4 +1,4 @@
-#include "engine/CategoryTree.h"
+#include "run/CategoryRows.h"
 
 namespace brisvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 #include "refdata/ReferenceDatabase.h"
 
 namespace brisvane {

@@ -1,34 +1,35 @@
-#include "engine/Unithread.h"
+#include "run/CollectionWorker.h"
 
 #include <exception>
 #include <iostream>
 
-#include "engine/FileMessages.h"
-#include "engine/SearchRequest.h"
-#include "engine/SellerMode.h"
-#include "engine/StartChecks.h"
+#include "net/FileMessages.h"
+#include "run/SearchRequest.h"
+#include "run/SellerMode.h"
+#include "run/StartChecks.h"
 #include "export/CsvWriter.h"
 #include "export/ItemAnswer.h"
-#include "export/PhotoSaver.h"
-#include "export/ProcessItem.h"
+#include "run/PhotoSaver.h"
+#include "run/ProcessItem.h"
 #include "platform/PathText.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 
-TMyThread::TMyThread(WorkerSetup setup) : m_setup(std::move(setup)) {}
+CollectionWorker::CollectionWorker(WorkerSetup setup) : m_setup(std::move(setup)) {}
 
-TMyThread::~TMyThread() {
+CollectionWorker::~CollectionWorker() {
   Terminate();
   Join();
 }
 
-void TMyThread::Start() { m_thread = std::thread([this] { Execute(); }); }
+void CollectionWorker::Start() { m_thread = std::thread([this] { Execute(); }); }
 
-void TMyThread::Join() {
+void CollectionWorker::Join() {
   if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
-void TMyThread::Execute() {
+void CollectionWorker::Execute() {
   m_workerRunning.store(true);
   m_resultCode.store(kResultNothing);
   try {
@@ -54,7 +55,7 @@ void TMyThread::Execute() {
   m_setup.host.NotifyRunEnd();
 }
 
-void TMyThread::RunCollection() {
+void CollectionWorker::RunCollection() {
   const SearchConditions& c = m_setup.conditions;
   CsvWriter csv(m_setup.files.output, m_setup.format);
   // A write that fails stops the run like a cancel; the file keeps its whole rows.
@@ -131,7 +132,7 @@ void TMyThread::RunCollection() {
   m_summary.haltCause = ctx.haltCause;
 }
 
-std::string TMyThread::LayoutLine() const { return m_layoutLine; }
+std::string CollectionWorker::LayoutLine() const { return m_layoutLine; }
 
 int ResultOfRun(const RunSummary& s) {
   switch (s.halt) {

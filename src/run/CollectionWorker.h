@@ -1,13 +1,13 @@
 #pragma once
-// TMyThread: the worker that performs one collection run on its own thread.
+// CollectionWorker: the worker that performs one collection run on its own thread.
 // It works from an immutable snapshot of the conditions and reports only
 // through RunHost; NotifyRunEnd is always its last call.
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
-#include "engine/RunContext.h"
-#include "engine/RunFiles.h"
+#include "run/RunContext.h"
+#include "run/RunFiles.h"
 #include "export/CsvFormat.h"
 
 namespace brisvane {
@@ -61,14 +61,14 @@ std::string HaltCauseText(const FetchResult& cause);
 // search it would not answer): the message, then the cause; empty otherwise.
 std::string HaltMessage(RunHalt halt, const FetchResult& cause);
 
-class TMyThread {
+class CollectionWorker {
  public:
-  explicit TMyThread(WorkerSetup setup);
+  explicit CollectionWorker(WorkerSetup setup);
   // Asks the run to stop and waits for the thread. Never call it from inside a
   // RunHost callback of this worker: the worker waits there for the host.
-  ~TMyThread();
-  TMyThread(const TMyThread&) = delete;
-  TMyThread& operator=(const TMyThread&) = delete;
+  ~CollectionWorker();
+  CollectionWorker(const CollectionWorker&) = delete;
+  CollectionWorker& operator=(const CollectionWorker&) = delete;
 
   void Start();
   void Terminate() { m_terminate.store(true); }

@@ -1,4 +1,4 @@
-#include "export/PhotoSaver.h"
+#include "run/PhotoSaver.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Unicommon.h"
+#include "net/HttpFetch.h"
+#include "text/TextRoutines.h"
 #include "platform/PathText.h"
 
 namespace brisvane {

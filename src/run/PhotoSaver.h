@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 #include "export/ItemRecord.h"
 
 namespace brisvane {

@@ -1,15 +1,16 @@
-#include "export/ProcessItem.h"
+#include "run/ProcessItem.h"
 
 #include <chrono>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/RunPauses.h"
+#include "run/RunPauses.h"
 #include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
-#include "export/PhotoSaver.h"
+#include "run/PhotoSaver.h"
 #include "export/ShopProduct.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

@@ -2,7 +2,7 @@
 // One item: the detail request, the 45 fields, the photos and the CSV row.
 #include <string>
 
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 #include "export/CsvWriter.h"
 
 namespace brisvane {

@@ -9,12 +9,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/FileMessages.h"
-#include "engine/RunHost.h"
-#include "engine/SearchConditions.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/TokenSource.h"
-#include "engine/Unicommon.h"
+#include "net/FileMessages.h"
+#include "run/RunHost.h"
+#include "run/SearchConditions.h"
+#include "net/ServiceEndpoints.h"
+#include "net/TokenSource.h"
+#include "net/HttpFetch.h"
 #include "platform/Pacer.h"
 
 namespace brisvane {

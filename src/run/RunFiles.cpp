@@ -1,9 +1,9 @@
-#include "engine/RunFiles.h"
+#include "run/RunFiles.h"
 
 #include <fstream>
 
-#include "engine/FileMessages.h"
-#include "engine/StartChecks.h"
+#include "net/FileMessages.h"
+#include "run/StartChecks.h"
 #include "export/CsvResume.h"
 #include "platform/PathText.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/ScratchFile.h"
+#include "net/ScratchFile.h"
 #include "export/CsvFormat.h"
 #include "platform/LockedFile.h"
 

@@ -1,11 +1,12 @@
-#include "engine/SearchRequest.h"
+#include "run/SearchRequest.h"
 
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
 
-#include "engine/JsonText.h"
-#include "engine/RunPauses.h"
+#include "text/JsonText.h"
+#include "run/RunPauses.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

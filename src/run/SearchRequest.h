@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 
 namespace brisvane {
 

@@ -1,12 +1,13 @@
-#include "engine/SellerMode.h"
+#include "run/SellerMode.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 
-#include "engine/JsonText.h"
-#include "engine/RunPauses.h"
-#include "engine/SearchRequest.h"
+#include "text/JsonText.h"
+#include "run/RunPauses.h"
+#include "run/SearchRequest.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

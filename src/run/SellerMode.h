@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 
 namespace brisvane {
 

@@ -1,16 +1,17 @@
-#include "engine/SiteCheck.h"
+#include "run/SiteCheck.h"
 
 #include <climits>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/RunPauses.h"
-#include "engine/SearchRequest.h"
-#include "engine/SellerMode.h"
+#include "run/RunPauses.h"
+#include "run/SearchRequest.h"
+#include "run/SellerMode.h"
 #include "export/ColumnText.h"
 #include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
 #include "export/ShopProduct.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

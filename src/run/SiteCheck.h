@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 
 namespace brisvane {
 

@@ -1,12 +1,12 @@
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <system_error>
 
-#include "engine/FileMessages.h"
-#include "engine/ScratchFile.h"
-#include "engine/Unicommon.h"
+#include "net/FileMessages.h"
+#include "net/ScratchFile.h"
+#include "text/TextRoutines.h"
 #include "platform/PathText.h"
 
 namespace brisvane {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/FileMessages.h"
+
 namespace brisvane {
 
 namespace messages {
@@ -17,8 +19,6 @@ inline constexpr const char* kSellerEmpty = "出品者ID項目の入力されて
 inline constexpr const char* kSellerMalformed = "出品者ID項目の入力が正しくありません。";
 inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指定されていません。";
 inline constexpr const char* kPhotoFolderMissing = "指定された商品画像保存フォルダが見つかりません。";
-inline constexpr const char* kOutputInUse =
-    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
 inline constexpr const char* kContinueQuestion =
     "選択されたファイルには取得済みの商品情報があります。\n続きから取得しますか？";
 inline constexpr const char* kCannotContinue =

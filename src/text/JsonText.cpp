@@ -1,4 +1,4 @@
-#include "engine/JsonText.h"
+#include "text/JsonText.h"
 
 #include <cstdint>
 #include <optional>

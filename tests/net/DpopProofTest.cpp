@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "engine/DpopProof.h"
+#include "net/DpopProof.h"
 
 namespace brisvane {
 namespace {

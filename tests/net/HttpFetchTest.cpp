@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/FileBytes.h"
-#include "engine/Unicommon.h"
+#include "net/HttpFetch.h"
 #include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
 

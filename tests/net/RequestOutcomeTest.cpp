@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "engine/HeaderTokens.h"
-#include "engine/Unicommon.h"
+#include "net/HeaderTokens.h"
+#include "net/HttpFetch.h"
 #include "platform/FetchOutcome.h"
 #include "platform/Pacer.h"
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 #include "support/TempDir.h"
 
 namespace brisvane {

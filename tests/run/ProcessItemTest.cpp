@@ -17,10 +17,10 @@
 
 #include "support/FileBytes.h"
 #include "SimCatalog.h"
-#include "engine/RunContext.h"
+#include "run/RunContext.h"
 #include "export/CsvWriter.h"
-#include "export/PhotoSaver.h"
-#include "export/ProcessItem.h"
+#include "run/PhotoSaver.h"
+#include "run/ProcessItem.h"
 #include "platform/TextCodec.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"

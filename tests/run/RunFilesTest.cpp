@@ -12,8 +12,8 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/RunFiles.h"
-#include "engine/StartChecks.h"
+#include "run/RunFiles.h"
+#include "run/StartChecks.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/SearchRequest.h"
+#include "run/SearchRequest.h"
 #include "support/TempDir.h"
 
 namespace brisvane {

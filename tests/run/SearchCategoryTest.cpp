@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchRequest.h"
+#include "run/SearchRequest.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
 #include "support/SimFixture.h"

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/CategoryTree.h"
-#include "engine/StartChecks.h"
+#include "run/CategoryRows.h"
+#include "run/StartChecks.h"
 #include "platform/PathText.h"
 
 namespace brisvane {

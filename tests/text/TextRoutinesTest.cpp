@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/JsonText.h"
-#include "engine/Unicommon.h"
+#include "text/JsonText.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {
