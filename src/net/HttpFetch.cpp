@@ -1,13 +1,8 @@
 #include "net/HttpFetch.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "net/ServiceEndpoints.h"
 

@@ -1,6 +1,8 @@
 #include "text/TextRoutines.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace brisvane {
 
