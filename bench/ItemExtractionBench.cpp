@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "export/CsvWriter.h"
 #include "platform/LockedFile.h"
 #include "export/ItemAnswer.h"

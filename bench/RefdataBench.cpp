@@ -10,9 +10,9 @@
 
 #include "MarketSim.h"
 #include "ReferenceRoutes.h"
-#include "engine/DpopProof.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unicommon.h"
+#include "net/DpopProof.h"
+#include "net/ServiceEndpoints.h"
+#include "net/HttpFetch.h"
 #include "platform/Pacer.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/DefaultContent.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimCatalog.h"
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace {
 

@@ -6,13 +6,9 @@
 #  - the reference database and the simulator from the host build (they run here);
 #  - Wine to run the programs and tests.
 
-target_link_libraries(brisvane_core PRIVATE winhttp crypt32 bcrypt)
-
+# The layers link them (src/platform, src/refdata, src/export).
 include(${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake)
-target_link_libraries(brisvane_core PRIVATE sqlite3_amalgamation)
-
 include(${CMAKE_CURRENT_LIST_DIR}/XlsxWriterSource.cmake)
-target_link_libraries(brisvane_core PRIVATE xlsxwriter_static)
 
 # Header-only libraries from the build machine's packages (nlohmann/json,
 # CLI11): their headers are copied so that no host include folder reaches the

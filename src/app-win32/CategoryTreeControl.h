@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 
 namespace brisvane::win32 {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "platform/WideText.h"
 
 namespace brisvane::win32 {

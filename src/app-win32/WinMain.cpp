@@ -13,7 +13,7 @@
 #include "app-win32/Win32Handles.h"
 #include "app-win32/Win32Prompter.h"
 #include "app-win32/Win32WindowView.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
 #include "ui/MaintenanceCommands.h"

@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QValidator>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 

@@ -11,7 +11,7 @@
 #include "app/QtPrompter.h"
 #include "app/RaiseOnSecondStart.h"
 #include "app/Unibrisvane.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
 #include "ui/MaintenanceCommands.h"

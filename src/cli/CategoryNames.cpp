@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "cli/ValueChecks.h"
-#include "engine/CategoryTree.h"
-#include "engine/Unicommon.h"
+#include "run/CategoryRows.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane::cli {
 namespace {

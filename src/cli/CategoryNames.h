@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 
 namespace brisvane::cli {
 

@@ -11,10 +11,10 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/ValueChecks.h"
-#include "engine/FileMessages.h"
-#include "engine/SiteCheck.h"
-#include "engine/StartChecks.h"
-#include "engine/TokenSource.h"
+#include "net/FileMessages.h"
+#include "run/SiteCheck.h"
+#include "run/StartChecks.h"
+#include "net/TokenSource.h"
 #include "platform/Pacer.h"
 
 namespace brisvane::cli {

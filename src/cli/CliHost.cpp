@@ -1,7 +1,7 @@
 #include "cli/CliHost.h"
 
-#include "engine/SearchRequest.h"
-#include "engine/SellerMode.h"
+#include "run/SearchRequest.h"
+#include "run/SellerMode.h"
 
 namespace brisvane::cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/TimeLeft.h"
-#include "engine/RunHost.h"
+#include "run/RunHost.h"
 
 namespace brisvane::cli {
 

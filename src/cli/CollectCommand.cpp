@@ -19,11 +19,11 @@
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
-#include "engine/CategoryTree.h"
-#include "engine/RunFiles.h"
-#include "engine/StartChecks.h"
-#include "engine/TokenSource.h"
-#include "engine/Unithread.h"
+#include "run/CategoryRows.h"
+#include "run/RunFiles.h"
+#include "run/StartChecks.h"
+#include "net/TokenSource.h"
+#include "run/CollectionWorker.h"
 #include "export/CsvFormat.h"
 #include "export/CsvRows.h"
 #include "export/RunLog.h"
@@ -32,12 +32,13 @@
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
+#include "text/TextRoutines.h"
 #include "ui/ReportConditions.h"
 
 namespace brisvane::cli {
 namespace {
 
-std::atomic<TMyThread*> g_worker{nullptr};
+std::atomic<CollectionWorker*> g_worker{nullptr};
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt() {
@@ -46,7 +47,7 @@ void OnInterrupt() {
   if (g_interrupted.exchange(true)) std::_Exit(kExitCancelled);
   // Only lock-free atomic operations here: the worker drops its current
   // download and item, then ends the run.
-  if (TMyThread* worker = g_worker.load()) worker->Terminate();
+  if (CollectionWorker* worker = g_worker.load()) worker->Terminate();
 }
 
 // The summary's counts about the files: items a continued file already held,
@@ -191,7 +192,7 @@ int RunCollect(const CollectOptions& opt) {
 
   CliHost host(StderrIsTerminal(), topCode, c.sellerMode);
   SleepPacer pacer;
-  TMyThread worker(
+  CollectionWorker worker(
       WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format, std::move(knownIds)});
 
   {

@@ -2,7 +2,7 @@
 
 #include "export/CsvFormat.h"
 
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 
 #include <CLI/CLI.hpp>
 

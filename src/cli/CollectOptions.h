@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 
 namespace CLI {
 class App;

@@ -6,7 +6,7 @@
 
 #include "cli/UsageErrors.h"
 #include "cli/ValueChecks.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "platform/PathText.h"
 
 namespace brisvane::cli {

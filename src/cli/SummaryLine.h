@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Unithread.h"
+#include "run/CollectionWorker.h"
 
 namespace brisvane::cli {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/RunPauses.h"
-#include "engine/SearchRequest.h"
+#include "run/RunPauses.h"
+#include "run/SearchRequest.h"
 
 namespace brisvane::cli {
 

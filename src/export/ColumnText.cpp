@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "platform/ProfileFile.h"
 
 namespace brisvane {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonText.h"
-#include "engine/Unicommon.h"
+#include "text/JsonText.h"
+#include "text/TextRoutines.h"
 #include "export/ColumnText.h"
 
 namespace brisvane {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "engine/JsonText.h"
-#include "engine/Unicommon.h"
+#include "text/JsonText.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 #include "export/ItemRecord.h"
 
 namespace brisvane {

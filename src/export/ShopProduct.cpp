@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "export/ColumnText.h"
 #include "export/ItemExtraction.h"
 

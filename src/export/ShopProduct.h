@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 #include "export/ItemRecord.h"
 
 namespace brisvane {

@@ -6,9 +6,10 @@
 #include <unordered_set>
 #include <nlohmann/json.hpp>
 
-#include "engine/DpopProof.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unicommon.h"
+#include "net/DpopProof.h"
+#include "net/ServiceEndpoints.h"
+#include "net/HttpFetch.h"
+#include "text/TextRoutines.h"
 #include "platform/Pacer.h"
 
 namespace brisvane {

@@ -4,8 +4,9 @@
 #include <set>
 #include <string_view>
 
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unicommon.h"
+#include "net/ServiceEndpoints.h"
+#include "net/HttpFetch.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "refdata/Sqlite.h"
 
 namespace brisvane {

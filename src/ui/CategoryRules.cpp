@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/CategoryTree.h"
+#include "run/CategoryRows.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/WindowView.h"
 

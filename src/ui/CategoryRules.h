@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 #include "ui/ControlTable.h"
 
 namespace brisvane {

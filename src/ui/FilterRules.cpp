@@ -3,7 +3,7 @@
 // and which handler a click of any check box or button runs.
 #include <filesystem>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "ui/Prompter.h"
 #include "ui/WindowRules.h"
 #include "ui/WindowView.h"

@@ -1,9 +1,9 @@
 #include "ui/MaintenanceCommands.h"
 
-#include "engine/DpopProof.h"
-#include "engine/FileMessages.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unicommon.h"
+#include "net/DpopProof.h"
+#include "net/FileMessages.h"
+#include "net/ServiceEndpoints.h"
+#include "net/HttpFetch.h"
 #include "platform/Pacer.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/CategoryRebuild.h"

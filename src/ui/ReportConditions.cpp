@@ -1,6 +1,6 @@
 #include "ui/ReportConditions.h"
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "ui/ControlTable.h"
 
 namespace brisvane {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/SearchConditions.h"
+#include "run/SearchConditions.h"
 
 namespace brisvane {
 

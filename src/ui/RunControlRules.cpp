@@ -2,11 +2,11 @@
 // window for a run and the end-of-run report.
 #include <filesystem>
 
-#include "engine/RunFiles.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/StartChecks.h"
-#include "engine/Unicommon.h"
-#include "engine/Unithread.h"
+#include "run/RunFiles.h"
+#include "net/ServiceEndpoints.h"
+#include "run/StartChecks.h"
+#include "text/TextRoutines.h"
+#include "run/CollectionWorker.h"
 #include "export/CsvFormat.h"
 #include "export/RunLog.h"
 #include "export/RunReport.h"

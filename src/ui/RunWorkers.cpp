@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/RunFiles.h"
-#include "engine/TokenSource.h"
+#include "run/RunFiles.h"
+#include "net/TokenSource.h"
 #include "export/CsvFormat.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/WindowRules.h"
@@ -24,7 +24,7 @@ void WindowRules::StartWorker(SearchConditions conditions, RunFiles files,
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
-  run->worker = std::make_unique<TMyThread>(WorkerSetup{
+  run->worker = std::make_unique<CollectionWorker>(WorkerSetup{
       *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer, format});
   m_run = std::move(run);
   LaunchWhenFree();

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "ui/WindowRules.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/TokenSource.h"
+#include "net/TokenSource.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
 #include "ui/WindowRules.h"

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/SearchConditions.h"
-#include "engine/ServiceEndpoints.h"
-#include "engine/Unithread.h"
+#include "run/SearchConditions.h"
+#include "net/ServiceEndpoints.h"
+#include "run/CollectionWorker.h"
 #include "platform/DataPaths.h"
 #include "platform/Pacer.h"
 #include "ui/CategoryRules.h"

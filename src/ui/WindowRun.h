@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/RunHost.h"
-#include "engine/Unithread.h"
+#include "run/RunHost.h"
+#include "run/CollectionWorker.h"
 
 namespace brisvane {
 
@@ -40,7 +40,7 @@ class WindowRunHost final : public RunHost {
 struct WindowRun {
   int generation = 0;
   std::unique_ptr<WindowRunHost> host;
-  std::unique_ptr<TMyThread> worker;  // after host: destroyed (joined) first
+  std::unique_ptr<CollectionWorker> worker;  // after host: destroyed (joined) first
   bool started = false;
   bool endArrived = false;  // its end call has reached the window
   bool endDone = false;     // ... and the window has finished with it: the

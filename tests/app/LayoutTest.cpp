@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "app/CategoryTree.h"
 #include "app/HintIcon.h"
 #include "app/Myedit.h"

@@ -14,7 +14,7 @@
 
 #include "WindowFixture.h"
 #include "app/Myedit.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "support/FileBytes.h"
 #include "platform/LockedFile.h"
 

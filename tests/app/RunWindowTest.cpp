@@ -24,7 +24,7 @@
 #include "app/HintIcon.h"
 #include "app/Myedit.h"
 #include "e2e/RunFixture.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "support/ExpectedCsv.h"
 #include "support/SmallDisk.h"
 #include "support/ShiftedAnswer.h"

@@ -7,7 +7,7 @@
 
 #include "ui/ScriptedPrompter.h"
 #include "app/Unibrisvane.h"
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
 #include "support/TestDatabase.h"
 

@@ -28,6 +28,7 @@
 #include "support/SmallDisk.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "RunFixture.h"
-#include "engine/BuiltInTokens.h"
-#include "engine/DpopProof.h"
+#include "net/BuiltInTokens.h"
+#include "net/DpopProof.h"
 #include "platform/TextCodec.h"
 
 namespace brisvane::test {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "support/FileBytes.h"
-#include "engine/HeaderTokens.h"
-#include "engine/Unithread.h"
+#include "net/HeaderTokens.h"
+#include "run/CollectionWorker.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
@@ -40,7 +40,7 @@ class RunFixture {
     if (c.count.empty()) c.count = std::to_string(CountCeiling);
     RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
     if (!opened.files) return {-1, opened.message, {}};
-    TMyThread worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
+    CollectionWorker worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
     current = &worker;
     worker.Start();
     worker.Join();
@@ -56,7 +56,7 @@ class RunFixture {
   RecordingHost host;
   CsvFormat format;
   OutputStart start = OutputStart::Replace;
-  TMyThread* current = nullptr;  // the running worker, for cancelling from the host
+  CollectionWorker* current = nullptr;  // the running worker, for cancelling from the host
 };
 
 }  // namespace brisvane::test

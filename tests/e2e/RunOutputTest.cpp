@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RunFixture.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "export/ItemRecord.h"
 
 namespace brisvane::test {

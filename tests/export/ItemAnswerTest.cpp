@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "export/ColumnText.h"
 #include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Cp932Bytes.h"
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 #include "export/CsvWriter.h"
 #include "export/ItemExtraction.h"
 

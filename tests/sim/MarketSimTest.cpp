@@ -143,7 +143,7 @@ TEST(MarketSimTest, TokenFileAndPhotos) {
 }
 
 // Search answers: filters, sort order and both layouts, straight from the
-// catalog (the HTTP side is covered by the engine's search tests).
+// catalog (the HTTP side is covered by the run's search tests).
 class CatalogSearchTest : public ::testing::Test {
  protected:
   std::shared_ptr<const Catalog> catalog = Catalog::Load(test::SimCatalogDir(), 0, false);

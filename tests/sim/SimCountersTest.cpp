@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Unicommon.h"
+#include "net/HttpFetch.h"
 #include "support/RecordingPacer.h"
 #include "support/FileBytes.h"
 #include "support/SimFixture.h"

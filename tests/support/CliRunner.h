@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Unicommon.h"
+#include "text/TextRoutines.h"
 
 namespace brisvane::test {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/ScratchFile.h"
+#include "net/ScratchFile.h"
 
 namespace brisvane::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RunHost.h"
+#include "run/RunHost.h"
 
 namespace brisvane::test {
 

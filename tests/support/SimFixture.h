@@ -6,7 +6,7 @@
 #include <string>
 
 #include "MarketSim.h"
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 #include "support/TempDir.h"
 
 namespace brisvane::test {

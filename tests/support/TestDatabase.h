@@ -2,7 +2,7 @@
 // The reference database and service file the window tests start from.
 #include <filesystem>
 
-#include "engine/ServiceEndpoints.h"
+#include "net/ServiceEndpoints.h"
 
 namespace brisvane::test {
 

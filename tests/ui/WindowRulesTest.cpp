@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "RecordingView.h"
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "support/RecordingPacer.h"

@@ -1,6 +1,6 @@
 #include "DpopGate.h"
 
-#include "engine/DpopProof.h"
+#include "net/DpopProof.h"
 
 namespace brisvane::sim {
 

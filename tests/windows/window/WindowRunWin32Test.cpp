@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/StartChecks.h"
+#include "run/StartChecks.h"
 #include "app-win32/Win32WindowView.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"

@@ -1,0 +1,180 @@
+#include "run/CollectionWorker.h"
+
+#include <exception>
+#include <iostream>
+
+#include "net/FileMessages.h"
+#include "run/SearchRequest.h"
+#include "run/SellerMode.h"
+#include "run/StartChecks.h"
+#include "export/CsvWriter.h"
+#include "export/ItemAnswer.h"
+#include "run/PhotoSaver.h"
+#include "run/ProcessItem.h"
+#include "platform/PathText.h"
+#include "text/TextRoutines.h"
+
+namespace brisvane {
+
+CollectionWorker::CollectionWorker(WorkerSetup setup) : m_setup(std::move(setup)) {}
+
+CollectionWorker::~CollectionWorker() {
+  Terminate();
+  Join();
+}
+
+void CollectionWorker::Start() { m_thread = std::thread([this] { Execute(); }); }
+
+void CollectionWorker::Join() {
+  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+void CollectionWorker::Execute() {
+  m_workerRunning.store(true);
+  m_resultCode.store(kResultNothing);
+  try {
+    RunCollection();
+  } catch (const std::exception& e) {
+    // Nothing is thrown across threads: the run ends with what it wrote.
+    std::cerr << "brisvane: run ended by an error: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "brisvane: run ended by an unknown error" << std::endl;
+  }
+  if (m_failureMessage.empty()) m_haltMessage = HaltMessage(m_summary.halt, m_summary.haltCause);
+  // Given up before the end call: the window may open the file or start
+  // another run into it at once.
+  m_setup.files.Close();
+  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
+  m_skippedItems.store(m_summary.items.skipped);
+  if (m_summary.items.layoutMismatches > 0) {
+    const auto& columns = m_summary.items.mismatchColumns;
+    m_layoutLine = LayoutMismatchLine(m_summary.items.layoutMismatches, {columns.begin(), columns.end()});
+  }
+  m_workerRunning.store(false);
+  m_terminate.store(true);
+  m_setup.host.NotifyRunEnd();
+}
+
+void CollectionWorker::RunCollection() {
+  const SearchConditions& c = m_setup.conditions;
+  CsvWriter csv(m_setup.files.output, m_setup.format);
+  // A write that fails stops the run like a cancel; the file keeps its whole rows.
+  const auto writeFailed = [this, &csv] {
+    m_failureMessage = FileMessage(*csv.Failure(), FileRole::Output, FileStep::Write);
+    m_failureSystemText = csv.Failure()->systemText;
+    Terminate();
+  };
+  if (m_setup.files.output.End() == 0 && !csv.WriteHeader()) {
+    writeFailed();
+    return;
+  }
+
+  if (c.saveImages) {
+    // What runs killed during their downloads left in the photo folder.
+    RemoveStalePhotoParts(PathFromUtf8(TrimCopy(c.imageDir)), m_setup.files.scratch.Path().parent_path());
+  }
+  HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
+  ScratchFile& scratch = m_setup.files.scratch;
+  RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
+                 m_terminate);
+  ctx.log = &m_log;
+  if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
+  ctx.ledger.inFile = std::move(m_setup.files.writtenIds);
+  ctx.ledger.known = std::move(m_setup.knownIds);
+  ctx.ledger.skipsKnown = !ctx.ledger.inFile.empty() || !ctx.ledger.known.empty();
+  ItemHandler onItem = [this, &csv, &writeFailed](RunContext& run, const FoundItem& item) {
+    if (ProcessItem(run, csv, item)) {
+      ++m_summary.rows;
+      run.ledger.written.insert(item.id);
+      m_resultCode.store(kResultRows);
+    } else if (csv.Failure()) {
+      writeFailed();
+    }
+    m_summary.replaced = csv.Replaced();
+  };
+
+  if (ctx.Terminated()) {
+    // Refused at the token file, or cancelled meanwhile: nothing more is asked.
+  } else if (c.sellerMode) {
+    CollectSeller(ctx, onItem);
+  } else if (c.categoryNodeList.empty()) {
+    ctx.progressMax = 1;
+    ctx.host.ResetProgress(ctx.progressMax);
+    ctx.host.StepProgress();
+    std::string body = BuildSearchBody(ctx, -1);
+    if (!ctx.Terminated()) SearchCategory(ctx, body, onItem);
+  } else {
+    std::vector<std::string> positions;
+    SplitByText(c.categoryNodeList, ",", positions);
+    ctx.progressMax = static_cast<int>(positions.size());
+    ctx.host.ResetProgress(ctx.progressMax);
+    for (const auto& piece : positions) {
+      ctx.host.StepProgress();
+      auto value = ParseInteger(Trim(piece));
+      int position = (value && *value >= 0 && *value <= INT32_MAX) ? static_cast<int>(*value) : -1;
+      if (position >= 0) {
+        std::string body = BuildSearchBody(ctx, position);
+        SearchCategory(ctx, body, onItem);
+      }
+      if (ctx.Terminated()) break;
+    }
+  }
+  if (ctx.fileFailure && m_failureMessage.empty()) {
+    // The scratch file could not take an answer, or a photo could not be
+    // written: the user learns which file and why.
+    m_failureMessage = FileMessage(*ctx.fileFailure, ctx.fileRole, ctx.fileStep);
+    m_failureSystemText = ctx.fileFailure->systemText;
+  }
+  m_summary.requests = ctx.marketStats;
+  m_summary.items = ctx.items;
+  m_summary.alreadyWritten = ctx.ledger.alreadyWritten;
+  m_summary.knownSkipped = ctx.ledger.knownSkipped;
+  m_summary.halt = ctx.halt;
+  m_summary.haltCause = ctx.haltCause;
+}
+
+std::string CollectionWorker::LayoutLine() const { return m_layoutLine; }
+
+int ResultOfRun(const RunSummary& s) {
+  switch (s.halt) {
+    case RunHalt::Refused: return kResultRefused;
+    case RunHalt::Unreachable:
+    case RunHalt::SearchFailed: return kResultUnreachable;
+    case RunHalt::NotStored: return kResultOutputFailed;
+    case RunHalt::None: break;
+  }
+  if (s.items.layoutMismatches > 0) return kResultLayoutChanged;
+  if (s.items.skipped > 0) return kResultPartial;
+  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return kResultRows;
+  return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
+}
+
+}  // namespace brisvane
+
+namespace brisvane {
+
+std::string HaltCauseText(const FetchResult& r) {
+  std::string text;
+  if (r.outcome == FetchOutcome::NoAnswer) {
+    text = std::string(CauseName(r.cause));
+  } else if (r.outcome == FetchOutcome::TooLarge) {
+    text = "answer over its size limit";
+  } else {
+    text = "HTTP " + std::to_string(r.status);
+    if (!r.error.empty()) text += " (" + r.error + ")";
+  }
+  return text + " at " + r.url;
+}
+
+std::string HaltMessage(RunHalt halt, const FetchResult& cause) {
+  switch (halt) {
+    case RunHalt::Refused: return std::string(messages::kAccessRefused) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::Unreachable: return std::string(messages::kSiteUnreachable) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::SearchFailed: return std::string(messages::kSearchFailed) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::None:
+    case RunHalt::NotStored: break;
+  }
+  return {};
+}
+
+}  // namespace brisvane

@@ -1,0 +1,116 @@
+#pragma once
+// CollectionWorker: the worker that performs one collection run on its own thread.
+// It works from an immutable snapshot of the conditions and reports only
+// through RunHost; NotifyRunEnd is always its last call.
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "run/RunContext.h"
+#include "run/RunFiles.h"
+#include "export/CsvFormat.h"
+#include "export/RunLog.h"
+
+namespace brisvane {
+
+// ResultCode values the host reads at the end of a run.
+enum RunResult : int {
+  kResultNothing = 0,        // no row written
+  kResultRows = 1,           // at least one row written
+  kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
+  kResultRefused = 5,        // the marketplace answered 401 or 403: the run stopped at once
+  kResultLayoutChanged = 6,  // rows written, but answers did not read as the scan read them
+  kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
+  kResultUnreachable = 9,    // every request failed, a search or three items in a row
+                             // failed after their retries, or a search was answered
+                             // with a 4xx or too large an answer; rows written stay
+};
+
+struct WorkerSetup {
+  ServiceConfig config;
+  SearchConditions conditions;
+  RunFiles files;  // given up before NotifyRunEnd
+  TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
+  RunHost& host;
+  Pacer& pacer;
+  CsvFormat format{};
+  // Items the user has in other files: passed over as the continued file's are.
+  std::unordered_set<std::string> knownIds{};
+};
+
+// Counts of a finished run, for the command line's summary.
+struct RunSummary {
+  int rows = 0;
+  std::size_t replaced = 0;  // characters written as '?' (code page 932)
+  int alreadyWritten = 0;    // items of a continued file, not requested again
+  int knownSkipped = 0;      // items of the known-items files, not requested
+  // The items passed over as the user's already (the report's "known").
+  int Known() const { return alreadyWritten + knownSkipped; }
+  RequestStats requests;
+  ItemStats items;
+  RunHalt halt = RunHalt::None;
+  FetchResult haltCause;  // the request that stopped the run (with a halt)
+};
+
+// The ResultCode of a run that could write its file.
+int ResultOfRun(const RunSummary& summary);
+
+// The request that stopped a run, for the user: the status (or the cause
+// when no answer came) and the address.
+std::string HaltCauseText(const FetchResult& cause);
+// What the window tells of a run the site stopped (refused, unreachable, a
+// search it would not answer): the message, then the cause; empty otherwise.
+std::string HaltMessage(RunHalt halt, const FetchResult& cause);
+
+class CollectionWorker {
+ public:
+  explicit CollectionWorker(WorkerSetup setup);
+  // Asks the run to stop and waits for the thread. Never call it from inside a
+  // RunHost callback of this worker: the worker waits there for the host.
+  ~CollectionWorker();
+  CollectionWorker(const CollectionWorker&) = delete;
+  CollectionWorker& operator=(const CollectionWorker&) = delete;
+
+  void Start();
+  void Terminate() { m_terminate.store(true); }
+  bool Terminated() const { return m_terminate.load(); }
+  bool WorkerRunning() const { return m_workerRunning.load(); }
+  int ResultCode() const { return m_resultCode.load(); }
+  // Items skipped for want of a complete answer; final once the end call came.
+  int SkippedItems() const { return m_skippedItems.load(); }
+  // The end-of-run line about answers whose layout changed, or empty; final
+  // once the end call came.
+  std::string LayoutLine() const;
+  // Waits for the thread to end (after NotifyRunEnd has returned).
+  void Join();
+  // Valid once Join() has returned.
+  const RunSummary& Summary() const { return m_summary; }
+  // With kResultOutputFailed: the message naming the file and the cause, and
+  // the system's words. Valid from the worker's NotifyRunEnd on.
+  const std::string& FailureMessage() const { return m_failureMessage; }
+  const std::string& FailureSystemText() const { return m_failureSystemText; }
+  // With kResultRefused or kResultUnreachable: HaltMessage of the run. Valid
+  // from the worker's NotifyRunEnd on.
+  const std::string& HaltText() const { return m_haltMessage; }
+  // The items, photos and requests that failed, as they happened.
+  const RunLog& Log() const { return m_log; }
+
+ private:
+  void Execute();
+  void RunCollection();
+
+  WorkerSetup m_setup;
+  std::atomic<bool> m_terminate{false};
+  std::atomic<bool> m_workerRunning{false};
+  std::atomic<int> m_resultCode{kResultNothing};
+  std::atomic<int> m_skippedItems{0};
+  RunSummary m_summary;
+  RunLog m_log;
+  std::string m_failureMessage;
+  std::string m_failureSystemText;
+  std::string m_haltMessage;
+  std::string m_layoutLine;  // written before the end call, read after it
+  std::thread m_thread;
+};
+
+}  // namespace brisvane
