@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "app/QtPrompter.h"
 #include "app/RaiseOnSecondStart.h"
-#include "app/Unibrisvane.h"
+#include "app/QtWindowView.h"
 #include "engine/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    TFrmMain window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
+    QtWindowView window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
     prompter.SetParent(&window);
     window.show();
     RaiseListener raiseOnSecondStart(kLockName, [&window] {

@@ -1,5 +1,5 @@
 #pragma once
-// TFrmMain's rules without a toolkit: what each handler does to the controls,
+// The window's rules without a toolkit: what each handler does to the controls,
 // locking and unlocking the window for a run, the run's start checks and its
 // end report, the settings file, the category selector and the window's side
 // of a running worker. A view (Qt or Win32) owns the controls and forwards

@@ -11,7 +11,7 @@
 #include <QWheelEvent>
 
 #include "WindowFixture.h"
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 
 namespace brisvane::test {
 namespace {
@@ -44,7 +44,7 @@ class CategorySelectorTest : public WindowTest {
   }
 
   QPoint CheckBoxOf(int position) {
-    TCategoryTree* tree = m_window->TreeView;
+    CategoryTreeControl* tree = m_window->TreeView;
     QTreeWidgetItem* node = Node(position);
     tree->scrollToItem(node);
     QStyleOptionViewItem option;
@@ -201,7 +201,7 @@ TEST_F(CategorySelectorTest, RunReadsCheckedLeavesInTreeOrder) {
 
 TEST_F(CategorySelectorTest, ExpandAndCollapseWholeTree) {
   PickTopCategory(1);
-  TCategoryTree* tree = m_window->TreeView;
+  CategoryTreeControl* tree = m_window->TreeView;
   tree->setCurrentItem(Node(kCoat));
   m_window->spbExpand->click();  // "-" expands
   EXPECT_TRUE(Node(kTops)->isExpanded());
