@@ -221,9 +221,11 @@ void WindowRules::RestoreCursor() {
 
 // ---- cancel and the end of a run ----
 
+// The press asks, then tells the worker to stop: the run ends at the
+// worker's end call. Pressed again while that worker is still finishing (or
+// with no worker left), the window ends the run at once.
 void WindowRules::btnCancelClick() {
-  const bool running = WorkerRunning();
-  if (EndState == RunEndState::RunOk && running) {
+  if (EndState == RunEndState::RunOk && WorkerRunning()) {
     const int asked = m_lastGeneration;
     if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
     if (!StillAskedAbout(asked) || EndState != RunEndState::RunOk || !WorkerRunning()) return;
@@ -231,6 +233,10 @@ void WindowRules::btnCancelClick() {
     if (m_run) m_run->worker->Terminate();
     return;
   }
+  EndRun();
+}
+
+void WindowRules::EndRun() {
   if (EndState == RunEndState::RunOk) {
     const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
     TakeEndedRunSummary();
@@ -253,7 +259,7 @@ void WindowRules::btnCancelClick() {
     FinishRun(EndState, skipped, layoutLine);
     return;
   }
-  if (EndState == RunEndState::CloseRequested && running) {
+  if (EndState == RunEndState::CloseRequested && WorkerRunning()) {
     if (m_run) m_run->worker->Terminate();
     EndState = RunEndState::CloseStopping;
     return;

@@ -40,7 +40,7 @@ void WindowRules::LaunchWhenFree() {
     // Stopped while it waited: it never starts, and the run ends as it would
     // at the worker's end call.
     m_run->endArrived = true;
-    btnCancelClick();
+    EndRun();
     return;
   }
   try {
@@ -148,7 +148,7 @@ void WindowRules::NotifyRunEnd(int generation) {
   if (!run) return;
   run->endArrived = true;
   // A run already reported (cancel pressed twice) is not reported again.
-  if (!m_closing && run == m_run.get()) RunGuarded(m_prompter, [this] { btnCancelClick(); });
+  if (!m_closing && run == m_run.get()) RunGuarded(m_prompter, [this] { EndRun(); });
   run->endDone = true;
   if (!m_closing) QueueReap();
 }

@@ -108,7 +108,12 @@ class WindowRules {
 
   // ---- run control ----
   void btnActionClick();  // StartRun
-  void btnCancelClick();  // also the end of every run
+  void btnCancelClick();
+  // The end of a run in the window: at the worker's end call, for a run
+  // stopped before its worker started, and when the window is to close. The
+  // run's report (FinishRun) and the window given back; a close during a run
+  // first stops the worker and ends the run at its end call.
+  void EndRun();
   void btnClearClick();
   // skippedItems: items of a finished run that wrote no row for want of an answer.
   void FinishRun(RunEndState state, int skippedItems = 0, const std::string& layoutLine = {});
