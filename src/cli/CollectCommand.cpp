@@ -150,7 +150,7 @@ int RunCollect(const CollectOptions& opt) {
   if (auto refusal = RunStartChecks(form, lookup, values)) return Refuse(*refusal);
 
   c.brandCode = values.brandCode;
-  c.categoryNodeList = values.categoryNodeList;
+  c.categoryNodes = values.categoryNodes;
   c.sellerMode = form.sellerMode;
   c.sellerId = form.sellerText;
   c.priceMin = form.priceMin;
@@ -172,12 +172,12 @@ int RunCollect(const CollectOptions& opt) {
 
   // The items the file held before this run: the report's rows are the others.
   const std::unordered_set<std::string> knownBefore = opened.files->writtenIds;
-  std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
+  if (top > 0 && db) c.topCategoryCode = db->ReadTopCategoryCode(top);
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
 
-  CliHost host(StderrIsTerminal(), topCode, c.sellerMode);
+  CliHost host(StderrIsTerminal(), c.sellerMode);
   SleepPacer pacer;
   TMyThread worker(
       WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format, std::move(knownIds)});

@@ -95,21 +95,17 @@ void TMyThread::RunCollection() {
     // Refused at the token file, or cancelled meanwhile: nothing more is asked.
   } else if (c.sellerMode) {
     CollectSeller(ctx, onItem);
-  } else if (c.categoryNodeList.empty()) {
+  } else if (c.categoryNodes.empty()) {
     ctx.progressMax = 1;
     ctx.host.ResetProgress(ctx.progressMax);
     ctx.host.StepProgress();
     std::string body = BuildSearchBody(ctx, -1);
     if (!ctx.Terminated()) SearchCategory(ctx, body, onItem);
   } else {
-    std::vector<std::string> positions;
-    SplitByText(c.categoryNodeList, ",", positions);
-    ctx.progressMax = static_cast<int>(positions.size());
+    ctx.progressMax = static_cast<int>(c.categoryNodes.size());
     ctx.host.ResetProgress(ctx.progressMax);
-    for (const auto& piece : positions) {
+    for (const int position : c.categoryNodes) {
       ctx.host.StepProgress();
-      auto value = ParseInteger(Trim(piece));
-      int position = (value && *value >= 0 && *value <= INT32_MAX) ? static_cast<int>(*value) : -1;
       if (position >= 0) {
         std::string body = BuildSearchBody(ctx, position);
         SearchCategory(ctx, body, onItem);

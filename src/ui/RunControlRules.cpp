@@ -84,7 +84,7 @@ void WindowRules::btnActionClick() {
     m_prompter.Error(*refusal);
     return;
   }
-  if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
+  if (!form.sellerMode) CategoryNodes = values.categoryNodes;
   // A service file the run must not go with is named before anything else.
   try {
     PrepareService();
@@ -102,6 +102,10 @@ void WindowRules::btnActionClick() {
   SearchConditions conditions = Conditions();
   // Shops=0: searches ask for personal listings only (no control of its own).
   conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
+  // Read here, so the worker never asks the window's database.
+  if (conditions.topCategory > 0 && m_database) {
+    RunGuarded(m_prompter, [&] { conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory); });
+  }
   RunFilesOpened opened =
       OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start, format.encoding);
   if (!opened.files) {
@@ -161,7 +165,7 @@ SearchConditions WindowRules::Conditions() const {
   c.topCategory = m_view.ListIndex(cmbCtgr);
   c.topCategoryText = m_view.Text(cmbCtgr);
   c.tree = m_categories.Snapshot();
-  c.categoryNodeList = CategoryNodeList;
+  c.categoryNodes = CategoryNodes;
   c.brandCode = BrandCode;
   c.sellerMode = m_view.Checked(chkSeller);
   c.sellerId = m_view.Text(txtSeller);

@@ -136,13 +136,6 @@ void WindowRules::StepProgress() {
 
 void WindowRules::ShowStatus(const std::string& text) { m_view.SetText(ControlId::lblStatus, text); }
 
-std::optional<std::string> WindowRules::ReadTopCategoryCode(int position) {
-  std::optional<std::string> code;
-  if (m_closing || !m_database) return code;
-  RunGuarded(m_prompter, [&] { code = m_database->ReadTopCategoryCode(position); });
-  return code;
-}
-
 void WindowRules::NotifyRunEnd(int generation) {
   WindowRun* run = FindRun(generation);
   if (!run) return;

@@ -64,7 +64,7 @@ class WindowRules {
   RunEndState EndState = RunEndState::RunOk;
   std::string OutputPath;        // the CSV file of the current or last run
   std::string BrandCode;         // of the brand box at the last start, or empty
-  std::string CategoryNodeList;  // checked leaf positions, each followed by ","
+  std::vector<int> CategoryNodes;  // checked leaf positions at the last start
 
   CategoryRules& Categories() { return m_categories; }
   ReferenceDatabase* Database() { return m_database.get(); }
@@ -131,7 +131,6 @@ class WindowRules {
   void ResetProgress(int maximum);
   void StepProgress();
   void ShowStatus(const std::string& text);
-  std::optional<std::string> ReadTopCategoryCode(int position);
   void NotifyRunEnd(int generation);
   // Whether `generation` is the run the window still reports.
   bool ReportsRun(int generation) const;

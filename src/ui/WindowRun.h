@@ -20,7 +20,6 @@ class WindowRunHost final : public RunHost {
   void ResetProgress(int maximum) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
-  std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 
   // Calls of this worker waiting for the window thread right now.

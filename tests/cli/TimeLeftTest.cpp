@@ -71,7 +71,7 @@ class HostBar : public ::testing::Test {
 };
 
 TEST_F(HostBar, SearchesToComeExpectTheItemsFoundSoFar) {
-  CliHost host(true, std::nullopt, false, m_out);
+  CliHost host(true, false, m_out);
   host.ResetProgress(3);
   host.StepProgress();
   EXPECT_EQ(LastDraw().find("残り"), std::string::npos) << "nothing known yet";
@@ -88,7 +88,7 @@ TEST_F(HostBar, SearchesToComeExpectTheItemsFoundSoFar) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
-  CliHost host(true, std::nullopt, true, m_out);
+  CliHost host(true, true, m_out);
   host.ResetProgress(5);
   EXPECT_NE(LastDraw().find("残り約6秒"), std::string::npos) << LastDraw();  // 800 + 5 * 900
   host.StepProgress();
@@ -98,7 +98,7 @@ TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListPagesToCome) {
-  CliHost host(true, std::nullopt, true, m_out);
+  CliHost host(true, true, m_out);
   host.ResetProgress(50);
   EXPECT_NE(LastDraw().find("残り約47秒"), std::string::npos) << LastDraw();  // 2 * 800 + 50 * 900
   host.StepProgress();

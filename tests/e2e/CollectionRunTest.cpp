@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Transports, AllCategories, ::testing::Values(Transport:
 
 TEST(CollectionRun, TopCategoryAndTreePositions) {
   RunFixture f;
-  f.host.topCategoryCodes[8] = "7";
   SearchConditions top;
+  top.topCategoryCode = "7";
   top.topCategory = 8;
   top.topCategoryText = "家電・スマホ・カメラ";
   RunOutcome whole = f.Run(top);
@@ -92,7 +92,7 @@ TEST(CollectionRun, TopCategoryAndTreePositions) {
                {1, 0, " スマートフォン本体", "859"},
                {0, -1, " カメラ", "97"},
                {1, 2, " デジタルカメラ", "843"}};
-  tree.categoryNodeList = "3,1,";
+  tree.categoryNodes = {3, 1};
   RunOutcome out = g.Run(tree);
   EXPECT_EQ(out.resultCode, kResultRows);
   ExpectCsv(out.csv, "tree-positions.csv");
@@ -118,7 +118,7 @@ TEST(CollectionRun, CancelDuringTheFirstOfSeveralCategories) {
   };
   SearchConditions c;
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-  c.categoryNodeList = "0,1,";
+  c.categoryNodes = {0, 1};
   RunOutcome out = f.Run(c);
   // The item in hand is not asked for once cancelled: no row, one search.
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
@@ -136,7 +136,7 @@ TEST(CollectionRun, CancelAfterARowKeepsIt) {
   };
   SearchConditions c;
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-  c.categoryNodeList = "0,1,";
+  c.categoryNodes = {0, 1};
   RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, kResultRows);
   EXPECT_EQ(Lines(out.csv), 2);
@@ -156,7 +156,7 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
     f.sim->SetFault("/v2/entities:search", c.fault);
     SearchConditions conditions;
     conditions.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-    conditions.categoryNodeList = "0,1,";
+    conditions.categoryNodes = {0, 1};
     RunOutcome out = f.Run(conditions);
     EXPECT_EQ(out.resultCode, kResultUnreachable) << c.label;
     EXPECT_EQ(Lines(out.csv), 1) << c.label;
