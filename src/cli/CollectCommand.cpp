@@ -201,13 +201,13 @@ int RunCollect(const CollectOptions& opt) {
   // The workbook follows the CSV file, also after a cancel; one that cannot
   // be written is never passed over as success.
   bool workbookFailed = false;  // the workbook or the report
-  if (opt.xlsx && worker.ResultCode() != kResultOutputFailed) {
+  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
     const std::filesystem::path csv = PathFromUtf8(c.outputPath);
     workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
                                              Trim(c.topCategoryText));
   }
 
-  if (opt.report && worker.ResultCode() != kResultOutputFailed) {
+  if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
@@ -219,20 +219,20 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   if (g_interrupted.load()) return kExitCancelled;
-  if (workbookFailed && worker.ResultCode() == kResultRows) return kExitRefused;
+  if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   switch (worker.ResultCode()) {
-    case kResultRows: return kExitRows;
-    case kResultLayoutChanged:
+    case RunResult::Rows: return kExitRows;
+    case RunResult::LayoutChanged:
       if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitLayoutChanged;
-    case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
-    case kResultPartial:
+    case RunResult::OutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
+    case RunResult::Partial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitPartial;
-    case kResultRefused:
+    case RunResult::Refused:
       std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
       return kExitRefusedAccess;
-    case kResultUnreachable:
+    case RunResult::Unreachable:
       if (s.halt == RunHalt::SearchFailed) {
         std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
         return kExitUnreachable;

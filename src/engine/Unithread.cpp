@@ -30,7 +30,7 @@ void TMyThread::Join() {
 
 void TMyThread::Execute() {
   m_workerRunning.store(true);
-  m_resultCode.store(kResultNothing);
+  m_resultCode.store(RunResult::Nothing);
   try {
     RunCollection();
   } catch (const std::exception& e) {
@@ -43,7 +43,7 @@ void TMyThread::Execute() {
   // Given up before the end call: the window may open the file or start
   // another run into it at once.
   m_setup.files.Close();
-  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
+  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : RunResult::OutputFailed);
   m_skippedItems.store(m_summary.items.skipped);
   if (m_summary.items.layoutMismatches > 0) {
     const auto& columns = m_summary.items.mismatchColumns;
@@ -84,7 +84,7 @@ void TMyThread::RunCollection() {
     if (ProcessItem(run, csv, item)) {
       ++m_summary.rows;
       run.ledger.written.insert(item.id);
-      m_resultCode.store(kResultRows);
+      m_resultCode.store(RunResult::Rows);
     } else if (csv.Failure()) {
       writeFailed();
     }
@@ -129,18 +129,18 @@ void TMyThread::RunCollection() {
 
 std::string TMyThread::LayoutLine() const { return m_layoutLine; }
 
-int ResultOfRun(const RunSummary& s) {
+RunResult ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
-    case RunHalt::Refused: return kResultRefused;
+    case RunHalt::Refused: return RunResult::Refused;
     case RunHalt::Unreachable:
-    case RunHalt::SearchFailed: return kResultUnreachable;
-    case RunHalt::NotStored: return kResultOutputFailed;
+    case RunHalt::SearchFailed: return RunResult::Unreachable;
+    case RunHalt::NotStored: return RunResult::OutputFailed;
     case RunHalt::None: break;
   }
-  if (s.items.layoutMismatches > 0) return kResultLayoutChanged;
-  if (s.items.skipped > 0) return kResultPartial;
-  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return kResultRows;
-  return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
+  if (s.items.layoutMismatches > 0) return RunResult::LayoutChanged;
+  if (s.items.skipped > 0) return RunResult::Partial;
+  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return RunResult::Rows;
+  return s.requests.AllFailed() ? RunResult::Unreachable : RunResult::Nothing;
 }
 
 }  // namespace brisvane

@@ -242,22 +242,22 @@ void WindowRules::btnCancelClick() {
 
 void WindowRules::EndRun() {
   if (EndState == RunEndState::RunOk) {
-    const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    const RunResult result = m_run ? m_run->worker->ResultCode() : RunResult::Nothing;
     TakeEndedRunSummary();
-    if (result != kResultOutputFailed) WriteRunOutputs();
+    if (result != RunResult::OutputFailed) WriteRunOutputs();
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
-    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
-    if (result == kResultUnreachable || result == kResultRefused) {
+    if (result == RunResult::OutputFailed) m_runFailure = m_run->worker->FailureMessage();
+    if (result == RunResult::Unreachable || result == RunResult::Refused) {
       // The cause and address, when the site stopped the run.
       m_runFailure = m_run->worker->HaltText();
     }
     DropWorker();
     switch (result) {
-      case kResultNothing: EndState = RunEndState::RunEmpty; break;
-      case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
-      case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
-      case kResultRefused: EndState = RunEndState::AccessRefused; break;
+      case RunResult::Nothing: EndState = RunEndState::RunEmpty; break;
+      case RunResult::OutputFailed: EndState = RunEndState::OutputFailed; break;
+      case RunResult::Unreachable: EndState = RunEndState::SiteUnreachable; break;
+      case RunResult::Refused: EndState = RunEndState::AccessRefused; break;
       default: break;  // rows, partial or a changed layout: the completion question
     }
     FinishRun(EndState, skipped, layoutLine);
