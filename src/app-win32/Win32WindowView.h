@@ -41,6 +41,9 @@ class Win32WindowView final : public WindowView {
 
   // From now on the user's actions go to these rules (made on this view).
   void Attach(WindowRules& rules) { m_rules = &rules; }
+  // Before the rules go: a message that still comes (the window's own end)
+  // reaches no rules.
+  void Detach() { m_rules = nullptr; }
   // Shows the window; the rules' after-show step follows from the queue.
   void Show(int showCommand);
 

@@ -7,8 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string_view>
+#include <vector>
 
 #include "app-win32/Win32Handles.h"
 #include "app-win32/Win32Prompter.h"
@@ -16,6 +15,7 @@
 #include "run/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
+#include "ui/DataDirArgument.h"
 #include "ui/MaintenanceCommands.h"
 #include "ui/WindowRules.h"
 
@@ -23,27 +23,27 @@ namespace {
 
 using namespace brisvane;
 
-// --data-dir DIR or --data-dir=DIR; everything else is ignored.
-std::optional<std::filesystem::path> DataDirArgument() {
+// The program's arguments as paths (the program first).
+std::vector<std::filesystem::path> Arguments() {
   int count = 0;
   const std::unique_ptr<LPWSTR, win32::LocalFreeDeleter> args(CommandLineToArgvW(GetCommandLineW(), &count));
-  if (!args) return std::nullopt;
-  constexpr std::wstring_view kOption = L"--data-dir";
-  for (int i = 1; i < count; ++i) {
-    const std::wstring_view arg = args.get()[i];
-    if (arg == kOption && i + 1 < count) return std::filesystem::path(args.get()[i + 1]);
-    if (arg.starts_with(kOption) && arg.size() > kOption.size() && arg[kOption.size()] == L'=') {
-      return std::filesystem::path(arg.substr(kOption.size() + 1));
-    }
-  }
-  return std::nullopt;
+  if (!args) return {};
+  return {args.get(), args.get() + count};
 }
 
 int RunWindow(const DataPaths& paths, win32::Win32Prompter& prompter, int showCommand) {
   win32::Win32WindowView view;
   prompter.SetOwner(view.Window());
   WindowRules rules(view, paths, prompter, RebuildCommands(paths, prompter));
-  view.Attach(rules);
+  // The view and the rules are both this function's; the view lets go of the
+  // rules before they are destroyed (the view itself goes last).
+  struct Attachment {
+    win32::Win32WindowView& view;
+    Attachment(win32::Win32WindowView& v, WindowRules& r) : view(v) { view.Attach(r); }
+    ~Attachment() { view.Detach(); }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+  } attachment(view, rules);
   view.Show(showCommand);
 
   MSG message{};
@@ -78,15 +78,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   }
 
   const win32::ComApartment com;
-  const auto dataDir = DataDirArgument();
-  const DataPaths paths = dataDir ? DataPaths::Beside(*dataDir) : DataPaths::OfProgram();
+  const DataFolderChoice dataFolder = ChooseDataFolder(Arguments());
+  const DataPaths& paths = dataFolder.paths;
   win32::Win32Prompter prompter;
-  if (dataDir) {
-    // A named data folder must exist with its db\: never made, never left for the built-in hosts.
-    if (auto refusal = DataFolderRefusal(*dataDir)) {
-      prompter.Error(*refusal);
-      return 2;
-    }
+  if (dataFolder.refusal) {
+    prompter.Error(*dataFolder.refusal);
+    return 2;
   }
   try {
     return RunWindow(paths, prompter, showCommand);

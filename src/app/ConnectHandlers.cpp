@@ -1,4 +1,4 @@
-// TFrmMain's signals to the rules' handlers, and the Qt side of the text
+// QtWindowView's signals to the rules' handlers, and the Qt side of the text
 // boxes: select-all on double-click and single-line input.
 #include <QAbstractButton>
 #include <QComboBox>
@@ -7,9 +7,9 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "app/CategoryTree.h"
-#include "app/Myedit.h"
-#include "app/Unibrisvane.h"
+#include "app/CategoryTreeControl.h"
+#include "app/NumberEdit.h"
+#include "app/QtWindowView.h"
 
 namespace brisvane {
 
@@ -55,10 +55,10 @@ class FirstLineOnly : public QValidator {
 
 }  // namespace
 
-void TFrmMain::ConnectHandlers() {
+void QtWindowView::ConnectHandlers() {
   // ---- the count box and its arrows ----
-  Wire(txtCount, &TMyEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
-  connect(Updown, &TUpDown::ChangingEx, this, [this](UpDownDirection direction) {
+  Wire(txtCount, &NumberEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
+  connect(Updown, &UpDownArrows::ChangingEx, this, [this](UpDownDirection direction) {
     RunGuarded(m_prompter, [&] { m_rules->UpdownChangingEx(direction); });
   });
   // Every check box (on any change of its mark) and button (on a click).
@@ -88,8 +88,8 @@ void TFrmMain::ConnectHandlers() {
     if (position < 0) return;
     RunGuarded(m_prompter, [&] { m_rules->TreeNodeToggled(position); });
   };
-  connect(TreeView, &TCategoryTree::NodeToggledByPointer, this, toggled);
-  connect(TreeView, &TCategoryTree::SpaceReleased, this, toggled);
+  connect(TreeView, &CategoryTreeControl::NodeToggledByPointer, this, toggled);
+  connect(TreeView, &CategoryTreeControl::SpaceReleased, this, toggled);
 }
 
 }  // namespace brisvane

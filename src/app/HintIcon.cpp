@@ -6,7 +6,7 @@
 
 namespace brisvane {
 
-QPixmap THintIcon::QuestionMarkPixmap() {
+QPixmap HintIcon::QuestionMarkPixmap() {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -25,25 +25,25 @@ QPixmap THintIcon::QuestionMarkPixmap() {
   return pixmap;
 }
 
-THintIcon::THintIcon(QWidget* parent) : QLabel(parent) {
+HintIcon::HintIcon(QWidget* parent) : QLabel(parent) {
   setPixmap(QuestionMarkPixmap());
   setAlignment(Qt::AlignCenter);
   setAttribute(Qt::WA_TranslucentBackground);
   setToolTipDuration(kHintMilliseconds);
 }
 
-void THintIcon::SetHint(const QString& hint) {
+void HintIcon::SetHint(const QString& hint) {
   m_hint = hint;
   m_hintEnabled = true;
 }
 
-void THintIcon::ShowHint() {
+void HintIcon::ShowHint() {
   if (!m_hintEnabled || m_hint.isEmpty()) return;
   QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), m_hint, this, rect(),
                      kHintMilliseconds);
 }
 
-bool THintIcon::event(QEvent* event) {
+bool HintIcon::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Enter:  // at once, not after the usual tool-tip delay
     case QEvent::ToolTip:

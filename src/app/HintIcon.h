@@ -1,16 +1,16 @@
 #pragma once
-// THintIcon: the question-mark icon whose hint shows as soon as the pointer is
+// HintIcon: the question-mark icon whose hint shows as soon as the pointer is
 // over it and stays for a minute (long enough to read the whole sentence).
 #include <QLabel>
 
 namespace brisvane {
 
-class THintIcon : public QLabel {
+class HintIcon : public QLabel {
   Q_OBJECT
  public:
   static constexpr int kHintMilliseconds = 60000;
 
-  explicit THintIcon(QWidget* parent);
+  explicit HintIcon(QWidget* parent);
 
   void SetHint(const QString& hint);
   QString Hint() const { return m_hint; }

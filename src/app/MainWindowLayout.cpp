@@ -1,4 +1,4 @@
-// TFrmMain's widgets, built from the control table, with the touches only Qt
+// QtWindowView's widgets, built from the control table, with the touches only Qt
 // needs: fonts, the focus-only wheel on lists, flat speed buttons, the status
 // line's alignment.
 #include <QCheckBox>
@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
-#include "app/Myedit.h"
-#include "app/Unibrisvane.h"
+#include "app/NumberEdit.h"
+#include "app/QtWindowView.h"
 
 namespace brisvane {
 
@@ -112,15 +112,15 @@ QWidget* MakeWidget(QWidget* parent, const ControlSpec& spec) {
     case ControlKind::Group: return new QGroupBox(Caption(spec), parent);
     case ControlKind::Label: return new QLabel(Caption(spec), parent);
     case ControlKind::Edit: return MakeEdit(parent, spec);
-    case ControlKind::NumberEdit: return new TMyEdit(spec.maxLength, spec.tag, parent);
+    case ControlKind::NumberEdit: return new NumberEdit(spec.maxLength, spec.tag, parent);
     case ControlKind::List: return MakeList(parent, spec);
     case ControlKind::Check: return new QCheckBox(Caption(spec), parent);
     case ControlKind::Button: return MakeButton(parent, spec);
     case ControlKind::SpeedButton: return MakeSpeedButton(parent, spec);
-    case ControlKind::UpDown: return new TUpDown(parent);
-    case ControlKind::HintIcon: return new THintIcon(parent);
+    case ControlKind::UpDown: return new UpDownArrows(parent);
+    case ControlKind::HintIcon: return new HintIcon(parent);
     case ControlKind::Tree: {
-      auto* tree = new TCategoryTree(parent);
+      auto* tree = new CategoryTreeControl(parent);
       tree->setFont(WindowFont(13));
       return tree;
     }
@@ -131,13 +131,13 @@ QWidget* MakeWidget(QWidget* parent, const ControlSpec& spec) {
 }
 
 template <typename T>
-void Bind(T*& member, const TFrmMain& window, ControlId id) {
+void Bind(T*& member, const QtWindowView& window, ControlId id) {
   member = static_cast<T*>(window.Widget(id));
 }
 
 }  // namespace
 
-void TFrmMain::BuildLayout() {
+void QtWindowView::BuildLayout() {
   setFont(WindowFont(12));
   setAutoFillBackground(true);
 
@@ -214,7 +214,7 @@ void TFrmMain::BuildLayout() {
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-QList<QWidget*> TFrmMain::TabOrder() const {
+QList<QWidget*> QtWindowView::TabOrder() const {
   QList<QWidget*> order;
   for (ControlId id : brisvane::TabOrder()) order << Widget(id);
   return order;

@@ -17,7 +17,7 @@ QToolButton* MakeArrow(Qt::ArrowType type, QWidget* parent) {
 
 }  // namespace
 
-TUpDown::TUpDown(QWidget* parent)
+UpDownArrows::UpDownArrows(QWidget* parent)
     : QWidget(parent), m_up(MakeArrow(Qt::UpArrow, this)), m_down(MakeArrow(Qt::DownArrow, this)) {
   m_up->setObjectName(QStringLiteral("UpdownUp"));
   m_down->setObjectName(QStringLiteral("UpdownDown"));
@@ -26,14 +26,14 @@ TUpDown::TUpDown(QWidget* parent)
   connect(m_down, &QToolButton::clicked, this, [this] { emit ChangingEx(UpDownDirection::Down); });
 }
 
-void TUpDown::resizeEvent(QResizeEvent* event) {
+void UpDownArrows::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int upper = height() / 2;
   m_up->setGeometry(0, 0, width(), upper);
   m_down->setGeometry(0, upper, width(), height() - upper);
 }
 
-void TUpDown::keyPressEvent(QKeyEvent* event) {
+void UpDownArrows::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
     emit ChangingEx(UpDownDirection::Up);
   } else if (event->key() == Qt::Key_Down) {

@@ -1,5 +1,5 @@
 #pragma once
-// TUpDown: a pair of up/down arrows that belongs to no box. A press (or the
+// UpDownArrows: a pair of up/down arrows that belongs to no box. A press (or the
 // Up/Down key while it has the focus) reports the direction; what the step
 // means is up to the window.
 #include <QWidget>
@@ -10,10 +10,10 @@ class QToolButton;
 
 namespace brisvane {
 
-class TUpDown : public QWidget {
+class UpDownArrows : public QWidget {
   Q_OBJECT
  public:
-  explicit TUpDown(QWidget* parent);
+  explicit UpDownArrows(QWidget* parent);
 
   QToolButton* UpButton() const { return m_up; }
   QToolButton* DownButton() const { return m_down; }

@@ -31,7 +31,6 @@ class QuietHost final : public RunHost {
   void ResetProgress(int) override {}
   void StepProgress() override {}
   void ShowStatus(const std::string&) override {}
-  std::optional<std::string> ReadTopCategoryCode(int) override { return std::nullopt; }
   void NotifyRunEnd() override {}
 };
 

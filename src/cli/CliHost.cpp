@@ -46,8 +46,6 @@ void CliHost::Log(const std::string& line) {
   Draw();
 }
 
-std::optional<std::string> CliHost::ReadTopCategoryCode(int) { return m_topCode; }
-
 void CliHost::NotifyRunEnd() {
   std::lock_guard lock(m_mutex);
   if (m_terminal) *m_out << std::endl;

@@ -14,18 +14,15 @@ namespace brisvane::cli {
 
 class CliHost : public RunHost {
  public:
-  // topCategoryCode: read from the database on the main thread before the run.
   // sellerMode: the bar counts items (a seller's list), not category searches.
-  CliHost(bool terminal, std::optional<std::string> topCategoryCode, bool sellerMode,
-          std::ostream& out = std::cerr)
-      : m_terminal(terminal), m_topCode(std::move(topCategoryCode)), m_sellerMode(sellerMode), m_out(&out) {}
+  CliHost(bool terminal, bool sellerMode, std::ostream& out = std::cerr)
+      : m_terminal(terminal), m_sellerMode(sellerMode), m_out(&out) {}
 
   void ResetProgress(int maximum) override;
   void StepProgress() override;
   void ShowStatus(const std::string& text) override;
   void CountItems(int done, int limit) override;
   void Log(const std::string& line) override;
-  std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 
   // Where the run stands, as the estimate counts it; nothing before the run
@@ -38,7 +35,6 @@ class CliHost : public RunHost {
 
   mutable std::mutex m_mutex;
   bool m_terminal;
-  std::optional<std::string> m_topCode;
   bool m_sellerMode;
   std::ostream* m_out;
   int m_max = 0;

@@ -162,7 +162,7 @@ int RunCollect(const CollectOptions& opt) {
   if (auto refusal = RunStartChecks(form, lookup, values)) return Refuse(*refusal);
 
   c.brandCode = values.brandCode;
-  c.categoryNodeList = values.categoryNodeList;
+  c.categoryNodes = values.categoryNodes;
   c.sellerMode = form.sellerMode;
   c.sellerId = form.sellerText;
   c.priceMin = form.priceMin;
@@ -185,12 +185,12 @@ int RunCollect(const CollectOptions& opt) {
 
   // The items the file held before this run: the report's rows are the others.
   const std::unordered_set<std::string> knownBefore = opened.files->writtenIds;
-  std::optional<std::string> topCode = top > 0 && db ? db->ReadTopCategoryCode(top) : std::nullopt;
+  if (top > 0 && db) c.topCategoryCode = db->ReadTopCategoryCode(top);
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
 
-  CliHost host(StderrIsTerminal(), topCode, c.sellerMode);
+  CliHost host(StderrIsTerminal(), c.sellerMode);
   SleepPacer pacer;
   CollectionWorker worker(
       WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format, std::move(knownIds)});
@@ -227,13 +227,13 @@ int RunCollect(const CollectOptions& opt) {
   // The workbook follows the CSV file, also after a cancel; one that cannot
   // be written is never passed over as success.
   bool workbookFailed = false;  // the workbook or the report
-  if (opt.xlsx && worker.ResultCode() != kResultOutputFailed) {
+  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
     const std::filesystem::path csv = PathFromUtf8(c.outputPath);
     workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
                                              Trim(c.topCategoryText));
   }
 
-  if (opt.report && worker.ResultCode() != kResultOutputFailed) {
+  if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
@@ -245,20 +245,20 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   if (g_interrupted.load()) return kExitCancelled;
-  if (workbookFailed && worker.ResultCode() == kResultRows) return kExitRefused;
+  if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   switch (worker.ResultCode()) {
-    case kResultRows: return kExitRows;
-    case kResultLayoutChanged:
+    case RunResult::Rows: return kExitRows;
+    case RunResult::LayoutChanged:
       if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitLayoutChanged;
-    case kResultOutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
-    case kResultPartial:
+    case RunResult::OutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
+    case RunResult::Partial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitPartial;
-    case kResultRefused:
+    case RunResult::Refused:
       std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
       return kExitRefusedAccess;
-    case kResultUnreachable:
+    case RunResult::Unreachable:
       if (s.halt == RunHalt::SearchFailed) {
         std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
         return kExitUnreachable;

@@ -11,13 +11,11 @@
 #include "cli/Console.h"
 #include "cli/ValueChecks.h"
 #include "run/CategoryRows.h"
-#include "net/DpopProof.h"
 #include "net/FileMessages.h"
-#include "net/ServiceEndpoints.h"
 #include "net/HttpFetch.h"
+#include "refdata/RebuildSetup.h"
 #include "text/TextRoutines.h"
 #include "platform/DataPaths.h"
-#include "platform/Pacer.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/CategoryRebuild.h"
 #include "refdata/ReferenceDatabase.h"
@@ -84,28 +82,20 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
   DataPaths paths = DataPathsFor(options.dataDir);
   auto db = OpenDatabase(paths);
 
-  ServiceConfig service;
-  try {
-    service = ServiceConfig::Load(paths.ServiceFile());
-  } catch (const ServiceFileError& e) {
-    std::cerr << e.what() << '\n';
+  RebuildSetupOpened opened = RebuildSetup::Open(paths);
+  if (!opened.setup && opened.refusal.serviceFile) {
+    std::cerr << opened.refusal.message << '\n';
     return kUsage;
   }
-  std::optional<ScratchFile> scratch;
-  try {
-    scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
-  } catch (const FileError& e) {
-    std::cout << FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create) << '\n';
-    std::cerr << "brisvane-cli " << options.command << ": " << e.what() << '\n';
+  if (!opened.setup) {
+    std::cout << opened.refusal.message << '\n';
+    std::cerr << "brisvane-cli " << options.command << ": " << opened.refusal.systemText << '\n';
     return kFailed;
   }
-  SleepPacer pacer;
-  HttpFetch fetch(service, pacer);
-  DpopProof proofs;
   const bool live = StderrIsTerminal();
-  RebuildContext context{service, fetch, *scratch, pacer, proofs, [live](const std::string& status) {
-                           if (live) std::cerr << '\r' << status << std::flush;
-                         }};
+  RebuildContext context = opened.setup->Context([live](const std::string& status) {
+    if (live) std::cerr << '\r' << status << std::flush;
+  });
   if (options.force) context.confirmShrink = [](const ShrinkQuestion&) { return true; };
   RebuildResult result = rebuild(*db, context);
   if (live) std::cerr << "\r\x1b[K";

@@ -31,7 +31,7 @@ void CollectionWorker::Join() {
 
 void CollectionWorker::Execute() {
   m_workerRunning.store(true);
-  m_resultCode.store(kResultNothing);
+  m_resultCode.store(RunResult::Nothing);
   try {
     RunCollection();
   } catch (const std::exception& e) {
@@ -44,7 +44,7 @@ void CollectionWorker::Execute() {
   // Given up before the end call: the window may open the file or start
   // another run into it at once.
   m_setup.files.Close();
-  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : kResultOutputFailed);
+  m_resultCode.store(m_failureMessage.empty() ? ResultOfRun(m_summary) : RunResult::OutputFailed);
   m_skippedItems.store(m_summary.items.skipped);
   if (m_summary.items.layoutMismatches > 0) {
     const auto& columns = m_summary.items.mismatchColumns;
@@ -86,7 +86,7 @@ void CollectionWorker::RunCollection() {
     if (ProcessItem(run, csv, item)) {
       ++m_summary.rows;
       run.ledger.written.insert(item.id);
-      m_resultCode.store(kResultRows);
+      m_resultCode.store(RunResult::Rows);
     } else if (csv.Failure()) {
       writeFailed();
     }
@@ -97,21 +97,17 @@ void CollectionWorker::RunCollection() {
     // Refused at the token file, or cancelled meanwhile: nothing more is asked.
   } else if (c.sellerMode) {
     CollectSeller(ctx, onItem);
-  } else if (c.categoryNodeList.empty()) {
+  } else if (c.categoryNodes.empty()) {
     ctx.progressMax = 1;
     ctx.host.ResetProgress(ctx.progressMax);
     ctx.host.StepProgress();
     std::string body = BuildSearchBody(ctx, -1);
     if (!ctx.Terminated()) SearchCategory(ctx, body, onItem);
   } else {
-    std::vector<std::string> positions;
-    SplitByText(c.categoryNodeList, ",", positions);
-    ctx.progressMax = static_cast<int>(positions.size());
+    ctx.progressMax = static_cast<int>(c.categoryNodes.size());
     ctx.host.ResetProgress(ctx.progressMax);
-    for (const auto& piece : positions) {
+    for (const int position : c.categoryNodes) {
       ctx.host.StepProgress();
-      auto value = ParseInteger(Trim(piece));
-      int position = (value && *value >= 0 && *value <= INT32_MAX) ? static_cast<int>(*value) : -1;
       if (position >= 0) {
         std::string body = BuildSearchBody(ctx, position);
         SearchCategory(ctx, body, onItem);
@@ -135,18 +131,18 @@ void CollectionWorker::RunCollection() {
 
 std::string CollectionWorker::LayoutLine() const { return m_layoutLine; }
 
-int ResultOfRun(const RunSummary& s) {
+RunResult ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
-    case RunHalt::Refused: return kResultRefused;
+    case RunHalt::Refused: return RunResult::Refused;
     case RunHalt::Unreachable:
-    case RunHalt::SearchFailed: return kResultUnreachable;
-    case RunHalt::NotStored: return kResultOutputFailed;
+    case RunHalt::SearchFailed: return RunResult::Unreachable;
+    case RunHalt::NotStored: return RunResult::OutputFailed;
     case RunHalt::None: break;
   }
-  if (s.items.layoutMismatches > 0) return kResultLayoutChanged;
-  if (s.items.skipped > 0) return kResultPartial;
-  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return kResultRows;
-  return s.requests.AllFailed() ? kResultUnreachable : kResultNothing;
+  if (s.items.layoutMismatches > 0) return RunResult::LayoutChanged;
+  if (s.items.skipped > 0) return RunResult::Partial;
+  if (s.rows > 0 || s.alreadyWritten > 0 || s.knownSkipped > 0) return RunResult::Rows;
+  return s.requests.AllFailed() ? RunResult::Unreachable : RunResult::Nothing;
 }
 
 }  // namespace brisvane

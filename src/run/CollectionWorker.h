@@ -13,15 +13,16 @@
 
 namespace brisvane {
 
-// ResultCode values the host reads at the end of a run.
-enum RunResult : int {
-  kResultNothing = 0,        // no row written
-  kResultRows = 1,           // at least one row written
-  kResultPartial = 4,        // the run went through, but items were skipped (no complete answer)
-  kResultRefused = 5,        // the marketplace answered 401 or 403: the run stopped at once
-  kResultLayoutChanged = 6,  // rows written, but answers did not read as the scan read them
-  kResultOutputFailed = 8,   // a CSV write failed: the run stopped, the file ends with a whole row
-  kResultUnreachable = 9,    // every request failed, a search or three items in a row
+// How a run ended, as the host reads it at the end: the window maps it to its
+// end report (WindowRules::EndRun), the command line to its exit code.
+enum class RunResult : int {
+  Nothing,        // no row written
+  Rows,           // at least one row written
+  Partial,        // the run went through, but items were skipped (no complete answer)
+  Refused,        // the marketplace answered 401 or 403: the run stopped at once
+  LayoutChanged,  // rows written, but answers did not read as the scan read them
+  OutputFailed,   // a CSV write failed: the run stopped, the file ends with a whole row
+  Unreachable,    // every request failed, a search or three items in a row
                              // failed after their retries, or a search was answered
                              // with a 4xx or too large an answer; rows written stay
 };
@@ -53,7 +54,7 @@ struct RunSummary {
 };
 
 // The ResultCode of a run that could write its file.
-int ResultOfRun(const RunSummary& summary);
+RunResult ResultOfRun(const RunSummary& summary);
 
 // The request that stopped a run, for the user: the status (or the cause
 // when no answer came) and the address.
@@ -75,7 +76,7 @@ class CollectionWorker {
   void Terminate() { m_terminate.store(true); }
   bool Terminated() const { return m_terminate.load(); }
   bool WorkerRunning() const { return m_workerRunning.load(); }
-  int ResultCode() const { return m_resultCode.load(); }
+  RunResult ResultCode() const { return m_resultCode.load(); }
   // Items skipped for want of a complete answer; final once the end call came.
   int SkippedItems() const { return m_skippedItems.load(); }
   // The end-of-run line about answers whose layout changed, or empty; final
@@ -85,11 +86,11 @@ class CollectionWorker {
   void Join();
   // Valid once Join() has returned.
   const RunSummary& Summary() const { return m_summary; }
-  // With kResultOutputFailed: the message naming the file and the cause, and
+  // With RunResult::OutputFailed: the message naming the file and the cause, and
   // the system's words. Valid from the worker's NotifyRunEnd on.
   const std::string& FailureMessage() const { return m_failureMessage; }
   const std::string& FailureSystemText() const { return m_failureSystemText; }
-  // With kResultRefused or kResultUnreachable: HaltMessage of the run. Valid
+  // With RunResult::Refused or RunResult::Unreachable: HaltMessage of the run. Valid
   // from the worker's NotifyRunEnd on.
   const std::string& HaltText() const { return m_haltMessage; }
   // The items, photos and requests that failed, as they happened.
@@ -102,7 +103,7 @@ class CollectionWorker {
   WorkerSetup m_setup;
   std::atomic<bool> m_terminate{false};
   std::atomic<bool> m_workerRunning{false};
-  std::atomic<int> m_resultCode{kResultNothing};
+  std::atomic<RunResult> m_resultCode{RunResult::Nothing};
   std::atomic<int> m_skippedItems{0};
   RunSummary m_summary;
   RunLog m_log;

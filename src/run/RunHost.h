@@ -1,8 +1,7 @@
 #pragma once
-// The narrow interface a run reports through. Each call blocks the worker
+// The narrow interface a run reports its progress through. Each call blocks the worker
 // until the host has carried it out (the window runs it on its own thread).
 #include <cstdio>
-#include <optional>
 #include <string>
 
 namespace brisvane {
@@ -23,8 +22,6 @@ class RunHost {
   // A line for the log (a photo that could not be saved, say): standard
   // error unless the host shows it its own way.
   virtual void Log(const std::string& line) { std::fprintf(stderr, "brisvane: %s\n", line.c_str()); }
-  // CT1_Code of the top category at that list position; nothing without a row.
-  virtual std::optional<std::string> ReadTopCategoryCode(int position) = 0;
   // Always the worker's last call.
   virtual void NotifyRunEnd() = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The immutable snapshot of the window's conditions a run works from.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ struct SearchConditions {
   int topCategory = 0;            // cmbCtgr index
   std::string topCategoryText;    // cmbCtgr item text
   std::vector<TreeNodeInfo> tree; // TreeView nodes
-  std::string categoryNodeList;   // checked leaf positions, each followed by ","
+  std::vector<int> categoryNodes; // checked leaf positions in the tree, in tree order
+  // CT1_Code of the top category, read from the database before the run;
+  // nothing when the list position has no row.
+  std::optional<std::string> topCategoryCode;
 
   std::string brandCode;  // BrandCode
   bool shopProducts = true;  // false: searches ask for personal listings only

@@ -102,7 +102,7 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
   if (treePosition < 0) {
     if (c.topCategory > 0) {
       ctx.topCategoryCode = "0";
-      if (auto code = ctx.host.ReadTopCategoryCode(c.topCategory)) ctx.topCategoryCode = *code;
+      if (c.topCategoryCode) ctx.topCategoryCode = *c.topCategoryCode;
       body += R"(,"categoryId":[)" + ctx.topCategoryCode + "]";
       ctx.categoryLabel = c.topCategoryText;
     } else {

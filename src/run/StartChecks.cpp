@@ -91,8 +91,7 @@ std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lo
         form.priceMax = std::to_string(min);
       }
     }
-    out.categoryNodeList.clear();
-    for (int position : form.checkedLeafPositions) out.categoryNodeList += std::to_string(position) + ",";
+    out.categoryNodes = form.checkedLeafPositions;
   }
 
   if (form.saveImages) {

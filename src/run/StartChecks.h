@@ -60,7 +60,7 @@ struct StartForm {
 // What the checks produce besides the normalised form.
 struct StartValues {
   std::string brandCode;
-  std::string categoryNodeList;  // each position followed by ","
+  std::vector<int> categoryNodes;  // the checked leaf positions (not in seller mode)
 };
 
 // The brand box's text to a brand code, empty when unknown (the reference

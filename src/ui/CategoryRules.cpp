@@ -126,10 +126,4 @@ std::vector<int> CategoryRules::CheckedLeafPositions() const {
   return positions;
 }
 
-std::string CategoryRules::CategoryNodeList() const {
-  std::string list;
-  for (int position : CheckedLeafPositions()) list += std::to_string(position) + ",";
-  return list;
-}
-
 }  // namespace brisvane

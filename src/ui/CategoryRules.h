@@ -47,8 +47,6 @@ class CategoryRules {
   const std::vector<TreeNodeInfo>& Snapshot() const { return m_tree; }
   // Positions of the checked nodes without children, in tree order.
   std::vector<int> CheckedLeafPositions() const;
-  // The same as the run's CategoryNodeList: each position followed by ",".
-  std::string CategoryNodeList() const;
 
  private:
   WindowView& m_view;

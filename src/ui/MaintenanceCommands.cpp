@@ -1,10 +1,7 @@
 #include "ui/MaintenanceCommands.h"
 
-#include "net/DpopProof.h"
 #include "net/FileMessages.h"
-#include "net/ServiceEndpoints.h"
-#include "net/HttpFetch.h"
-#include "platform/Pacer.h"
+#include "refdata/RebuildSetup.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/CategoryRebuild.h"
 #include "ui/Prompter.h"
@@ -21,26 +18,12 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
                                const char* what, std::function<void()> keepPainting) {
   return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
                                                          const StatusReporter& showStatus) {
-    ServiceConfig service;
-    try {
-      service = ServiceConfig::Load(paths.ServiceFile());
-    } catch (const ServiceFileError& e) {
-      return std::string(e.what());
-    }
-    std::optional<ScratchFile> scratch;
-    try {
-      scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));
-    } catch (const FileError& e) {
-      return FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create);
-    }
-    SleepPacer pacer;
-    HttpFetch fetch(service, pacer);
-    DpopProof proofs;
-    RebuildContext context{service, fetch, *scratch, pacer, proofs,
-                           [&](const std::string& status) {
-                             showStatus(status);
-                             if (keepPainting) keepPainting();
-                           }};
+    RebuildSetupOpened opened = RebuildSetup::Open(paths);
+    if (!opened.setup) return opened.refusal.message;
+    RebuildContext context = opened.setup->Context([&](const std::string& status) {
+      showStatus(status);
+      if (keepPainting) keepPainting();
+    });
     context.confirmShrink = [&prompter, what](const ShrinkQuestion& rows) {
       return prompter.Ask(ShrinkQuestionText(what, rows), "確認", PromptAnswer::No) ==
              PromptAnswer::Yes;

@@ -49,13 +49,10 @@ std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchCo
     rows.emplace_back("商品状態", conditions);
     std::string categories = c.topCategory > 0 ? std::string(Trim(c.topCategoryText)) : std::string();
     std::string checked;
-    std::vector<std::string> positions;
-    SplitByText(c.categoryNodeList, ",", positions);
-    for (const std::string& piece : positions) {
-      const auto position = ParseInteger(Trim(piece));
-      if (!position || *position < 0 || static_cast<std::size_t>(*position) >= c.tree.size()) continue;
+    for (const int position : c.categoryNodes) {
+      if (position < 0 || static_cast<std::size_t>(position) >= c.tree.size()) continue;
       if (!checked.empty()) checked += "、";
-      checked += Trim(c.tree[static_cast<std::size_t>(*position)].caption);
+      checked += Trim(c.tree[static_cast<std::size_t>(position)].caption);
     }
     if (!checked.empty()) categories += "（" + checked + "）";
     rows.emplace_back(Label(lblCtgr), categories);

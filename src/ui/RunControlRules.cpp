@@ -88,7 +88,7 @@ void WindowRules::btnActionClick() {
     m_prompter.Error(*refusal);
     return;
   }
-  if (!form.sellerMode) CategoryNodeList = values.categoryNodeList;
+  if (!form.sellerMode) CategoryNodes = values.categoryNodes;
   // A service file the run must not go with is named before anything else.
   try {
     PrepareService();
@@ -106,8 +106,13 @@ void WindowRules::btnActionClick() {
   SearchConditions conditions = Conditions();
   // Shops=0: searches ask for personal listings only (no control of its own).
   conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
-  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
-                                       CsvEncodingFromSettings(settings));
+  // Read here, so the worker never asks the window's database.
+  if (conditions.topCategory > 0 && m_database) {
+    RunGuarded(m_prompter, [&] { conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory); });
+  }
+  RunFilesOpened opened =
+      OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
+                   CsvEncodingFromSettings(settings));
   if (!opened.files) {
     m_prompter.Error(opened.message);
     return;
@@ -172,7 +177,7 @@ SearchConditions WindowRules::Conditions() const {
   c.topCategory = m_view.ListIndex(cmbCtgr);
   c.topCategoryText = m_view.Text(cmbCtgr);
   c.tree = m_categories.Snapshot();
-  c.categoryNodeList = CategoryNodeList;
+  c.categoryNodes = CategoryNodes;
   c.brandCode = BrandCode;
   c.sellerMode = m_view.Checked(chkSeller);
   c.sellerId = m_view.Text(txtSeller);
@@ -232,9 +237,11 @@ void WindowRules::RestoreCursor() {
 
 // ---- cancel and the end of a run ----
 
+// The press asks, then tells the worker to stop: the run ends at the
+// worker's end call. Pressed again while that worker is still finishing (or
+// with no worker left), the window ends the run at once.
 void WindowRules::btnCancelClick() {
-  const bool running = WorkerRunning();
-  if (EndState == RunEndState::RunOk && running) {
+  if (EndState == RunEndState::RunOk && WorkerRunning()) {
     const int asked = m_lastGeneration;
     if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
     if (!StillAskedAbout(asked) || EndState != RunEndState::RunOk || !WorkerRunning()) return;
@@ -242,30 +249,34 @@ void WindowRules::btnCancelClick() {
     if (m_run) m_run->worker->Terminate();
     return;
   }
+  EndRun();
+}
+
+void WindowRules::EndRun() {
   if (EndState == RunEndState::RunOk) {
-    const int result = m_run ? m_run->worker->ResultCode() : kResultNothing;
+    const RunResult result = m_run ? m_run->worker->ResultCode() : RunResult::Nothing;
     TakeEndedRunSummary();
     WriteRunLogFile();
-    if (result != kResultOutputFailed) WriteRunOutputs();
+    if (result != RunResult::OutputFailed) WriteRunOutputs();
     const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
     const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
-    if (result == kResultOutputFailed) m_runFailure = m_run->worker->FailureMessage();
-    if (result == kResultUnreachable || result == kResultRefused) {
+    if (result == RunResult::OutputFailed) m_runFailure = m_run->worker->FailureMessage();
+    if (result == RunResult::Unreachable || result == RunResult::Refused) {
       // The cause and address, when the site stopped the run.
       m_runFailure = m_run->worker->HaltText();
     }
     DropWorker();
     switch (result) {
-      case kResultNothing: EndState = RunEndState::RunEmpty; break;
-      case kResultOutputFailed: EndState = RunEndState::OutputFailed; break;
-      case kResultUnreachable: EndState = RunEndState::SiteUnreachable; break;
-      case kResultRefused: EndState = RunEndState::AccessRefused; break;
+      case RunResult::Nothing: EndState = RunEndState::RunEmpty; break;
+      case RunResult::OutputFailed: EndState = RunEndState::OutputFailed; break;
+      case RunResult::Unreachable: EndState = RunEndState::SiteUnreachable; break;
+      case RunResult::Refused: EndState = RunEndState::AccessRefused; break;
       default: break;  // rows, partial or a changed layout: the completion question
     }
     FinishRun(EndState, skipped, layoutLine);
     return;
   }
-  if (EndState == RunEndState::CloseRequested && running) {
+  if (EndState == RunEndState::CloseRequested && WorkerRunning()) {
     if (m_run) m_run->worker->Terminate();
     EndState = RunEndState::CloseStopping;
     return;

@@ -40,7 +40,7 @@ void WindowRules::LaunchWhenFree() {
     // Stopped while it waited: it never starts, and the run ends as it would
     // at the worker's end call.
     m_run->endArrived = true;
-    btnCancelClick();
+    EndRun();
     return;
   }
   try {
@@ -146,19 +146,12 @@ void WindowRules::CountItems(int done, int limit) {
 
 void WindowRules::ShowStatus(const std::string& text) { m_view.SetText(ControlId::lblStatus, text); }
 
-std::optional<std::string> WindowRules::ReadTopCategoryCode(int position) {
-  std::optional<std::string> code;
-  if (m_closing || !m_database) return code;
-  RunGuarded(m_prompter, [&] { code = m_database->ReadTopCategoryCode(position); });
-  return code;
-}
-
 void WindowRules::NotifyRunEnd(int generation) {
   WindowRun* run = FindRun(generation);
   if (!run) return;
   run->endArrived = true;
   // A run already reported (cancel pressed twice) is not reported again.
-  if (!m_closing && run == m_run.get()) RunGuarded(m_prompter, [this] { btnCancelClick(); });
+  if (!m_closing && run == m_run.get()) RunGuarded(m_prompter, [this] { EndRun(); });
   run->endDone = true;
   if (!m_closing) QueueReap();
 }

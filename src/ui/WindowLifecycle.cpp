@@ -84,7 +84,7 @@ bool WindowRules::FormCloseQuery() {
         StillAskedAbout(asked)) {
       EndState = EndState == RunEndState::CloseRequested ? RunEndState::CloseStopping
                                                          : RunEndState::CloseRequested;
-      btnCancelClick();
+      EndRun();
     }
     return false;
   }

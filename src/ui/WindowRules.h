@@ -1,5 +1,5 @@
 #pragma once
-// TFrmMain's rules without a toolkit: what each handler does to the controls,
+// The window's rules without a toolkit: what each handler does to the controls,
 // locking and unlocking the window for a run, the run's start checks and its
 // end report, the settings file, the category selector and the window's side
 // of a running worker. A view (Qt or Win32) owns the controls and forwards
@@ -65,7 +65,7 @@ class WindowRules {
   RunEndState EndState = RunEndState::RunOk;
   std::string OutputPath;        // the CSV file of the current or last run
   std::string BrandCode;         // of the brand box at the last start, or empty
-  std::string CategoryNodeList;  // checked leaf positions, each followed by ","
+  std::vector<int> CategoryNodes;  // checked leaf positions at the last start
 
   CategoryRules& Categories() { return m_categories; }
   ReferenceDatabase* Database() { return m_database.get(); }
@@ -109,7 +109,12 @@ class WindowRules {
 
   // ---- run control ----
   void btnActionClick();  // StartRun
-  void btnCancelClick();  // also the end of every run
+  void btnCancelClick();
+  // The end of a run in the window: at the worker's end call, for a run
+  // stopped before its worker started, and when the window is to close. The
+  // run's report (FinishRun) and the window given back; a close during a run
+  // first stops the worker and ends the run at its end call.
+  void EndRun();
   void btnClearClick();
   // skippedItems: items of a finished run that wrote no row for want of an answer.
   void FinishRun(RunEndState state, int skippedItems = 0, const std::string& layoutLine = {});
@@ -128,7 +133,6 @@ class WindowRules {
   void StepProgress();
   void CountItems(int done, int limit);
   void ShowStatus(const std::string& text);
-  std::optional<std::string> ReadTopCategoryCode(int position);
   void NotifyRunEnd(int generation);
   // Whether `generation` is the run the window still reports.
   bool ReportsRun(int generation) const;

@@ -40,12 +40,6 @@ void WindowRunHost::ShowStatus(const std::string& text) {
   });
 }
 
-std::optional<std::string> WindowRunHost::ReadTopCategoryCode(int position) {
-  std::optional<std::string> code;
-  OnWindowThread([this, position, &code] { code = m_window.ReadTopCategoryCode(position); });
-  return code;
-}
-
 void WindowRunHost::NotifyRunEnd() {
   OnWindowThread([this] { m_window.NotifyRunEnd(m_generation); });
 }

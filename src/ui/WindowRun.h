@@ -21,7 +21,6 @@ class WindowRunHost final : public RunHost {
   void StepProgress() override;
   void CountItems(int done, int limit) override;
   void ShowStatus(const std::string& text) override;
-  std::optional<std::string> ReadTopCategoryCode(int position) override;
   void NotifyRunEnd() override;
 
   // Calls of this worker waiting for the window thread right now.

@@ -11,7 +11,7 @@
 #include <QWheelEvent>
 
 #include "WindowFixture.h"
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 
 namespace brisvane::test {
 namespace {
@@ -44,7 +44,7 @@ class CategorySelectorTest : public WindowTest {
   }
 
   QPoint CheckBoxOf(int position) {
-    TCategoryTree* tree = m_window->TreeView;
+    CategoryTreeControl* tree = m_window->TreeView;
     QTreeWidgetItem* node = Node(position);
     tree->scrollToItem(node);
     QStyleOptionViewItem option;
@@ -104,7 +104,7 @@ TEST_F(CategorySelectorTest, PositionZeroEmptiesTheTreeAndDisablesItsButtons) {
   EXPECT_EQ(Selector().NodeCount(), 0);
   EXPECT_EQ(m_window->TreeView->topLevelItemCount(), 0);
   EXPECT_TRUE(Selector().Snapshot().empty());
-  EXPECT_EQ(Selector().CategoryNodeList(), "");
+  EXPECT_TRUE(Selector().CheckedLeafPositions().empty());
   EXPECT_FALSE(m_window->chkItem->isChecked());
   for (QWidget* off : std::initializer_list<QWidget*>{m_window->chkItem, m_window->spbExpand,
                                                       m_window->spbCollapse}) {
@@ -193,15 +193,15 @@ TEST_F(CategorySelectorTest, RunReadsCheckedLeavesInTreeOrder) {
   PressSpaceOn(kJackets);  // a parent stands for its children
   PressSpaceOn(kKnit);
   EXPECT_EQ(Selector().CheckedLeafPositions(), (std::vector<int>{kKnit, kCoat, kJacketsOther}));
-  EXPECT_EQ(Selector().CategoryNodeList(), "2,5,6,");
+  EXPECT_EQ(Selector().CheckedLeafPositions(), (std::vector<int>{2, 5, 6}));
   PickTopCategory(2);
   PressSpaceOn(2);
-  EXPECT_EQ(Selector().CategoryNodeList(), "2,");
+  EXPECT_EQ(Selector().CheckedLeafPositions(), (std::vector<int>{2}));
 }
 
 TEST_F(CategorySelectorTest, ExpandAndCollapseWholeTree) {
   PickTopCategory(1);
-  TCategoryTree* tree = m_window->TreeView;
+  CategoryTreeControl* tree = m_window->TreeView;
   tree->setCurrentItem(Node(kCoat));
   m_window->spbExpand->click();  // "-" expands
   EXPECT_TRUE(Node(kTops)->isExpanded());

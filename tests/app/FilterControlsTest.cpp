@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
-#include "app/Myedit.h"
+#include "app/NumberEdit.h"
 
 namespace brisvane::test {
 namespace {
@@ -24,7 +24,7 @@ class FilterControlsTest : public WindowTest {
 
   // Types into the count box as a user does, replacing its text.
   void TypeCount(const QString& text) {
-    TMyEdit* box = m_window->txtCount;
+    NumberEdit* box = m_window->txtCount;
     box->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(box->hasFocus());
     box->selectAll();
@@ -39,7 +39,7 @@ class FilterControlsTest : public WindowTest {
     QTest::mouseClick(b, Qt::LeftButton);
   }
   std::array<bool, 6> Conditions() const {
-    TFrmMain& w = *m_window;
+    QtWindowView& w = *m_window;
     return {w.chkCondition1->isChecked(), w.chkCondition2->isChecked(),
             w.chkCondition3->isChecked(), w.chkCondition4->isChecked(),
             w.chkCondition5->isChecked(), w.chkCondition6->isChecked()};
@@ -99,7 +99,7 @@ TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {
 }
 
 TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkConditionAll->click();
   EXPECT_EQ(Conditions(), (std::array<bool, 6>{true, true, true, true, true, true}));
 
@@ -124,7 +124,7 @@ TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
 }
 
 TEST_F(FilterControlsTest, SellerAndPhotoBoxesEnableTheirControlsAndKeepTheText) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkSeller->click();
   EXPECT_TRUE(w.txtSeller->isEnabled());
   EXPECT_TRUE(w.lblSeller->isEnabled());
@@ -147,7 +147,7 @@ TEST_F(FilterControlsTest, SellerAndPhotoBoxesEnableTheirControlsAndKeepTheText)
 }
 
 TEST_F(FilterControlsTest, FolderBrowserResultEndsWithOneSlash) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkImgSave->click();
   const struct {
     std::optional<std::string> chosen;
@@ -169,7 +169,7 @@ TEST_F(FilterControlsTest, FolderBrowserResultEndsWithOneSlash) {
 }
 
 TEST_F(FilterControlsTest, DoubleClickSelectsTheWholeTextOfTheFourBoxes) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkSeller->click();
   w.chkImgSave->click();
   for (QLineEdit* box : {w.txtWord, w.txtBrand, w.txtSeller, w.txtDirPath}) {
@@ -182,7 +182,7 @@ TEST_F(FilterControlsTest, DoubleClickSelectsTheWholeTextOfTheFourBoxes) {
 }
 
 TEST_F(FilterControlsTest, PastedLineBreakKeepsTheTextUpToIt) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkSeller->click();
   w.chkImgSave->click();
   for (const char* lineBreak : {"\r", "\n", "\r\n"}) {

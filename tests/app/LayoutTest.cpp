@@ -12,9 +12,9 @@
 
 #include "WindowFixture.h"
 #include "run/StartChecks.h"
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
-#include "app/Myedit.h"
+#include "app/NumberEdit.h"
 
 namespace brisvane::test {
 namespace {
@@ -120,7 +120,7 @@ TEST_F(LayoutTest, EveryControlHasItsDesignedParentBoundsAndCaption) {
 
 TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
   OpenWindow();
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   EXPECT_EQ(w.windowTitle(), "Brisvane");
   EXPECT_EQ(w.size(), QSize(536, 536));
   EXPECT_EQ(w.minimumSize(), w.maximumSize());  // not resizable
@@ -146,7 +146,7 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
   EXPECT_EQ(w.txtBrand->maxLength(), 30);
   // The seller box cuts nothing: the start refuses a text too long for it.
   EXPECT_GT(w.txtSeller->maxLength(), static_cast<int>(kSellerTextMaxLength));
-  const std::tuple<TMyEdit*, int, int> numeric[] = {
+  const std::tuple<NumberEdit*, int, int> numeric[] = {
       {w.txtPriceMin, 7, 1}, {w.txtPriceMax, 7, 2}, {w.txtCount, 5, 0}};
   for (const auto& [box, length, tag] : numeric) {
     SCOPED_TRACE(box->objectName().toStdString());
@@ -185,7 +185,7 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
 
 TEST_F(LayoutTest, TabWalksTheDesignedOrder) {
   OpenWindow();
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   // The designed order; the chain must visit the ones that can take the focus
   // from the keyboard in this order (disabled and hidden ones are passed by).
   const char* const designed[] = {

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "app/Myedit.h"
+#include "app/NumberEdit.h"
 #include "run/StartChecks.h"
 #include "support/FileBytes.h"
 #include "platform/LockedFile.h"
@@ -29,7 +29,7 @@ class RunControlTest : public WindowTest {
   }
 
   void ExpectIdle() {
-    TFrmMain& w = *m_window;
+    QtWindowView& w = *m_window;
     EXPECT_TRUE(w.btnAction->isEnabled());
     EXPECT_TRUE(w.btnClear->isEnabled());
     EXPECT_FALSE(w.btnCancel->isEnabled());
@@ -47,77 +47,77 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;
-    std::function<void(TFrmMain&)> setup;
+    std::function<void(QtWindowView&)> setup;
     const char* message;
     std::optional<QString> saveAnswer;  // the save dialog is reached
-    std::function<void(TFrmMain&)> expect;
+    std::function<void(QtWindowView&)> expect;
   } cases[] = {
-      {"unknown brand", [](TFrmMain& w) { w.txtBrand->setText("ナイキ"); },
+      {"unknown brand", [](QtWindowView& w) { w.txtBrand->setText("ナイキ"); },
        messages::kBrandUnknown, std::nullopt, nullptr},
       {"unknown brand in seller mode",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.txtBrand->setText("ナイキ");
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("123456789");
        },
        messages::kBrandUnknown, std::nullopt, nullptr},
       {"seller empty",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("   ");
        },
        messages::kSellerEmpty, std::nullopt, nullptr},
       {"seller of 8 digits",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("12345678");
        },
        messages::kSellerMalformed, std::nullopt, nullptr},
       {"seller of 11 digits",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("12345678901");
        },
        messages::kSellerMalformed, std::nullopt, nullptr},
       {"seller of ten zeros",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("0000000000");
        },
        messages::kSellerMalformed, std::nullopt, nullptr},
       {"seller address in capitals",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("HTTPS://jp.mercari.com/user/profile/123456789");
        },
        messages::kSellerMalformed, std::nullopt, nullptr},
       {"photo folder empty, prices swapped before",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.txtPriceMin->setText("5000");
          w.txtPriceMax->setText("300");
          w.chkImgSave->setChecked(true);
          w.txtDirPath->setText("  ");
        },
        messages::kPhotoFolderEmpty, std::nullopt,
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.txtPriceMin->text(), "300");
          EXPECT_EQ(w.txtPriceMax->text(), "5000");
        }},
       {"photo folder missing",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          w.chkImgSave->setChecked(true);
          w.txtDirPath->setText("/no/such/folder/");
        },
        messages::kPhotoFolderMissing, std::nullopt, nullptr},
       {"output file in use",
-       [&photos](TFrmMain& w) {
+       [&photos](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("https://jp.mercari.com/user/profile/123456789");  // 45: the box's limit
          w.chkImgSave->setChecked(true);
          w.txtDirPath->setText(QString::fromStdString(photos));
        },
        messages::kOutputInUse, QString::fromStdString(inUse),
-       [&photos, &inUse](TFrmMain& w) {
+       [&photos, &inUse](QtWindowView& w) {
          EXPECT_EQ(w.txtSeller->text(), "123456789");
          EXPECT_EQ(w.txtDirPath->text().toStdString(), photos + "/");
          EXPECT_TRUE(std::filesystem::exists(inUse));
@@ -224,7 +224,7 @@ TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
 }
 
 TEST_F(RunControlTest, SellerAddressIsNeverCut) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkSeller->setChecked(true);
   const struct {
     const char* pasted;
@@ -254,7 +254,7 @@ TEST_F(RunControlTest, SellerAddressIsNeverCut) {
 }
 
 // What the clear button resets, as one comparable text.
-QString Conditions(TFrmMain& w) {
+QString Conditions(QtWindowView& w) {
   QStringList s;
   for (QLineEdit* box : std::initializer_list<QLineEdit*>{w.txtWord, w.txtBrand, w.txtPriceMin,
                                                           w.txtPriceMax, w.txtCount, w.txtSeller,
@@ -278,7 +278,7 @@ QString Conditions(TFrmMain& w) {
 }
 
 TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) {
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.txtWord->setText("バッグ");
   w.txtBrand->setText("シャネル");
   w.txtPriceMin->setText("300");

@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
-#include "app/Myedit.h"
+#include "app/NumberEdit.h"
 #include "e2e/RunFixture.h"
 #include "run/StartChecks.h"
 #include "support/ExpectedCsv.h"
@@ -131,7 +131,7 @@ class RunWindowTest : public WindowTest {
   }
 
   void TypeCount(const QString& text) {
-    TMyEdit* box = m_window->txtCount;
+    NumberEdit* box = m_window->txtCount;
     box->setFocus(Qt::MouseFocusReason);
     box->selectAll();
     QTest::keyClicks(box, text);
@@ -186,7 +186,7 @@ class RunWindowTest : public WindowTest {
   }
 
   void ExpectLocked() {
-    TFrmMain& w = *m_window;
+    QtWindowView& w = *m_window;
     for (const char* name :
          {"btnAction", "btnClear", "btnDirPath", "lblWord", "lblBrand", "lblPrice", "lblPriceBar",
           "lblShipping", "lblItemStatus", "lblOrder", "lblCtgr", "lblSeller", "lblCount",
@@ -207,7 +207,7 @@ class RunWindowTest : public WindowTest {
 
   // Unlocked, with the seller and folder controls following their boxes.
   void ExpectUnlocked(const std::string& status = "") {
-    TFrmMain& w = *m_window;
+    QtWindowView& w = *m_window;
     for (QWidget* control : std::initializer_list<QWidget*>{
              w.btnAction, w.btnClear, w.lblWord, w.lblBrand, w.lblPrice, w.lblPriceBar,
              w.lblShipping, w.lblItemStatus, w.lblOrder, w.lblCtgr, w.lblCount, w.txtWord,
@@ -293,7 +293,7 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   OpenRunWindow(options, Transport::Https);  // only https photo addresses are taken
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.chkSeller->click();
   QTest::keyClicks(w.txtSeller, "https://jp.mercari.com/user/profile/800000001");
   w.chkImgSave->click();

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "WindowFixture.h"
-#include "app/CategoryTree.h"
-#include "app/Myedit.h"
+#include "app/CategoryTreeControl.h"
+#include "app/NumberEdit.h"
 #include "support/FileBytes.h"
 
 namespace brisvane::test {
@@ -33,7 +33,7 @@ std::vector<std::string> KeysInOrder(const std::string& text) {
 }
 
 // Position i of the tree is marked, for every i, exactly when marks[i] is '1'.
-std::string Marks(TFrmMain& w) {
+std::string Marks(QtWindowView& w) {
   std::string marks;
   for (int i = 0; i < w.Rules().Categories().NodeCount(); ++i) {
     marks += w.Rules().Categories().IsNodeChecked(i) ? '1' : '0';
@@ -55,10 +55,10 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
   const struct {
     const char* label;
     const char* lines;
-    std::function<void(TFrmMain&)> expect;
+    std::function<void(QtWindowView&)> expect;
   } cases[] = {
       {"marked children under an unmarked parent", "Category=1\r\nTreeList=0110000\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.cmbCtgr->currentIndex(), 1);
          EXPECT_EQ(Marks(w), "0110000");
          EXPECT_TRUE(w.TreeNode(0)->isExpanded());
@@ -67,78 +67,78 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"a list shorter than the tree", "Category=1\r\nTreeList=00001\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(Marks(w), "0000100");  // a parent's mark alone, its children stay clear
          EXPECT_FALSE(w.TreeNode(4)->isExpanded());
          EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(4));
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"every node marked", "Category=1\r\nTreeList=1111111\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_TRUE(w.chkItem->isChecked());
          EXPECT_EQ(Marks(w), "1111111");
          EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(0));
        }},
       {"every node of a tree without children", "Category=2\r\nTreeList=111\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_TRUE(w.chkItem->isChecked());
          EXPECT_EQ(Marks(w), "111");
        }},
       {"all categories ignore the list", "Category=0\r\nTreeList=1111111\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.cmbCtgr->currentIndex(), 0);
          EXPECT_EQ(w.Rules().Categories().NodeCount(), 0);
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
-      {"count 0", "Count=0\r\n", [](TFrmMain& w) { EXPECT_EQ(w.txtCount->text(), "1"); }},
-      {"count negative", "Count=-3\r\n", [](TFrmMain& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
+      {"count 0", "Count=0\r\n", [](QtWindowView& w) { EXPECT_EQ(w.txtCount->text(), "1"); }},
+      {"count negative", "Count=-3\r\n", [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
       {"count above the ceiling", "Count=100000\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.txtCount->text(), "99999");
          EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling);
        }},
       {"count unreadable", "Count=12x\r\n",
-       [](TFrmMain& w) { EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling); }},
+       [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling); }},
       {"count missing, photo folder missing", "Word=かばん\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.txtCount->text(), "99999");
          EXPECT_EQ(w.txtWord->text(), "かばん");
          EXPECT_EQ(w.txtDirPath->text(), "");  // not the default folder
        }},
       {"count in range", "Count=42\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.txtCount->text(), "42");
          EXPECT_EQ(w.Rules().PerCategoryCount, 42);
        }},
       {"seller box checked", "CheckSeller=1\r\nSeller=123456789\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_TRUE(w.chkSeller->isChecked());
          EXPECT_TRUE(w.txtSeller->isEnabled());
          EXPECT_TRUE(w.lblSeller->isEnabled());
          EXPECT_EQ(w.txtSeller->text(), "123456789");
        }},
       {"photo box checked", "CheckImage=1\r\nImageDir=/srv/photos/\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_TRUE(w.txtDirPath->isEnabled());
          EXPECT_TRUE(w.btnDirPath->isEnabled());
          EXPECT_EQ(w.txtDirPath->text(), "/srv/photos/");
        }},
       {"list indexes as stored", "Shipping=7\r\nStatus=-1\r\nOrder=4\r\n",
-       [](TFrmMain& w) {
+       [](QtWindowView& w) {
          EXPECT_EQ(w.cmbShipping->currentIndex(), -1);
          EXPECT_EQ(w.cmbStatus->currentIndex(), -1);
          EXPECT_EQ(w.cmbOrder->currentIndex(), 4);
        }},
       {"known streak", "KnownStreak=5\r\n",
-       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 5); }},
+       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 5); }},
       {"known streak negative: never early", "KnownStreak=-3\r\n",
-       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 0); }},
+       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 0); }},
       {"known streak missing", "Word=x\r\n",
-       [](TFrmMain& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, kDefaultKnownStreak); }},
+       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, kDefaultKnownStreak); }},
       {"six conditions, any non-zero is true",
        "Condition1=1\r\nCondition2=1\r\nCondition3=2\r\nCondition4=1\r\nCondition5=-1\r\n"
        "Condition6=1\r\n",
-       [](TFrmMain& w) { EXPECT_TRUE(w.chkConditionAll->isChecked()); }},
+       [](QtWindowView& w) { EXPECT_TRUE(w.chkConditionAll->isChecked()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -159,7 +159,7 @@ TEST_F(SettingsTest, MissingFileKeepsTheDesignedStart) {
 
 TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   OpenWindow();
-  TFrmMain& w = *m_window;
+  QtWindowView& w = *m_window;
   w.txtWord->setText("  バッグ ");
   w.txtBrand->setText("シャネル");
   w.txtPriceMin->setText("300");
@@ -194,7 +194,7 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   m_window.reset();
 
   OpenWindow();
-  TFrmMain& again = *m_window;
+  QtWindowView& again = *m_window;
   EXPECT_EQ(again.txtWord->text(), "バッグ");
   EXPECT_EQ(again.txtBrand->text(), "シャネル");
   EXPECT_EQ(again.txtPriceMin->text(), "300");

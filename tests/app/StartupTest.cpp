@@ -18,7 +18,7 @@
 #include "WindowFixture.h"
 #include "support/BrokenDatabase.h"
 #include "support/FileBytes.h"
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 
 namespace brisvane::test {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   std::ofstream(Paths().SettingsFile(), std::ios::binary) << settings;
   m_prompter.AnswerMessage(PromptAnswer::Ok);
 
-  TFrmMain window(Paths(), m_prompter);
+  QtWindowView window(Paths(), m_prompter);
   window.show();
   EXPECT_EQ(RunLoop(10000), 0);
 
@@ -70,7 +70,7 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
   std::ofstream(Paths().SettingsFile(), std::ios::binary) << settings;
   WriteBrokenDatabase(Paths().DatabaseFile(), BrokenDatabase::Truncated);
 
-  TFrmMain window(Paths(), m_prompter);
+  QtWindowView window(Paths(), m_prompter);
   window.show();
   EXPECT_EQ(RunLoop(10000), 0);
 
@@ -192,7 +192,7 @@ TEST_F(StartupTest, MaintenanceButtonsRunTheirCommandAndShowItsEnd) {
   commands.rebuildBrands = [](ReferenceDatabase&, const StatusReporter&) -> std::string {
     throw std::runtime_error("brand list unreadable");
   };
-  m_window = std::make_unique<TFrmMain>(Paths(), m_prompter, commands);
+  m_window = std::make_unique<QtWindowView>(Paths(), m_prompter, commands);
   for (QPushButton* b : {m_window->btnGetCategory, m_window->btnGetBrand}) {
     b->setEnabled(true);  // nothing in the program does this
   }

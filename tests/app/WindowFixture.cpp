@@ -50,7 +50,7 @@ void WindowTest::TearDown() {
 
 void WindowTest::OpenWindow(bool withDatabase) {
   if (withDatabase) WriteTestDatabase(Paths().DatabaseFile());
-  m_window = std::make_unique<TFrmMain>(Paths(), m_prompter);
+  m_window = std::make_unique<QtWindowView>(Paths(), m_prompter);
   m_window->show();
   m_window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ui/ScriptedPrompter.h"
-#include "app/Unibrisvane.h"
+#include "app/QtWindowView.h"
 #include "net/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
 #include "support/TestDatabase.h"
@@ -35,7 +35,7 @@ class WindowTest : public testing::Test {
 
   QTemporaryDir m_dir;
   ScriptedPrompter m_prompter;
-  std::unique_ptr<TFrmMain> m_window;
+  std::unique_ptr<QtWindowView> m_window;
 };
 
 }  // namespace brisvane::test

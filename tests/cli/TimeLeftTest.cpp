@@ -76,7 +76,7 @@ class HostBar : public ::testing::Test {
 // items are not known yet apart: it never exceeds what the rest of the run
 // takes, and never falls below the searches' pauses still certain to come.
 TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
-  CliHost host(true, std::nullopt, false, m_out);
+  CliHost host(true, false, m_out);
   using Call = std::function<void()>;
   const Call step = [&] { host.StepProgress(); };
   const auto items = [&](int done, int limit) { return Call([&host, done, limit] { host.CountItems(done, limit); }); };
@@ -114,7 +114,7 @@ TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
-  CliHost host(true, std::nullopt, true, m_out);
+  CliHost host(true, true, m_out);
   host.ResetProgress(5);
   EXPECT_NE(LastDraw().find("残り約6秒"), std::string::npos) << LastDraw();  // 800 + 5 * 900
   host.StepProgress();
@@ -124,7 +124,7 @@ TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {
 }
 
 TEST_F(HostBar, SellerRunCountsTheListPagesToCome) {
-  CliHost host(true, std::nullopt, true, m_out);
+  CliHost host(true, true, m_out);
   host.ResetProgress(50);
   EXPECT_NE(LastDraw().find("残り約47秒"), std::string::npos) << LastDraw();  // 2 * 800 + 50 * 900
   host.StepProgress();

@@ -53,7 +53,7 @@ TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
   SearchConditions c;
   c.count = "4";
   RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   ExpectCsv(out.csv, "all-categories-4.csv");
 
   // The bar is full before the one request; then a status line per item.
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Transports, AllCategories, ::testing::Values(Transport:
 
 TEST(CollectionRun, TopCategoryAndTreePositions) {
   RunFixture f;
-  f.host.topCategoryCodes[8] = "7";
   SearchConditions top;
+  top.topCategoryCode = "7";
   top.topCategory = 8;
   top.topCategoryText = "家電・スマホ・カメラ";
   RunOutcome whole = f.Run(top);
@@ -92,9 +92,9 @@ TEST(CollectionRun, TopCategoryAndTreePositions) {
                {1, 0, " スマートフォン本体", "859"},
                {0, -1, " カメラ", "97"},
                {1, 2, " デジタルカメラ", "843"}};
-  tree.categoryNodeList = "3,1,";
+  tree.categoryNodes = {3, 1};
   RunOutcome out = g.Run(tree);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   ExpectCsv(out.csv, "tree-positions.csv");
   int resets = 0, steps = 0;
   for (const auto& call : g.host.Calls()) {
@@ -118,7 +118,7 @@ TEST(CollectionRun, CancelDuringTheFirstOfSeveralCategories) {
   };
   SearchConditions c;
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-  c.categoryNodeList = "0,1,";
+  c.categoryNodes = {0, 1};
   RunOutcome out = f.Run(c);
   // The item in hand is not asked for once cancelled: no row, one search.
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
@@ -136,9 +136,9 @@ TEST(CollectionRun, CancelAfterARowKeepsIt) {
   };
   SearchConditions c;
   c.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-  c.categoryNodeList = "0,1,";
+  c.categoryNodes = {0, 1};
   RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   EXPECT_EQ(Lines(out.csv), 2);
   EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), 1u);
 }
@@ -156,9 +156,9 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
     f.sim->SetFault("/v2/entities:search", c.fault);
     SearchConditions conditions;
     conditions.tree = {{0, -1, " A", "859"}, {0, -1, " B", "843"}};
-    conditions.categoryNodeList = "0,1,";
+    conditions.categoryNodes = {0, 1};
     RunOutcome out = f.Run(conditions);
-    EXPECT_EQ(out.resultCode, kResultUnreachable) << c.label;
+    EXPECT_EQ(out.resultCode, RunResult::Unreachable) << c.label;
     EXPECT_EQ(Lines(out.csv), 1) << c.label;
     // The first search, tried four times, ends the run: the second is never asked.
     EXPECT_EQ(out.summary.requests.requests, 1) << c.label;
@@ -169,7 +169,7 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
   RunFixture f;
   SearchConditions nothing;
   nothing.keyword = "存在しない商品";
-  EXPECT_EQ(f.Run(nothing).resultCode, kResultNothing);
+  EXPECT_EQ(f.Run(nothing).resultCode, RunResult::Nothing);
 }
 
 // A search over several result pages: each page is followed by the search
@@ -179,14 +179,14 @@ TEST(CollectionRun, SearchPages) {
   struct Case {
     const char* label;
     int outageAfter;  // answered requests before the site goes down; 0: none
-    int result;
+    RunResult result;
     int rows;
     int searches;     // requests to the search path, retries included
   } cases[] = {
-      {"300 found, count 250", 0, kResultRows, 250, 3},
+      {"300 found, count 250", 0, RunResult::Rows, 250, 3},
       // Page 2 goes out on the connection kept from the items: its closing
       // without an answer is first taken for an idle close and sent again.
-      {"page 2 fails after its retries", 1 + 120, kResultUnreachable, 120, 1 + 1 + 4},
+      {"page 2 fails after its retries", 1 + 120, RunResult::Unreachable, 120, 1 + 1 + 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -222,7 +222,7 @@ struct SellerCase {
   int rows;
   int itemLists;             // pages of the item list asked for
   const char* lastStatus;    // nullptr: none
-  int result = kResultNothing;  // when no status is shown
+  RunResult result = RunResult::Nothing;  // when no status is shown
 };
 
 TEST(CollectionRun, SellerMode) {
@@ -235,7 +235,7 @@ TEST(CollectionRun, SellerMode) {
        0, 0, nullptr},
       // Not one whole JSON value: cut short, however often it is asked.
       {"profile cut after its count key", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")",
-       0, 0, nullptr, kResultUnreachable},
+       0, 0, nullptr, RunResult::Unreachable},
   };
   for (const auto& c : cases) {
     auto options = E2eSimOptions();
@@ -344,12 +344,12 @@ TEST(HeaderTokens, BuiltInProofsPassTheServiceCheck) {
   }
   SearchConditions search;
   search.count = "2";
-  EXPECT_EQ(f.Run(search).resultCode, kResultRows);
+  EXPECT_EQ(f.Run(search).resultCode, RunResult::Rows);
   SearchConditions seller;
   seller.sellerMode = true;
   seller.sellerId = std::string(sim::kGeneratedSellerId);
   RunOutcome out = f.Run(seller);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   EXPECT_EQ(out.summary.requests.httpErrors, 0);
   // One proof per request, never reused.
   std::set<std::string> proofs;

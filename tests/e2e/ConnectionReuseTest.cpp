@@ -20,7 +20,7 @@ TEST(ConnectionReuse, OneConnectionPerHost) {
   SearchConditions c;
   c.count = "5";
   RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   EXPECT_EQ(Rows(out.csv), 5);
   // The HTTP/1.0 search on a connection of its own, every item on one kept one.
   EXPECT_EQ(f.sim->Counters().connections, 2);
@@ -50,7 +50,7 @@ TEST(ConnectionReuse, ServersThatDropConnections) {
     std::filesystem::create_directory(photos);
     conditions.imageDir = photos.string() + "/";
     RunOutcome out = f.Run(conditions);
-    EXPECT_EQ(out.resultCode, kResultRows);
+    EXPECT_EQ(out.resultCode, RunResult::Rows);
     EXPECT_EQ(Rows(out.csv), 6);
     EXPECT_EQ(out.summary.requests.retries, 0);
     EXPECT_EQ(out.summary.items.failedPhotos, 0);

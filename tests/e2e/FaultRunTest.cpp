@@ -50,7 +50,7 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
   struct Case {
     const char* label;
     std::function<void(sim::MarketSim&)> arrange;
-    int result;
+    RunResult result;
     int rows;
     std::vector<long long> waits;
     int skipped;
@@ -62,29 +62,29 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
   down.closeWithoutAnswer = true;
   const Case cases[] = {
       {"429 twice, then an answer", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 2)); },
-       kResultRows, kCatalogItems, {2000, 4000}, 0, 0, 1, kCatalogItems + 2},
+       RunResult::Rows, kCatalogItems, {2000, 4000}, 0, 0, 1, kCatalogItems + 2},
       {"429 with Retry-After", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 1, "7")); },
-       kResultRows, kCatalogItems, {7000}, 0, 0, 1, kCatalogItems + 1},
+       RunResult::Rows, kCatalogItems, {7000}, 0, 0, 1, kCatalogItems + 1},
       {"Retry-After past the cap", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(503, 1, "3600")); },
-       kResultRows, kCatalogItems, {120000}, 0, 0, 1, kCatalogItems + 1},
+       RunResult::Rows, kCatalogItems, {120000}, 0, 0, 1, kCatalogItems + 1},
       {"500 always on one item", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(500)); },
-       kResultPartial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
+       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
       {"body cut short of its length", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(true)); },
-       kResultPartial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
+       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
       {"body cut without a length", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(false)); },
-       kResultPartial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
+       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
       {"404: the row of ID and page", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(404)); },
-       kResultRows, kCatalogItems, {}, 0, 1, 1, kCatalogItems},
+       RunResult::Rows, kCatalogItems, {}, 0, 1, 1, kCatalogItems},
       {"400 is not tried again", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(400)); },
-       kResultPartial, kCatalogItems - 1, {}, 1, 0, 1, kCatalogItems},
+       RunResult::Partial, kCatalogItems - 1, {}, 1, 0, 1, kCatalogItems},
       {"403 on the search", [](sim::MarketSim& s) { s.SetFault("/v2/entities:search", Status(403)); },
-       kResultRefused, 0, {}, 0, 0, 1, 0},
+       RunResult::Refused, 0, {}, 0, 0, 1, 0},
       {"403 on an item", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(403)); },
-       kResultRefused, 0, {}, 0, 0, 1, 1},
+       RunResult::Refused, 0, {}, 0, 0, 1, 1},
       // The first failing item is retried; while the site stays down the next
       // two are asked once each.
       {"outage after two items", [&down](sim::MarketSim& s) { s.SetOutage(3, down); },
-       kResultUnreachable, 2, {2000, 4000, 8000}, 3, 0, 1, 2 + 4 + 1 + 1},
+       RunResult::Unreachable, 2, {2000, 4000, 8000}, 3, 0, 1, 2 + 4 + 1 + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -101,7 +101,7 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
     // more on a new connection before it counts as failed.
     const std::size_t items = f.sim->RequestsTo("/items/get").size();
     EXPECT_GE(items, c.itemRequests);
-    EXPECT_LE(items, c.itemRequests + (c.result == kResultUnreachable ? 1 : 0));
+    EXPECT_LE(items, c.itemRequests + (c.result == RunResult::Unreachable ? 1 : 0));
     EXPECT_EQ(out.summary.requests.retries, static_cast<int>(c.waits.size()));
     // Every row written is whole: 45 fields, the ID first.
     EXPECT_EQ(out.csv.size() >= 2 ? out.csv.substr(out.csv.size() - 2) : "", "\r\n");
@@ -175,7 +175,7 @@ TEST(FaultRun, TokenFileCountsOnlyAsA200WithSendableLines) {
     f.tokens = std::make_unique<HeaderTokenFile>(f.sim.TokenUrl());
     SearchConditions s;
     s.count = "1";
-    EXPECT_EQ(f.Run(s).resultCode, kResultRows);
+    EXPECT_EQ(f.Run(s).resultCode, RunResult::Rows);
     auto search = f.sim->RequestsTo("/v2/entities:search");
     ASSERT_EQ(search.size(), 1u);
     if (c.searchHeader) {

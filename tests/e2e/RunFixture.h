@@ -25,7 +25,7 @@ inline sim::MarketSimOptions E2eSimOptions() {
 }
 
 struct RunOutcome {
-  int resultCode = -1;
+  std::optional<RunResult> resultCode;
   std::string csv;  // the file's bytes (the message when the files could not be opened)
   RunSummary summary;
 };
@@ -39,7 +39,7 @@ class RunFixture {
     if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
     if (c.count.empty()) c.count = std::to_string(CountCeiling);
     RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
-    if (!opened.files) return {-1, opened.message, {}};
+    if (!opened.files) return {std::nullopt, opened.message, {}};
     CollectionWorker worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
     current = &worker;
     worker.Start();

@@ -74,7 +74,7 @@ TEST(RunOutput, QuotedValues) {
   SearchConditions c;
   c.count = "2";
   const RunOutcome out = f.Run(c);
-  ASSERT_EQ(out.resultCode, kResultRows);
+  ASSERT_EQ(out.resultCode, RunResult::Rows);
   const auto records = ReadQuotedCsv(out.csv);
   ASSERT_TRUE(records) << out.csv;
   ASSERT_EQ(records->size(), 3u);
@@ -100,7 +100,7 @@ TEST(RunOutput, Encodings) {
     SearchConditions c1;
     c1.count = "1";
     const RunOutcome out = f.Run(c1);
-    ASSERT_EQ(out.resultCode, kResultRows);
+    ASSERT_EQ(out.resultCode, RunResult::Rows);
     EXPECT_EQ(out.csv.substr(0, c.start.size()), c.start);
     const std::string field = ",\"" + c.name + "\",";
     EXPECT_NE(out.csv.find(field), std::string::npos);
@@ -135,7 +135,7 @@ TEST(RunOutput, Resume) {
     // The file's items are passed over without counting: two more make the four.
     conditions.count = "2";
     const RunOutcome run = f.Run(conditions);
-    EXPECT_EQ(run.resultCode, kResultRows);
+    EXPECT_EQ(run.resultCode, RunResult::Rows);
     EXPECT_EQ(run.csv, whole);
     EXPECT_EQ(run.summary.alreadyWritten, 2);
     std::vector<std::string> requested;
@@ -152,7 +152,7 @@ TEST(RunOutput, ResumeOtherEncoding) {
   f.start = OutputStart::Continue;
   f.format.encoding = CsvEncoding::Utf8Bom;
   const RunOutcome run = f.Run(SearchConditions{});
-  EXPECT_EQ(run.resultCode, -1);
+  EXPECT_EQ(run.resultCode, std::nullopt);
   EXPECT_EQ(run.csv, std::string(messages::kCannotContinue) + "\n" + out.string());
   EXPECT_EQ(ReadBytes(out), before);
   EXPECT_TRUE(f.sim->Requests().empty());

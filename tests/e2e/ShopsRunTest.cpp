@@ -129,7 +129,7 @@ TEST(ShopsRun, MixedPageWritesBothRowsInEitherEncoding) {
     ServeShopProduct(f);
     f.format.encoding = encoding;
     const RunOutcome out = f.Run(SearchConditions{});
-    EXPECT_EQ(out.resultCode, kResultRows);
+    EXPECT_EQ(out.resultCode, RunResult::Rows);
     EXPECT_EQ(out.summary.rows, 2);
 
     // items/get only for the personal listing; the Shops endpoint for the product.
@@ -165,7 +165,7 @@ TEST(ShopsRun, ShopsProductGoneGivesItsIdAndPage) {
   ServeSearch(f, page);
   ServeShopProduct(f);
   const RunOutcome out = f.Run(SearchConditions{});
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   EXPECT_EQ(out.summary.items.gone, 1);
   std::vector<std::string> want(45);
   want[0] = "GoneGoneGoneGoneGone";
@@ -197,13 +197,13 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
     }, sim::RouteKind::Api);
     SearchConditions c;
     c.outputPath = (f.dir / "out.csv").string();
-    ASSERT_EQ(seed.Run(c).resultCode, kResultRows);
+    ASSERT_EQ(seed.Run(c).resultCode, RunResult::Rows);
   }
   f.start = OutputStart::Continue;
   SearchConditions c;
   c.count = "4";
   const RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultRows);
+  EXPECT_EQ(out.resultCode, RunResult::Rows);
   std::vector<std::string> asked;
   for (const auto& r : f.sim->RequestsTo("/items/get")) asked.push_back(r.QueryParam("id").value_or(""));
   EXPECT_EQ(asked, (std::vector<std::string>{"m15566778890", "m16677889901", "m17263549081", "m17788990012"}));
@@ -224,7 +224,7 @@ TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   SearchConditions c;
   c.count = "2";
   const RunOutcome out = f.Run(c);
-  EXPECT_EQ(out.resultCode, kResultLayoutChanged);
+  EXPECT_EQ(out.resultCode, RunResult::LayoutChanged);
   EXPECT_EQ(out.summary.rows, 2);
   EXPECT_EQ(out.summary.items.layoutMismatches, 2);
   EXPECT_EQ(LayoutMismatchLine(out.summary.items.layoutMismatches,

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "run/SearchRequest.h"
 #include "support/TempDir.h"
@@ -10,15 +9,9 @@ namespace {
 
 class FixedHost : public RunHost {
  public:
-  std::map<int, std::string> codes;
   void ResetProgress(int) override {}
   void StepProgress() override {}
   void ShowStatus(const std::string&) override {}
-  std::optional<std::string> ReadTopCategoryCode(int position) override {
-    auto it = codes.find(position);
-    if (it == codes.end()) return std::nullopt;
-    return it->second;
-  }
   void NotifyRunEnd() override {}
 };
 
@@ -70,12 +63,12 @@ TEST(SearchBody, TopCategoryWithAndWithoutRow) {
   BodyFixture f;
   f.conditions.topCategory = 2;
   f.conditions.topCategoryText = "メンズ";
-  f.host.codes[2] = "2";
+  f.conditions.topCategoryCode = "2";
   std::string label;
   EXPECT_NE(f.Build(-1, &label).find(R"(,"categoryId":[2],)"), std::string::npos);
   EXPECT_EQ(label, "メンズ");
 
-  f.host.codes.clear();
+  f.conditions.topCategoryCode.reset();
   EXPECT_NE(f.Build(-1, &label).find(R"(,"categoryId":[0],)"), std::string::npos);
   EXPECT_EQ(label, "メンズ");
 }

@@ -188,7 +188,7 @@ TEST_P(SearchCategoryTest, PageFailingAfterItsRetriesHaltsTheRun) {
 TEST_P(SearchCategoryTest, TopCategoryFindsItsOwnListingsWithStatusPerItem) {
   SimServer server(Options(GetParam()));
   SearchRun run(server);
-  run.host.topCategoryCodes[4] = "4";  // インテリア・住まい・小物: two listings
+  run.conditions.topCategoryCode = "4";  // インテリア・住まい・小物: two listings
   run.conditions.count = "10";
   run.Search(4);
   EXPECT_EQ(run.handed, (std::vector<std::string>{"m19900112234", "m21011223345"}));

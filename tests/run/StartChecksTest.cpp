@@ -63,7 +63,7 @@ TEST(StartChecks, SellerModeMessagesAndWriteBack) {
   form.checkedLeafPositions = {3};
   EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.sellerText, "987654321");
-  EXPECT_EQ(out.categoryNodeList, "") << "seller mode does not build the category list";
+  EXPECT_TRUE(out.categoryNodes.empty()) << "seller mode does not build the category list";
 }
 
 TEST(StartChecks, PricesSwapOnlyWhenBothGiven) {
@@ -75,7 +75,7 @@ TEST(StartChecks, PricesSwapOnlyWhenBothGiven) {
   EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
   EXPECT_EQ(form.priceMin, "300");
   EXPECT_EQ(form.priceMax, "5000");
-  EXPECT_EQ(out.categoryNodeList, "4,9,");
+  EXPECT_EQ(out.categoryNodes, (std::vector<int>{4, 9}));
 
   form.priceMin = "5000";
   form.priceMax = "";

@@ -1,8 +1,6 @@
 #pragma once
-// A RunHost that records every call in order; ReadTopCategoryCode answers
-// from a map the test fills.
+// A RunHost that records every call in order.
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,28 +12,19 @@ namespace brisvane::test {
 
 class RecordingHost : public RunHost {
  public:
-  enum class Kind { ResetProgress, StepProgress, ShowStatus, ReadTopCategoryCode, NotifyRunEnd };
+  enum class Kind { ResetProgress, StepProgress, ShowStatus, NotifyRunEnd };
   struct Call {
     Kind kind;
-    int number = 0;    // ResetProgress: maximum; ReadTopCategoryCode: position
+    int number = 0;    // ResetProgress: maximum
     std::string text;  // ShowStatus: the status line
   };
 
-  // CT1_Code by list position, for ReadTopCategoryCode.
-  std::map<int, std::string> topCategoryCodes;
   // Runs after each call is recorded (on the caller's thread), e.g. to cancel.
   std::function<void(const Call&)> onCall;
 
   void ResetProgress(int maximum) override { Record({Kind::ResetProgress, maximum, {}}); }
   void StepProgress() override { Record({Kind::StepProgress, 0, {}}); }
   void ShowStatus(const std::string& text) override { Record({Kind::ShowStatus, 0, text}); }
-  std::optional<std::string> ReadTopCategoryCode(int position) override {
-    Record({Kind::ReadTopCategoryCode, position, {}});
-    std::lock_guard lock(m_mutex);
-    auto it = topCategoryCodes.find(position);
-    if (it == topCategoryCodes.end()) return std::nullopt;
-    return it->second;
-  }
   void NotifyRunEnd() override { Record({Kind::NotifyRunEnd, 0, {}}); }
   void Log(const std::string& line) override {
     std::lock_guard lock(m_mutex);

@@ -488,7 +488,7 @@ TEST_F(WindowRulesTest, CategoryMarksFollowParentsChildrenAndSelectAll) {
   EXPECT_TRUE(View().Checked(chkItem));
   ToggleNode(kCoat);
   EXPECT_FALSE(View().Checked(chkItem));
-  EXPECT_EQ(m_rules->Categories().CategoryNodeList(), "1,2,3,6,");
+  EXPECT_EQ(m_rules->Categories().CheckedLeafPositions(), (std::vector<int>{1, 2, 3, 6}));
   Click(chkItem);
   EXPECT_EQ(Marks(), "1111111");
   Click(chkItem);

@@ -22,10 +22,10 @@
 #include "ReferenceRoutes.h"
 #include "SelfSignedCert.h"
 #include "app/Application.h"
-#include "app/CategoryTree.h"
-#include "app/Myedit.h"
+#include "app/CategoryTreeControl.h"
+#include "app/NumberEdit.h"
 #include "app/QtPrompter.h"
-#include "app/Unibrisvane.h"
+#include "app/QtWindowView.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -112,17 +112,17 @@ int Walkthrough(int argc, char** argv) {
   service.Write("Service", "CaFile", tls.certFile.string());
 
   int result = 1;
-  std::unique_ptr<TFrmMain> window;
+  std::unique_ptr<QtWindowView> window;
   ShotPrompter prompter((workDir / "demo.csv").string(), [&] {
     result = Shoot(*window, pictures.filePath("run-3-finished.png")) ? 0 : 1;
   });
   app.SetPrompter(&prompter);
-  window = std::make_unique<TFrmMain>(paths, prompter);
+  window = std::make_unique<QtWindowView>(paths, prompter);
   prompter.SetParent(window.get());
   window->show();
 
   QTimer::singleShot(500, [&] {
-    TFrmMain& w = *window;
+    QtWindowView& w = *window;
     w.txtPriceMin->setText(QStringLiteral("500"));
     w.txtPriceMax->setText(QStringLiteral("20000"));
     w.cmbOrder->setCurrentIndex(3);

@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "app/Application.h"
-#include "app/CategoryTree.h"
-#include "app/Myedit.h"
-#include "app/Unibrisvane.h"
+#include "app/CategoryTreeControl.h"
+#include "app/NumberEdit.h"
+#include "app/QtWindowView.h"
 #include "ui/ScriptedPrompter.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   BrisvaneApplication app(argc, argv);
   ScriptedPrompter prompter;
   app.SetPrompter(&prompter);
-  TFrmMain window(DataPaths::Beside(argv[1]), prompter);
+  QtWindowView window(DataPaths::Beside(argv[1]), prompter);
   window.show();
   int result = 1;
   QTimer::singleShot(200, [&] {

@@ -1,4 +1,4 @@
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 
 namespace brisvane {
 
-TCategoryTree::TCategoryTree(QWidget* parent) : QTreeWidget(parent) {
+CategoryTreeControl::CategoryTreeControl(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
   setHeaderHidden(true);
   setIndentation(15);
@@ -23,7 +23,7 @@ TCategoryTree::TCategoryTree(QWidget* parent) : QTreeWidget(parent) {
   setPalette(colours);
 }
 
-void TCategoryTree::mousePressEvent(QMouseEvent* event) {
+void CategoryTreeControl::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   m_pressedIndex = index;
   if (index.isValid()) {
@@ -32,7 +32,7 @@ void TCategoryTree::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
 }
 
-void TCategoryTree::mouseReleaseEvent(QMouseEvent* event) {
+void CategoryTreeControl::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);  // the view toggles the box here
   if (!m_pressedIndex.isValid()) return;
   const auto now = static_cast<Qt::CheckState>(m_pressedIndex.data(Qt::CheckStateRole).toInt());
@@ -41,7 +41,7 @@ void TCategoryTree::mouseReleaseEvent(QMouseEvent* event) {
   if (QTreeWidgetItem* node = itemFromIndex(m_pressedIndex)) emit NodeToggledByPointer(node);
 }
 
-void TCategoryTree::keyReleaseEvent(QKeyEvent* event) {
+void CategoryTreeControl::keyReleaseEvent(QKeyEvent* event) {
   QTreeWidget::keyReleaseEvent(event);
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) emit SpaceReleased(currentItem());
 }

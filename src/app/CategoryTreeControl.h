@@ -1,5 +1,5 @@
 #pragma once
-// TCategoryTree: the tree of second- and third-level categories with a check
+// CategoryTreeControl: the tree of second- and third-level categories with a check
 // box on every node. The view toggles a box itself (a click on it, or Space on
 // the current node); this class then reports the toggle so the selector can
 // carry it to the parent and the children.
@@ -8,10 +8,10 @@
 
 namespace brisvane {
 
-class TCategoryTree : public QTreeWidget {
+class CategoryTreeControl : public QTreeWidget {
   Q_OBJECT
  public:
-  explicit TCategoryTree(QWidget* parent);
+  explicit CategoryTreeControl(QWidget* parent);
 
  signals:
   // A pointer click changed this node's check mark.

@@ -1,4 +1,4 @@
-#include "app/Myedit.h"
+#include "app/NumberEdit.h"
 
 #include <QFocusEvent>
 #include <QValidator>
@@ -30,7 +30,7 @@ class DigitValidator : public QValidator {
 
 }  // namespace
 
-TMyEdit::TMyEdit(int maxLength, int tag, QWidget* parent) : QLineEdit(parent), m_tag(tag) {
+NumberEdit::NumberEdit(int maxLength, int tag, QWidget* parent) : QLineEdit(parent), m_tag(tag) {
   // A validator also refuses pasted text that holds anything but digits.
   setValidator(new DigitValidator(this));
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -40,7 +40,7 @@ TMyEdit::TMyEdit(int maxLength, int tag, QWidget* parent) : QLineEdit(parent), m
   setProperty("tag", tag);
 }
 
-void TMyEdit::focusOutEvent(QFocusEvent* event) {
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // Switching to another window or opening a popup is not leaving the box.
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {

@@ -1,4 +1,4 @@
-#include "app/Unibrisvane.h"
+#include "app/QtWindowView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
-#include "app/CategoryTree.h"
+#include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
 #include "ui/Prompter.h"
 
@@ -25,7 +25,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-TFrmMain::TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands commands,
+QtWindowView::QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands,
                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -42,9 +42,9 @@ TFrmMain::TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands comm
 }
 
 // The rules go first: stopping a worker still calls on the widgets.
-TFrmMain::~TFrmMain() { m_rules.reset(); }
+QtWindowView::~QtWindowView() { m_rules.reset(); }
 
-void TFrmMain::showEvent(QShowEvent* event) {
+void QtWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_afterShowQueued) return;
   m_afterShowQueued = true;
@@ -54,7 +54,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
       Qt::QueuedConnection);
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event) {
+void QtWindowView::closeEvent(QCloseEvent* event) {
   bool allowed = true;
   RunGuarded(m_prompter, [&] { allowed = m_rules->FormCloseQuery(); });
   if (allowed) {
@@ -66,11 +66,11 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 // ---- any control ----
 
-bool TFrmMain::Enabled(ControlId id) const { return Widget(id)->isEnabled(); }
+bool QtWindowView::Enabled(ControlId id) const { return Widget(id)->isEnabled(); }
 
-void TFrmMain::SetEnabled(ControlId id, bool enabled) { Widget(id)->setEnabled(enabled); }
+void QtWindowView::SetEnabled(ControlId id, bool enabled) { Widget(id)->setEnabled(enabled); }
 
-std::string TFrmMain::Text(ControlId id) const {
+std::string QtWindowView::Text(ControlId id) const {
   QWidget* widget = Widget(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
   if (auto* list = qobject_cast<QComboBox*>(widget)) return list->currentText().toStdString();
@@ -79,7 +79,7 @@ std::string TFrmMain::Text(ControlId id) const {
   return {};
 }
 
-void TFrmMain::SetText(ControlId id, const std::string& utf8) {
+void QtWindowView::SetText(ControlId id, const std::string& utf8) {
   QWidget* widget = Widget(id);
   const QSignalBlocker quiet(widget);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -91,35 +91,35 @@ void TFrmMain::SetText(ControlId id, const std::string& utf8) {
   }
 }
 
-void TFrmMain::SetFocus(ControlId id) { Widget(id)->setFocus(Qt::OtherFocusReason); }
+void QtWindowView::SetFocus(ControlId id) { Widget(id)->setFocus(Qt::OtherFocusReason); }
 
 // ---- check boxes and lists ----
 
-bool TFrmMain::Checked(ControlId id) const {
+bool QtWindowView::Checked(ControlId id) const {
   const auto* box = qobject_cast<const QAbstractButton*>(Widget(id));
   return box && box->isChecked();
 }
 
-void TFrmMain::SetChecked(ControlId id, bool checked) {
+void QtWindowView::SetChecked(ControlId id, bool checked) {
   auto* box = qobject_cast<QAbstractButton*>(Widget(id));
   if (!box) return;
   const QSignalBlocker quiet(box);
   box->setChecked(checked);
 }
 
-int TFrmMain::ListIndex(ControlId id) const {
+int QtWindowView::ListIndex(ControlId id) const {
   const auto* list = qobject_cast<const QComboBox*>(Widget(id));
   return list ? list->currentIndex() : -1;
 }
 
-void TFrmMain::SetListIndex(ControlId id, int index) {
+void QtWindowView::SetListIndex(ControlId id, int index) {
   auto* list = qobject_cast<QComboBox*>(Widget(id));
   if (!list) return;
   const QSignalBlocker quiet(list);
   list->setCurrentIndex(index);  // outside the items: no selection
 }
 
-void TFrmMain::SetListItems(ControlId id, const std::vector<std::string>& items) {
+void QtWindowView::SetListItems(ControlId id, const std::vector<std::string>& items) {
   auto* list = qobject_cast<QComboBox*>(Widget(id));
   if (!list) return;
   const QSignalBlocker quiet(list);
@@ -131,7 +131,7 @@ void TFrmMain::SetListItems(ControlId id, const std::vector<std::string>& items)
 
 // ---- the category tree ----
 
-void TFrmMain::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) {
+void QtWindowView::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) {
   const QSignalBlocker quiet(TreeView);
   m_nodes.clear();
   TreeView->clear();
@@ -155,33 +155,33 @@ void TFrmMain::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) {
   }
 }
 
-QTreeWidgetItem* TFrmMain::TreeNode(int position) const {
+QTreeWidgetItem* QtWindowView::TreeNode(int position) const {
   if (position < 0 || position >= static_cast<int>(m_nodes.size())) return nullptr;
   return m_nodes[static_cast<std::size_t>(position)];
 }
 
-int TFrmMain::PositionOfNode(const QTreeWidgetItem* node) const {
+int QtWindowView::PositionOfNode(const QTreeWidgetItem* node) const {
   const auto it = std::find(m_nodes.begin(), m_nodes.end(), node);
   return it == m_nodes.end() ? -1 : static_cast<int>(it - m_nodes.begin());
 }
 
-bool TFrmMain::NodeChecked(int position) const {
+bool QtWindowView::NodeChecked(int position) const {
   const QTreeWidgetItem* node = TreeNode(position);
   return node && node->checkState(0) != Qt::Unchecked;
 }
 
-void TFrmMain::SetNodeChecked(int position, bool checked) {
+void QtWindowView::SetNodeChecked(int position, bool checked) {
   QTreeWidgetItem* node = TreeNode(position);
   if (!node) return;
   const QSignalBlocker quiet(TreeView);
   node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TFrmMain::ExpandNode(int position) {
+void QtWindowView::ExpandNode(int position) {
   if (QTreeWidgetItem* node = TreeNode(position)) node->setExpanded(true);
 }
 
-void TFrmMain::ExpandAll(bool expand) {
+void QtWindowView::ExpandAll(bool expand) {
   TreeView->setUpdatesEnabled(false);
   const auto redraw = qScopeGuard([this] { TreeView->setUpdatesEnabled(true); });
   if (expand) {
@@ -191,7 +191,7 @@ void TFrmMain::ExpandAll(bool expand) {
   }
 }
 
-void TFrmMain::SetCurrentNode(int position, bool scrollToTop) {
+void QtWindowView::SetCurrentNode(int position, bool scrollToTop) {
   QTreeWidgetItem* node = TreeNode(position);
   if (!node) return;
   TreeView->setCurrentItem(node);
@@ -200,26 +200,26 @@ void TFrmMain::SetCurrentNode(int position, bool scrollToTop) {
 
 // ---- progress, status, hint, cursor ----
 
-int TFrmMain::ProgressValue() const { return prgBar->value(); }
+int QtWindowView::ProgressValue() const { return prgBar->value(); }
 
-int TFrmMain::ProgressMaximum() const { return prgBar->maximum(); }
+int QtWindowView::ProgressMaximum() const { return prgBar->maximum(); }
 
-void TFrmMain::SetProgress(int value, int maximum) {
+void QtWindowView::SetProgress(int value, int maximum) {
   prgBar->setRange(0, maximum);
   prgBar->setValue(value);
 }
 
-void TFrmMain::ResetStatusColour() {
+void QtWindowView::ResetStatusColour() {
   QPalette palette = lblStatus->palette();
   palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   lblStatus->setPalette(palette);
 }
 
-void TFrmMain::SetHint(const std::string& utf8) { img01->SetHint(Q(utf8)); }
+void QtWindowView::SetHint(const std::string& utf8) { img01->SetHint(Q(utf8)); }
 
-void TFrmMain::SetHintEnabled(bool enabled) { img01->SetHintEnabled(enabled); }
+void QtWindowView::SetHintEnabled(bool enabled) { img01->SetHintEnabled(enabled); }
 
-void TFrmMain::SetBusyCursor(bool busy) {
+void QtWindowView::SetBusyCursor(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
@@ -227,41 +227,41 @@ void TFrmMain::SetBusyCursor(bool busy) {
   }
 }
 
-void TFrmMain::RepaintNow() { repaint(); }
+void QtWindowView::RepaintNow() { repaint(); }
 
-std::string TFrmMain::DefaultPhotoFolder() const {
+std::string QtWindowView::DefaultPhotoFolder() const {
   QString home = QDir::homePath();
   if (!home.endsWith(QLatin1Char('/'))) home += QLatin1Char('/');
   return home.toStdString();
 }
 
-std::string TFrmMain::HomeFolder() const { return QDir::homePath().toStdString(); }
+std::string QtWindowView::HomeFolder() const { return QDir::homePath().toStdString(); }
 
 // ---- desktop ----
 
-void TFrmMain::Beep() { m_desktop.beep(); }
+void QtWindowView::Beep() { m_desktop.beep(); }
 
-void TFrmMain::Alert() { m_desktop.alert(this); }
+void QtWindowView::Alert() { m_desktop.alert(this); }
 
-bool TFrmMain::OpenFile(const std::string& utf8Path) {
+bool QtWindowView::OpenFile(const std::string& utf8Path) {
   return m_desktop.openUrl(QUrl::fromLocalFile(Q(utf8Path)));
 }
 
-bool TFrmMain::TaskbarAvailable() { return m_taskbar.Initialize(); }
+bool QtWindowView::TaskbarAvailable() { return m_taskbar.Initialize(); }
 
-void TFrmMain::SetTaskbarState(TaskbarState state) { m_taskbar.SetProgressState(state); }
+void QtWindowView::SetTaskbarState(TaskbarState state) { m_taskbar.SetProgressState(state); }
 
-void TFrmMain::SetTaskbarProgress(long long completed, long long total) {
+void QtWindowView::SetTaskbarProgress(long long completed, long long total) {
   m_taskbar.SetProgressValue(completed, total);
 }
 
 // ---- the window thread ----
 
 // exit(), not quit(): quit() would close the window, and a close asks again.
-void TFrmMain::EndProgram() { QCoreApplication::exit(0); }
+void QtWindowView::EndProgram() { QCoreApplication::exit(0); }
 
 // Any thread: the call is posted to this window's thread.
-void TFrmMain::WakeWindowThread() {
+void QtWindowView::WakeWindowThread() {
   QMetaObject::invokeMethod(
       this,
       [this] {

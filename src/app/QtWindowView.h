@@ -1,5 +1,5 @@
 #pragma once
-// TFrmMain: the main window on Qt. It owns the widgets of ControlTable() and
+// QtWindowView: the main window on Qt. It owns the widgets of ControlTable() and
 // is the view of the toolkit-free WindowRules: each widget's signal runs the
 // rules' handler, and the rules change the widgets through the WindowView
 // calls (with the widgets' signals blocked). The layout's Qt touches live in
@@ -31,19 +31,19 @@ class QTreeWidgetItem;
 namespace brisvane {
 
 class Prompter;
-class TCategoryTree;
-class THintIcon;
-class TMyEdit;
+class CategoryTreeControl;
+class HintIcon;
+class NumberEdit;
 
-class TFrmMain : public QWidget, public WindowView {
+class QtWindowView : public QWidget, public WindowView {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = brisvane::kClientWidth;
   static constexpr int kClientHeight = brisvane::kClientHeight;
 
-  TFrmMain(DataPaths paths, Prompter& prompter, MaintenanceCommands commands = {},
+  QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands = {},
            QWidget* parent = nullptr);
-  ~TFrmMain() override;
+  ~QtWindowView() override;
 
   // ---- designed controls (owned by the window) ----
   QGroupBox* grp01 = nullptr;
@@ -52,9 +52,9 @@ class TFrmMain : public QWidget, public WindowView {
   QLabel* lblBrand = nullptr;
   QLineEdit* txtBrand = nullptr;
   QLabel* lblPrice = nullptr;
-  TMyEdit* txtPriceMin = nullptr;
+  NumberEdit* txtPriceMin = nullptr;
   QLabel* lblPriceBar = nullptr;
-  TMyEdit* txtPriceMax = nullptr;
+  NumberEdit* txtPriceMax = nullptr;
   QLabel* lblShipping = nullptr;
   QComboBox* cmbShipping = nullptr;
   QLabel* lblItemStatus = nullptr;
@@ -73,10 +73,10 @@ class TFrmMain : public QWidget, public WindowView {
 
   QGroupBox* grp03 = nullptr;
   QLabel* lblCount = nullptr;
-  TMyEdit* txtCount = nullptr;
-  TUpDown* Updown = nullptr;
+  NumberEdit* txtCount = nullptr;
+  UpDownArrows* Updown = nullptr;
   QCheckBox* chkSeller = nullptr;
-  THintIcon* img01 = nullptr;
+  HintIcon* img01 = nullptr;
   QLabel* lblSeller = nullptr;
   QLineEdit* txtSeller = nullptr;
   QCheckBox* chkImgSave = nullptr;
@@ -92,7 +92,7 @@ class TFrmMain : public QWidget, public WindowView {
   QCheckBox* chkItem = nullptr;
   QToolButton* spbCollapse = nullptr;
   QToolButton* spbExpand = nullptr;
-  TCategoryTree* TreeView = nullptr;
+  CategoryTreeControl* TreeView = nullptr;
 
   QLabel* lblStatus = nullptr;
   QProgressBar* prgBar = nullptr;
@@ -172,7 +172,7 @@ class TFrmMain : public QWidget, public WindowView {
 };
 
 template <typename Sender, typename Signal, typename Fn>
-void TFrmMain::Wire(Sender* sender, Signal signal, Fn handler) {
+void QtWindowView::Wire(Sender* sender, Signal signal, Fn handler) {
   connect(sender, signal, this, [this, handler](auto&&...) {
     RunGuarded(m_prompter, [this, &handler] { handler(*m_rules); });
   });
