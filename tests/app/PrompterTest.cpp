@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,8 +139,11 @@ TEST(QtPrompterTest, SaveDialogHandsOnTheChosenType) {
       auto* dialog = qobject_cast<QFileDialog*>(widget);
       if (!dialog) return Dismiss(widget);
       offered = dialog->nameFilters();
-      dialog->selectFile("book");
       dialog->selectNameFilter(QString::fromUtf8(type));
+      // Typed as a user types it: selectFile() leaves a focused name box alone.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText("book");
       static_cast<QDialog*>(dialog)->accept();
     });
     const auto chosen = prompter.SaveFile({"保存先", filter, "x.csv", dir.path().toStdString()});

@@ -149,7 +149,7 @@ TEST_F(CollectCommand, DefaultEncodingAndTheLogOfARunWithoutFailures) {
   ASSERT_FALSE(run.lines.empty());
   const std::string summary = (m_dir / "out.csv").string() +
                               " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
-                              "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）";
+                              "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）。";
   EXPECT_EQ(run.lines.back(), summary) << "no line names the log: nothing failed";
 
   const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
