@@ -3,7 +3,9 @@
 // what the rules asked of the desktop. The rules' tests drive it headless.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,12 +83,24 @@ class RecordingView : public WindowView {
   void SetTaskbarProgress(long long completed, long long total) override;
   void EndProgram() override { log.push_back("end"); }
   void WakeWindowThread() override {
-    ++wakes;
-    wakes.notify_all();
+    {
+      const std::lock_guard lock(m_wakeMutex);
+      ++wakes;
+    }
+    m_woken.notify_all();
+  }
+  // Blocks until a wake after `seen` (a count read from `wakes` before).
+  // A condition variable, not atomic<int>::wait: MinGW's libstdc++ 12 can
+  // lose that wait's wake-up (its fallback without a futex), and the test hangs.
+  void WaitForWakeAfter(int seen) {
+    std::unique_lock lock(m_wakeMutex);
+    m_woken.wait(lock, [&] { return wakes.load() != seen; });
   }
 
  private:
   std::array<Control, kControlCount> m_controls;
+  std::mutex m_wakeMutex;
+  std::condition_variable m_woken;
 };
 
 }  // namespace brisvane::test

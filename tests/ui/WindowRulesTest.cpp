@@ -86,7 +86,7 @@ class WindowRulesTest : public testing::Test {
       const int seen = View().wakes.load();
       m_rules->RunQueuedCalls();
       if (done()) return;
-      View().wakes.wait(seen);
+      View().WaitForWakeAfter(seen);
     }
   }
 
