@@ -102,11 +102,10 @@ void BM_CsvRows(benchmark::State& state) {
   std::atomic<bool> terminate{false};
   std::vector<std::string> pieces;
   // The widest row: 20 photo URLs and text outside code page 932.
-  const ItemRecord record =
-      *ExtractItemFromLine(AnswerLine("m90000000003"), "m90000000003", ServiceConfig{}, terminate,
-                           pieces);
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("bv-bench-" + std::to_string(::getpid()) + ".csv");
+  const ItemRecord record = *ExtractItemFromLine(AnswerLine("m90000000003"), "m90000000003",
+                                                 ServiceConfig{}, terminate, pieces);
+  const auto path =
+      std::filesystem::temp_directory_path() / ("bv-bench-" + std::to_string(::getpid()) + ".csv");
   LockedFile file = LockedFile::OpenExisting(path);
   CsvWriter csv(file);
   csv.WriteHeader();
@@ -133,7 +132,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.aggregate_name == "median") m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.aggregate_name == "median")
+        m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -146,15 +146,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("  %s layout: %.2f us vs %.2f us  -> %.2fx faster\n", l.name, e->second / 1000.0,
                   j->second / 1000.0, j->second / e->second);
     }
-    std::printf("\nmedian per item (us): extraction, cross-check (target <= 200), of which beyond the\n"
-                "validation that ran before anyway (accept):\n");
+    std::printf(
+        "\nmedian per item (us): extraction, cross-check (target <= 200), of which beyond the\n"
+        "validation that ran before anyway (accept):\n");
     for (const Layout& l : kLayouts) {
       auto e = m_median.find(std::string("Extract/") + l.name);
       auto c = m_median.find(std::string("CrossCheck/") + l.name);
       auto a = m_median.find(std::string("JsonAccept/") + l.name);
       if (e == m_median.end() || c == m_median.end() || a == m_median.end()) continue;
-      std::printf("  %s layout: extraction %.2f us, cross-check %.2f us, beyond validation %.2f us\n", l.name,
-                  e->second / 1000.0, c->second / 1000.0, (c->second - a->second) / 1000.0);
+      std::printf(
+          "  %s layout: extraction %.2f us, cross-check %.2f us, beyond validation %.2f us\n",
+          l.name, e->second / 1000.0, c->second / 1000.0, (c->second - a->second) / 1000.0);
     }
   }
 
@@ -173,10 +175,12 @@ int main(int argc, char** argv) {
                                  l.itemId)
         ->Repetitions(9)
         ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark((std::string("JsonAccept/") + l.name).c_str(), BM_JsonAccept, l.itemId)
+    benchmark::RegisterBenchmark((std::string("JsonAccept/") + l.name).c_str(), BM_JsonAccept,
+                                 l.itemId)
         ->Repetitions(9)
         ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark((std::string("CrossCheck/") + l.name).c_str(), BM_CrossCheck, l.itemId)
+    benchmark::RegisterBenchmark((std::string("CrossCheck/") + l.name).c_str(), BM_CrossCheck,
+                                 l.itemId)
         ->Repetitions(9)
         ->Unit(benchmark::kNanosecond);
   }

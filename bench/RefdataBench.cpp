@@ -60,8 +60,8 @@ void BM_BrandRebuildFromSimulator(benchmark::State& state) {
   ScratchFile scratch(folder.Path() / "db" / "tmp.dat");
   DpopProof proofs;
   int shown = 0;
-  RebuildContext context{config, fetch, scratch, pacer, proofs,
-                         [&shown](const std::string&) { ++shown; }};
+  RebuildContext context{config, fetch,  scratch,
+                         pacer,  proofs, [&shown](const std::string&) { ++shown; }};
   for (auto _ : state) {
     RebuildResult result = RebuildBrandTable(*db, context);
     if (result.outcome != RebuildOutcome::Replaced) {

@@ -41,8 +41,10 @@ bool WaitForMap(xcb_connection_t* connection) {
     std::free(event);
     if (window == XCB_NONE) continue;
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-    if (geometry && geometry->width >= kMainWindowSide && geometry->height >= kMainWindowSide) return true;
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+        &std::free);
+    if (geometry && geometry->width >= kMainWindowSide && geometry->height >= kMainWindowSide)
+      return true;
   }
   return false;
 }

@@ -15,7 +15,9 @@ constexpr UINT kCheckedImage = INDEXTOSTATEIMAGEMASK(2);
 // Suspends a window's drawing for the scope, then draws it anew.
 class RedrawPause {
  public:
-  explicit RedrawPause(HWND window) : m_window(window) { SendMessageW(m_window, WM_SETREDRAW, FALSE, 0); }
+  explicit RedrawPause(HWND window) : m_window(window) {
+    SendMessageW(m_window, WM_SETREDRAW, FALSE, 0);
+  }
   ~RedrawPause() {
     SendMessageW(m_window, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_window, nullptr, TRUE);

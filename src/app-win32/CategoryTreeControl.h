@@ -18,7 +18,7 @@ class CategoryTreeControl {
   // Replaces every node: all clear and collapsed.
   void SetNodes(const std::vector<TreeNodeInfo>& nodes);
   int NodeCount() const { return static_cast<int>(m_items.size()); }
-  HTREEITEM Item(int position) const;  // null outside the tree
+  HTREEITEM Item(int position) const;    // null outside the tree
   int PositionOf(HTREEITEM item) const;  // -1 for none
 
   bool Checked(int position) const;

@@ -21,27 +21,38 @@ struct WindowKind {
 WindowKind KindOf(const ControlSpec& spec) {
   switch (spec.kind) {
     // Clipped by the controls lying on it (they come first in the z-order).
-    case ControlKind::Group: return {L"Button", BS_GROUPBOX | WS_CLIPSIBLINGS};
-    case ControlKind::Label: return {L"Static", SS_LEFT | SS_NOPREFIX};
-    case ControlKind::StatusLabel: return {L"Static", SS_RIGHT | SS_NOPREFIX};
-    case ControlKind::Edit: return {L"Edit", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true};
+    case ControlKind::Group:
+      return {L"Button", BS_GROUPBOX | WS_CLIPSIBLINGS};
+    case ControlKind::Label:
+      return {L"Static", SS_LEFT | SS_NOPREFIX};
+    case ControlKind::StatusLabel:
+      return {L"Static", SS_RIGHT | SS_NOPREFIX};
+    case ControlKind::Edit:
+      return {L"Edit", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true};
     // Digits only, right-aligned: the system's edit style does the checking.
     case ControlKind::NumberEdit:
       return {L"Edit", ES_RIGHT | ES_NUMBER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true};
-    case ControlKind::List: return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 0, true};
-    case ControlKind::Check: return {L"Button", BS_AUTOCHECKBOX, 0, true};
-    case ControlKind::Button: return {L"Button", BS_PUSHBUTTON, 0, true};
+    case ControlKind::List:
+      return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 0, true};
+    case ControlKind::Check:
+      return {L"Button", BS_AUTOCHECKBOX, 0, true};
+    case ControlKind::Button:
+      return {L"Button", BS_PUSHBUTTON, 0, true};
     // A speed button never takes the focus: no tab stop.
-    case ControlKind::SpeedButton: return {L"Button", BS_PUSHBUTTON | BS_FLAT};
+    case ControlKind::SpeedButton:
+      return {L"Button", BS_PUSHBUTTON | BS_FLAT};
     // Attached to no box: it only reports which arrow was pressed.
-    case ControlKind::UpDown: return {UPDOWN_CLASSW, UDS_ARROWKEYS, 0, true};
-    case ControlKind::HintIcon: return {L"Static", SS_OWNERDRAW | SS_NOTIFY};
+    case ControlKind::UpDown:
+      return {UPDOWN_CLASSW, UDS_ARROWKEYS, 0, true};
+    case ControlKind::HintIcon:
+      return {L"Static", SS_OWNERDRAW | SS_NOTIFY};
     case ControlKind::Tree:
-      return {WC_TREEVIEWW,
-              TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
-                  TVS_DISABLEDRAGDROP,
-              WS_EX_CLIENTEDGE, true};
-    case ControlKind::Progress: return {PROGRESS_CLASSW, 0};
+      return {
+          WC_TREEVIEWW,
+          TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
+          WS_EX_CLIENTEDGE, true};
+    case ControlKind::Progress:
+      return {PROGRESS_CLASSW, 0};
   }
   return {L"Static", 0};
 }
@@ -123,21 +134,22 @@ void FitToScale(const ControlSpec& spec, HWND control, const RECT& bounds, UINT 
 
 }  // namespace
 
-void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin, const WindowFonts& fonts,
-                  UINT dpi) {
+void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin,
+                  const WindowFonts& fonts, UINT dpi) {
   HFONT font = FontOf(spec, fonts);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   const RECT bounds = BoundsAt(spec, groupOrigin, font, dpi);
   const int height = bounds.bottom - bounds.top;
-  const int placeHeight = spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
+  const int placeHeight =
+      spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
   SetWindowPos(control, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, placeHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
   FitToScale(spec, control, bounds, dpi);
   InvalidateRect(control, nullptr, TRUE);
 }
 
-HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts,
-                   UINT dpi) {
+HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin,
+                   const WindowFonts& fonts, UINT dpi) {
   const WindowKind kind = KindOf(spec);
   const std::wstring caption =
       spec.kind == ControlKind::List ? std::wstring() : Utf8ToWide(spec.caption);
@@ -146,16 +158,17 @@ HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, cons
   const RECT bounds = BoundsAt(spec, groupOrigin, font, dpi);
   const int width = bounds.right - bounds.left;
   const int height = bounds.bottom - bounds.top;
-  const int createHeight = spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
+  const int createHeight =
+      spec.kind == ControlKind::List ? height + Scaled(kDropDownHeight, dpi) : height;
 
   DWORD style = WS_CHILD | kind.style;
   if (spec.visible) style |= WS_VISIBLE;
   if (!spec.enabled) style |= WS_DISABLED;
   if (kind.tabStop) style |= WS_TABSTOP;
-  HWND control = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, bounds.left,
-                                 bounds.top, width, createHeight, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlWindowId(spec.id))),
-                                 GetModuleHandleW(nullptr), nullptr);
+  HWND control = CreateWindowExW(
+      kind.exStyle, kind.className, caption.c_str(), style, bounds.left, bounds.top, width,
+      createHeight, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlWindowId(spec.id))),
+      GetModuleHandleW(nullptr), nullptr);
   if (!control) return nullptr;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
@@ -166,11 +179,11 @@ HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, cons
       break;
     case ControlKind::List:
       for (const auto item : ListItems(spec)) {
-        SendMessageW(control, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Utf8ToWide(item).c_str()));
+        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(item).c_str()));
       }
       if (SendMessageW(control, CB_GETCOUNT, 0, 0) > 0) SendMessageW(control, CB_SETCURSEL, 0, 0);
-      if (spec.id == ControlId::cmbCtgr) SendMessageW(control, CB_SETMINVISIBLE, kCategoryListRows, 0);
+      if (spec.id == ControlId::cmbCtgr)
+        SendMessageW(control, CB_SETMINVISIBLE, kCategoryListRows, 0);
       break;
     case ControlKind::UpDown:
       // Its own range and position play no part in the count.

@@ -26,11 +26,11 @@ std::optional<ControlId> ControlOfWindowId(int windowId);
 // group's position plus their designed offset, so that they lie where they
 // were designed within the group.
 // Bounds, fonts and sizes are the designed ones (at 96 DPI) scaled to `dpi`.
-HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin, const WindowFonts& fonts,
-                   UINT dpi);
+HWND CreateControl(const ControlSpec& spec, HWND window, POINT groupOrigin,
+                   const WindowFonts& fonts, UINT dpi);
 // Places a control made by CreateControl anew for another DPI, in its fonts.
-void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin, const WindowFonts& fonts,
-                  UINT dpi);
+void PlaceControl(const ControlSpec& spec, HWND control, POINT groupOrigin,
+                  const WindowFonts& fonts, UINT dpi);
 
 // The layout is designed at 96 DPI.
 inline constexpr int kDesignDpi = 96;

@@ -24,8 +24,8 @@ class HintIcon {
 
  private:
   HWND m_icon;
-  UniqueFont m_mark;         // the question mark
-  UniqueWindow m_toolTip;    // a pop-up owned by the window
+  UniqueFont m_mark;       // the question mark
+  UniqueWindow m_toolTip;  // a pop-up owned by the window
   std::wstring m_text;
 };
 

@@ -6,11 +6,16 @@ namespace {
 
 TBPFLAG FlagOf(TaskbarState state) {
   switch (state) {
-    case TaskbarState::None: return TBPF_NOPROGRESS;            // 0
-    case TaskbarState::Indeterminate: return TBPF_INDETERMINATE;  // 1
-    case TaskbarState::Normal: return TBPF_NORMAL;              // 2
-    case TaskbarState::Error: return TBPF_ERROR;                // 4
-    case TaskbarState::Paused: return TBPF_PAUSED;              // 8
+    case TaskbarState::None:
+      return TBPF_NOPROGRESS;  // 0
+    case TaskbarState::Indeterminate:
+      return TBPF_INDETERMINATE;  // 1
+    case TaskbarState::Normal:
+      return TBPF_NORMAL;  // 2
+    case TaskbarState::Error:
+      return TBPF_ERROR;  // 4
+    case TaskbarState::Paused:
+      return TBPF_PAUSED;  // 8
   }
   return TBPF_NOPROGRESS;
 }
@@ -35,7 +40,8 @@ void TaskbarProgress::SetState(TaskbarState state) {
 
 void TaskbarProgress::SetValue(long long completed, long long total) {
   if (m_taskbar && completed >= 0 && total > 0) {
-    m_taskbar->SetProgressValue(m_window, static_cast<ULONGLONG>(completed), static_cast<ULONGLONG>(total));
+    m_taskbar->SetProgressValue(m_window, static_cast<ULONGLONG>(completed),
+                                static_cast<ULONGLONG>(total));
   }
 }
 

@@ -101,7 +101,8 @@ class ComPtr {
 // taskbar list want one), for the life of the object.
 class ComApartment {
  public:
-  ComApartment() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ComApartment()
+      : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
   ~ComApartment() {
     if (SUCCEEDED(m_result)) CoUninitialize();
   }

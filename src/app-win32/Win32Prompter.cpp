@@ -15,21 +15,30 @@ namespace {
 
 UINT IconStyle(PromptIcon icon) {
   switch (icon) {
-    case PromptIcon::None: return 0;
-    case PromptIcon::Information: return MB_ICONINFORMATION;
-    case PromptIcon::Question: return MB_ICONQUESTION;
-    case PromptIcon::Warning: return MB_ICONWARNING;
-    case PromptIcon::Error: return MB_ICONERROR;
+    case PromptIcon::None:
+      return 0;
+    case PromptIcon::Information:
+      return MB_ICONINFORMATION;
+    case PromptIcon::Question:
+      return MB_ICONQUESTION;
+    case PromptIcon::Warning:
+      return MB_ICONWARNING;
+    case PromptIcon::Error:
+      return MB_ICONERROR;
   }
   return 0;
 }
 
 PromptAnswer AnswerOf(int result) {
   switch (result) {
-    case IDYES: return PromptAnswer::Yes;
-    case IDNO: return PromptAnswer::No;
-    case IDOK: return PromptAnswer::Ok;
-    default: return PromptAnswer::Cancel;
+    case IDYES:
+      return PromptAnswer::Yes;
+    case IDNO:
+      return PromptAnswer::No;
+    case IDOK:
+      return PromptAnswer::Ok;
+    default:
+      return PromptAnswer::Cancel;
   }
 }
 
@@ -79,7 +88,8 @@ std::optional<std::string> Win32Prompter::SaveFile(const SaveFileRequest& reques
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // No overwrite prompt here: the program asks about the final name itself.
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  dialog.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&dialog)) return std::nullopt;
   file.resize(file.find(L'\0'));
   // nFilterIndex now holds the type the user chose, counted from 1.
@@ -99,7 +109,8 @@ std::optional<std::string> Win32Prompter::BrowseFolder(const std::string& title)
   const UniquePidl chosen(SHBrowseForFolderW(&browse));
   if (!chosen) return std::nullopt;
   std::wstring path(kPathBuffer, L'\0');
-  if (!SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
+  if (!SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()),
+                             GPFIDL_DEFAULT)) {
     return std::nullopt;  // not a file-system folder
   }
   path.resize(path.find(L'\0'));

@@ -19,8 +19,8 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr int kProgramIconId = 1;  // brisvane.rc
 
 HFONT MakeFont(int pixels, const wchar_t* face, bool fixedPitch) {
-  return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      (fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | FF_MODERN, face);
 }
 
@@ -34,18 +34,20 @@ void RegisterWindowClass(WNDPROC proc) {
   windowClass.lpfnWndProc = proc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON),
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) throw std::runtime_error("the window class cannot be registered");
+  if (!RegisterClassExW(&windowClass))
+    throw std::runtime_error("the window class cannot be registered");
 }
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -61,12 +63,13 @@ Win32WindowView::Fonts Win32WindowView::MakeFonts(UINT dpi) {
 
 Win32WindowView::Win32WindowView() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                     ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+                                                     ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
+                                                     ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterWindowClass(&Win32WindowView::WindowProc);
 
-  m_window.reset(CreateWindowExW(0, kWindowClass, Utf8ToWide(kApplicationTitle).c_str(), kWindowStyle, 0,
-                                 0, kClientWidth, kClientHeight, nullptr, nullptr,
+  m_window.reset(CreateWindowExW(0, kWindowClass, Utf8ToWide(kApplicationTitle).c_str(),
+                                 kWindowStyle, 0, 0, kClientWidth, kClientHeight, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), this));
   if (!m_window) throw std::runtime_error("the window cannot be created");
   // The monitor's DPI (the program declares itself aware per monitor):
@@ -89,7 +92,8 @@ void Win32WindowView::SizeFrame(const RECT* suggested) {
     SetWindowPos(m_window.get(), nullptr, suggested->left, suggested->top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    SetWindowPos(m_window.get(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    SetWindowPos(m_window.get(), nullptr, 0, 0, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   }
 }
 
@@ -119,7 +123,8 @@ void Win32WindowView::CreateControls() {
   const WindowFonts fonts{m_fonts.normal.get(), m_fonts.fixed.get(), m_fonts.tree.get()};
   for (const ControlSpec& spec : ControlTable()) {
     HWND control = CreateControl(spec, m_window.get(), GroupOrigin(spec), fonts, m_dpi);
-    if (!control) throw std::runtime_error("a control cannot be created: " + std::string(spec.name));
+    if (!control)
+      throw std::runtime_error("a control cannot be created: " + std::string(spec.name));
     m_controls[static_cast<int>(spec.id)] = control;
     if (spec.kind == ControlKind::Edit || spec.kind == ControlKind::NumberEdit) {
       // Numeric boxes keep the system's double-click (they select nothing more).
@@ -158,8 +163,10 @@ std::string Win32WindowView::Text(ControlId id) const {
   if (Spec(id).kind == ControlKind::List) {
     const auto index = SendMessageW(control, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) return {};
-    std::wstring item(static_cast<std::size_t>(SendMessageW(control, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
-    const auto length = SendMessageW(control, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
+    std::wstring item(
+        static_cast<std::size_t>(SendMessageW(control, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
+    const auto length =
+        SendMessageW(control, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
     item.resize(length == CB_ERR ? 0 : static_cast<std::size_t>(length));
     return WideToUtf8(item);
   }
@@ -212,12 +219,18 @@ void Win32WindowView::SetListItems(ControlId id, const std::vector<std::string>&
   }
 }
 
-void Win32WindowView::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) { m_tree.SetNodes(nodes); }
+void Win32WindowView::SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) {
+  m_tree.SetNodes(nodes);
+}
 bool Win32WindowView::NodeChecked(int position) const { return m_tree.Checked(position); }
-void Win32WindowView::SetNodeChecked(int position, bool checked) { m_tree.SetChecked(position, checked); }
+void Win32WindowView::SetNodeChecked(int position, bool checked) {
+  m_tree.SetChecked(position, checked);
+}
 void Win32WindowView::ExpandNode(int position) { m_tree.Expand(position); }
 void Win32WindowView::ExpandAll(bool expand) { m_tree.ExpandAll(expand); }
-void Win32WindowView::SetCurrentNode(int position, bool scrollToTop) { m_tree.SetCurrent(position, scrollToTop); }
+void Win32WindowView::SetCurrentNode(int position, bool scrollToTop) {
+  m_tree.SetCurrent(position, scrollToTop);
+}
 
 int Win32WindowView::ProgressValue() const {
   return static_cast<int>(SendMessageW(Control(ControlId::prgBar), PBM_GETPOS, 0, 0));
@@ -234,7 +247,9 @@ void Win32WindowView::SetProgress(int value, int maximum) {
 }
 
 // The status line has no colour of its own: it is always the window's text colour.
-void Win32WindowView::ResetStatusColour() { InvalidateRect(Control(ControlId::lblStatus), nullptr, TRUE); }
+void Win32WindowView::ResetStatusColour() {
+  InvalidateRect(Control(ControlId::lblStatus), nullptr, TRUE);
+}
 
 void Win32WindowView::SetHint(const std::string& utf8) { m_hint->SetText(utf8); }
 void Win32WindowView::SetHintEnabled(bool enabled) { m_hint->SetActive(enabled); }
@@ -245,7 +260,8 @@ void Win32WindowView::SetBusyCursor(bool busy) {
 }
 
 void Win32WindowView::RepaintNow() {
-  RedrawWindow(m_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(m_window.get(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 std::string Win32WindowView::DefaultPhotoFolder() const { return "C:\\"; }
@@ -259,7 +275,9 @@ std::string Win32WindowView::HomeFolder() const {
 
 void Win32WindowView::Beep() { PlayQuestionSound(); }
 void Win32WindowView::Alert() { FlashUntilActive(m_window.get()); }
-bool Win32WindowView::OpenFile(const std::string& utf8Path) { return OpenInShell(m_window.get(), utf8Path); }
+bool Win32WindowView::OpenFile(const std::string& utf8Path) {
+  return OpenInShell(m_window.get(), utf8Path);
+}
 bool Win32WindowView::TaskbarAvailable() { return m_taskbar.Start(m_window.get()); }
 void Win32WindowView::SetTaskbarState(TaskbarState state) { m_taskbar.SetState(state); }
 void Win32WindowView::SetTaskbarProgress(long long completed, long long total) {

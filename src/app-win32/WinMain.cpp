@@ -26,7 +26,8 @@ using namespace brisvane;
 // The program's arguments as paths (the program first).
 std::vector<std::filesystem::path> Arguments() {
   int count = 0;
-  const std::unique_ptr<LPWSTR, win32::LocalFreeDeleter> args(CommandLineToArgvW(GetCommandLineW(), &count));
+  const std::unique_ptr<LPWSTR, win32::LocalFreeDeleter> args(
+      CommandLineToArgvW(GetCommandLineW(), &count));
   if (!args) return {};
   return {args.get(), args.get() + count};
 }

@@ -14,7 +14,8 @@ void Win32WindowView::Handle(Fn&& handler) {
   if (m_rules) RunGuarded(m_rules->Prompts(), [&] { handler(*m_rules); });
 }
 
-LRESULT CALLBACK Win32WindowView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Win32WindowView::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -107,7 +108,8 @@ void Win32WindowView::OnCommand(ControlId id, UINT code) {
 LRESULT Win32WindowView::OnNotify(const NMHDR& header) {
   if (header.hwndFrom == Control(ControlId::Updown) && header.code == UDN_DELTAPOS) {
     const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
-    const UpDownDirection direction = change.iDelta > 0 ? UpDownDirection::Up : UpDownDirection::Down;
+    const UpDownDirection direction =
+        change.iDelta > 0 ? UpDownDirection::Up : UpDownDirection::Down;
     Handle([direction](WindowRules& rules) { rules.UpdownChangingEx(direction); });
     return 0;  // the arrows' own change is always allowed
   }

@@ -37,7 +37,7 @@ void CategoryTreeControl::mouseReleaseEvent(QMouseEvent* event) {
   if (!m_pressedIndex.isValid()) return;
   const auto now = static_cast<Qt::CheckState>(m_pressedIndex.data(Qt::CheckStateRole).toInt());
   if (now == m_pressedState) return;  // the click did not hit the box
-  m_pressedState = now;  // a double click toggles again on its second release
+  m_pressedState = now;               // a double click toggles again on its second release
   if (QTreeWidgetItem* node = itemFromIndex(m_pressedIndex)) emit NodeToggledByPointer(node);
 }
 

@@ -109,23 +109,35 @@ QWidget* MakeProgress(QWidget* parent) {
 
 QWidget* MakeWidget(QWidget* parent, const ControlSpec& spec) {
   switch (spec.kind) {
-    case ControlKind::Group: return new QGroupBox(Caption(spec), parent);
-    case ControlKind::Label: return new QLabel(Caption(spec), parent);
-    case ControlKind::Edit: return MakeEdit(parent, spec);
-    case ControlKind::NumberEdit: return new NumberEdit(spec.maxLength, spec.tag, parent);
-    case ControlKind::List: return MakeList(parent, spec);
-    case ControlKind::Check: return new QCheckBox(Caption(spec), parent);
-    case ControlKind::Button: return MakeButton(parent, spec);
-    case ControlKind::SpeedButton: return MakeSpeedButton(parent, spec);
-    case ControlKind::UpDown: return new UpDownArrows(parent);
-    case ControlKind::HintIcon: return new HintIcon(parent);
+    case ControlKind::Group:
+      return new QGroupBox(Caption(spec), parent);
+    case ControlKind::Label:
+      return new QLabel(Caption(spec), parent);
+    case ControlKind::Edit:
+      return MakeEdit(parent, spec);
+    case ControlKind::NumberEdit:
+      return new NumberEdit(spec.maxLength, spec.tag, parent);
+    case ControlKind::List:
+      return MakeList(parent, spec);
+    case ControlKind::Check:
+      return new QCheckBox(Caption(spec), parent);
+    case ControlKind::Button:
+      return MakeButton(parent, spec);
+    case ControlKind::SpeedButton:
+      return MakeSpeedButton(parent, spec);
+    case ControlKind::UpDown:
+      return new UpDownArrows(parent);
+    case ControlKind::HintIcon:
+      return new HintIcon(parent);
     case ControlKind::Tree: {
       auto* tree = new CategoryTreeControl(parent);
       tree->setFont(WindowFont(13));
       return tree;
     }
-    case ControlKind::StatusLabel: return MakeStatusLabel(parent, spec);
-    case ControlKind::Progress: return MakeProgress(parent);
+    case ControlKind::StatusLabel:
+      return MakeStatusLabel(parent, spec);
+    case ControlKind::Progress:
+      return MakeProgress(parent);
   }
   return new QWidget(parent);
 }
@@ -144,8 +156,8 @@ void QtWindowView::BuildLayout() {
   for (const ControlSpec& spec : ControlTable()) {
     QWidget* parent = spec.OnWindow() ? this : Widget(spec.parent);
     QWidget* widget = MakeWidget(parent, spec);
-    widget->setObjectName(QString::fromLatin1(spec.name.data(),
-                                              static_cast<qsizetype>(spec.name.size())));
+    widget->setObjectName(
+        QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
     if (spec.width == 0 && spec.height == 0) {
       widget->move(spec.left, spec.top);
       widget->adjustSize();  // a label sizes itself to its caption

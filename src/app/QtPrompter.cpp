@@ -16,21 +16,30 @@ namespace {
 
 QMessageBox::Icon ToQt(PromptIcon icon) {
   switch (icon) {
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::Warning: return QMessageBox::Warning;
-    case PromptIcon::Error: return QMessageBox::Critical;
-    case PromptIcon::None: break;
+    case PromptIcon::Information:
+      return QMessageBox::Information;
+    case PromptIcon::Question:
+      return QMessageBox::Question;
+    case PromptIcon::Warning:
+      return QMessageBox::Warning;
+    case PromptIcon::Error:
+      return QMessageBox::Critical;
+    case PromptIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton ToQt(PromptAnswer answer) {
   switch (answer) {
-    case PromptAnswer::Yes: return QMessageBox::Yes;
-    case PromptAnswer::No: return QMessageBox::No;
-    case PromptAnswer::Cancel: return QMessageBox::Cancel;
-    case PromptAnswer::Ok: break;
+    case PromptAnswer::Yes:
+      return QMessageBox::Yes;
+    case PromptAnswer::No:
+      return QMessageBox::No;
+    case PromptAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case PromptAnswer::Ok:
+      break;
   }
   return QMessageBox::Ok;
 }
@@ -57,10 +66,14 @@ PromptAnswer QtPrompter::Message(const MessageRequest& request) {
   box.setDefaultButton(ToQt(request.defaultAnswer));
   if (request.topMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (box.exec()) {
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Ok: return PromptAnswer::Ok;
-    default: return PromptAnswer::Cancel;
+    case QMessageBox::Yes:
+      return PromptAnswer::Yes;
+    case QMessageBox::No:
+      return PromptAnswer::No;
+    case QMessageBox::Ok:
+      return PromptAnswer::Ok;
+    default:
+      return PromptAnswer::Cancel;
   }
 }
 
@@ -73,8 +86,10 @@ std::optional<std::string> QtPrompter::SaveFile(const SaveFileRequest& request) 
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // see SaveFileRequest
   dialog.selectFile(Q(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
-  return WithChosenTypeExtension(dialog.selectedFiles().constFirst().toStdString(), request.filter, chosen);
+  const auto chosen = static_cast<std::size_t>(
+      std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+  return WithChosenTypeExtension(dialog.selectedFiles().constFirst().toStdString(), request.filter,
+                                 chosen);
 }
 
 std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title) {

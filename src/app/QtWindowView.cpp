@@ -26,7 +26,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 }  // namespace
 
 QtWindowView::QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands,
-                   QWidget* parent)
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_prompter(prompter) {

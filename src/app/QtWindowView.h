@@ -42,7 +42,7 @@ class QtWindowView : public QWidget, public WindowView {
   static constexpr int kClientHeight = brisvane::kClientHeight;
 
   QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands = {},
-           QWidget* parent = nullptr);
+               QWidget* parent = nullptr);
   ~QtWindowView() override;
 
   // ---- designed controls (owned by the window) ----

@@ -30,7 +30,8 @@ bool AskRunningCopyToRaise(std::string_view lockName) {
   return sent;
 }
 
-RaiseListener::RaiseListener(std::string_view lockName, std::function<void()> raise, QObject* parent)
+RaiseListener::RaiseListener(std::string_view lockName, std::function<void()> raise,
+                             QObject* parent)
     : QObject(parent), m_server(new QLocalServer(this)), m_raise(std::move(raise)) {
   // This copy holds the lock, so a socket file left there belongs to a copy
   // that ended without removing it.
@@ -45,7 +46,8 @@ RaiseListener::RaiseListener(std::string_view lockName, std::function<void()> ra
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
       connect(client, &QLocalSocket::readyRead, this, [this, client] {
-        if (client->readAll().startsWith(QByteArray(kRequest.data(), kRequest.size() - 1))) m_raise();
+        if (client->readAll().startsWith(QByteArray(kRequest.data(), kRequest.size() - 1)))
+          m_raise();
       });
     }
   });

@@ -11,8 +11,7 @@
 
 namespace brisvane {
 
-Taskbar::Taskbar(QString desktopFile)
-    : m_appUri(QStringLiteral("application://") + desktopFile) {}
+Taskbar::Taskbar(QString desktopFile) : m_appUri(QStringLiteral("application://") + desktopFile) {}
 
 bool Taskbar::Initialize() {
 #if BRISVANE_HAVE_DBUS
@@ -46,10 +45,9 @@ void Taskbar::SetProgressValue(long long completed, long long total) {
 void Taskbar::Send() {
   if (!m_available) return;
 #if BRISVANE_HAVE_DBUS
-  auto message =
-      QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/brisvane"),
-                                 QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                 QStringLiteral("Update"));
+  auto message = QDBusMessage::createSignal(
+      QStringLiteral("/com/canonical/unity/launcherentry/brisvane"),
+      QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
   QVariantMap properties;
   properties.insert(QStringLiteral("progress"), m_progress);
   properties.insert(QStringLiteral("progress-visible"), m_visible);

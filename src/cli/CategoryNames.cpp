@@ -14,9 +14,7 @@ namespace {
 // list is short and shown whole).
 constexpr std::size_t kNodesShown = 8;
 
-bool IsPositionText(std::string_view text) {
-  return !CheckPosition(text).has_value();
-}
+bool IsPositionText(std::string_view text) { return !CheckPosition(text).has_value(); }
 
 std::string Joined(const std::vector<std::string>& names, std::size_t shown = kNodesShown) {
   std::string text;
@@ -53,14 +51,16 @@ CategoryChoice TopCategoryChoice(const std::string& text, const std::vector<std:
     if (TrimCopy(names[i]) == wanted) return static_cast<int>(i);
     shown.push_back(TrimCopy(names[i]));
   }
-  return "「" + wanted + "」という大分類はありません。次のどれかを指定してください: " + Joined(shown, shown.size());
+  return "「" + wanted +
+         "」という大分類はありません。次のどれかを指定してください: " + Joined(shown, shown.size());
 }
 
 CategoryChoice TreeNodeChoice(const std::string& text, const std::vector<TreeNodeInfo>& tree,
                               const std::string& topName, int topPosition) {
   if (IsPositionText(TrimCopy(text))) {
     const int position = std::stoi(TrimCopy(text));
-    if (auto refusal = CheckListPosition(position, tree.size(), "「" + topName + "」のカテゴリツリー")) {
+    if (auto refusal =
+            CheckListPosition(position, tree.size(), "「" + topName + "」のカテゴリツリー")) {
       return *refusal;
     }
     return position;
@@ -84,7 +84,8 @@ CategoryChoice TreeNodeChoice(const std::string& text, const std::vector<TreeNod
   }
   std::string refusal = "「" + wanted + "」というカテゴリは「" + topName + "」にありません。";
   if (!similar.empty()) return refusal + "候補: " + Joined(similar);
-  return refusal + "brisvane-cli categories --top " + std::to_string(topPosition) + " で一覧を表示できます。";
+  return refusal + "brisvane-cli categories --top " + std::to_string(topPosition) +
+         " で一覧を表示できます。";
 }
 
 }  // namespace brisvane::cli

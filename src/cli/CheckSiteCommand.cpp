@@ -35,9 +35,11 @@ class QuietHost final : public RunHost {
 };
 
 void PrintStep(const SiteCheckStep& s) {
-  const std::string status = s.result.answered ? std::to_string(s.result.status) : std::string(OutcomeName(s.result.outcome));
-  std::cout << s.what << '\t' << s.method << ' ' << s.url << '\t' << status << '\t' << s.took.count()
-            << " ms\t" << (s.readsAsExpected ? "OK" : "NG") << ": " << s.note << std::endl;
+  const std::string status = s.result.answered ? std::to_string(s.result.status)
+                                               : std::string(OutcomeName(s.result.outcome));
+  std::cout << s.what << '\t' << s.method << ' ' << s.url << '\t' << status << '\t'
+            << s.took.count() << " ms\t" << (s.readsAsExpected ? "OK" : "NG") << ": " << s.note
+            << std::endl;
 }
 
 int RunCheckSite(const CheckSiteOptions& opt) {
@@ -77,7 +79,8 @@ int RunCheckSite(const CheckSiteOptions& opt) {
     case SiteCheckVerdict::Unreachable:
       std::cerr << messages::kSiteUnreachable << '\n';
       return kExitUnreachable;
-    case SiteCheckVerdict::Unexpected: break;
+    case SiteCheckVerdict::Unexpected:
+      break;
   }
   std::string names;
   for (const auto& u : unexpected) names += (names.empty() ? "" : ", ") + u;
@@ -88,7 +91,8 @@ int RunCheckSite(const CheckSiteOptions& opt) {
 }  // namespace
 
 std::vector<Command> AddCheckSiteCommands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "check-site", "checks that the marketplace answers as this program reads it");
+  CLI::App* app = AddCommand(main, "check-site",
+                             "checks that the marketplace answers as this program reads it");
   app->footer(
       "One search page (all categories), one personal listing, one Shops product and the\n"
       "listing's seller, with the usual pauses; each request's address, status, time and\n"

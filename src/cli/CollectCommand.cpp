@@ -53,10 +53,13 @@ void OnInterrupt() {
 // The summary's counts about the files: items a continued file already held,
 // items of the known-items files, and characters a code page 932 file could
 // not hold.
-std::string OutputNote(const RunSummary& summary, const CsvFormat& format, const CollectOptions& opt) {
+std::string OutputNote(const RunSummary& summary, const CsvFormat& format,
+                       const CollectOptions& opt) {
   std::string note;
-  if (opt.resume) note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
-  if (!opt.skipKnown.empty()) note += "、取得済みのため省いた商品 " + std::to_string(summary.knownSkipped) + "件";
+  if (opt.resume)
+    note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
+  if (!opt.skipKnown.empty())
+    note += "、取得済みのため省いた商品 " + std::to_string(summary.knownSkipped) + "件";
   if (format.encoding == CsvEncoding::Cp932) {
     note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
   }
@@ -105,7 +108,8 @@ int RunCollect(const CollectOptions& opt) {
 
   // The database is needed for brands and categories only.
   const bool topGiven = TrimCopy(opt.top) != "0";
-  if (!opt.nodes.empty() && !topGiven) return Refuse("brisvane-cli collect: --node には --top が必要です");
+  if (!opt.nodes.empty() && !topGiven)
+    return Refuse("brisvane-cli collect: --node には --top が必要です");
   std::unique_ptr<ReferenceDatabase> db;
   bool needDb = !Trim(form.brandText).empty() || topGiven;
   if (needDb) {
@@ -125,7 +129,8 @@ int RunCollect(const CollectOptions& opt) {
       return Refuse("brisvane-cli collect: --top: " + *refusal);
     }
     top = std::get<int>(topChoice);
-    if (!opt.nodes.empty() && top == 0) return Refuse("brisvane-cli collect: --node には --top が必要です");
+    if (!opt.nodes.empty() && top == 0)
+      return Refuse("brisvane-cli collect: --node には --top が必要です");
   }
   form.topCategory = top;
   if (top > 0) {
@@ -133,7 +138,8 @@ int RunCollect(const CollectOptions& opt) {
     c.tree = BuildCategoryTree(db->CategoryTreeRows(top));
     std::vector<int> nodes;
     for (const std::string& node : opt.nodes) {
-      const CategoryChoice choice = TreeNodeChoice(node, c.tree, TrimCopy(form.topCategoryText), top);
+      const CategoryChoice choice =
+          TreeNodeChoice(node, c.tree, TrimCopy(form.topCategoryText), top);
       if (const auto* refusal = std::get_if<std::string>(&choice)) {
         return Refuse("brisvane-cli collect: --node: " + *refusal);
       }
@@ -148,9 +154,11 @@ int RunCollect(const CollectOptions& opt) {
   for (const std::string& name : opt.skipKnown) {
     // Replacing the file whose items are skipped would lose its rows.
     std::error_code ec;
-    if (!opt.resume && std::filesystem::equivalent(PathFromUtf8(name), PathFromUtf8(WithCsvExtension(opt.out)), ec)) {
-      return Refuse("brisvane-cli collect: --skip-known " + name +
-                    ": --out のファイルです。置き換えると行が失われます（--resume なら行を残して続けます）");
+    if (!opt.resume && std::filesystem::equivalent(PathFromUtf8(name),
+                                                   PathFromUtf8(WithCsvExtension(opt.out)), ec)) {
+      return Refuse(
+          "brisvane-cli collect: --skip-known " + name +
+          ": --out のファイルです。置き換えると行が失われます（--resume なら行を残して続けます）");
     }
     CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
     if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
@@ -192,8 +200,8 @@ int RunCollect(const CollectOptions& opt) {
 
   CliHost host(StderrIsTerminal(), c.sellerMode);
   SleepPacer pacer;
-  CollectionWorker worker(
-      WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format, std::move(knownIds)});
+  CollectionWorker worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer,
+                                      format, std::move(knownIds)});
 
   {
     InterruptHandler interrupt(OnInterrupt);
@@ -204,7 +212,8 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   const RunSummary& s = worker.Summary();
-  const std::string summary = SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
+  const std::string summary =
+      SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
   std::cerr << summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
@@ -217,7 +226,8 @@ int RunCollect(const CollectOptions& opt) {
   const std::vector<RunLogEvent> failures = worker.Log().Events();
   const std::string logCause = WriteRunLog(log, ReportConditions(c, opt.brand), failures, summary);
   if (!logCause.empty()) {
-    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause << "）\n";
+    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause
+              << "）\n";
   } else if (!failures.empty()) {
     std::cerr << RunLogLine(log) << "\n";
   }
@@ -236,10 +246,11 @@ int RunCollect(const CollectOptions& opt) {
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
-    const std::string cause = WriteRunReportOfCsv(report, PathFromUtf8(c.outputPath),
-                                                  ReportConditions(c, opt.brand), counts, knownBefore);
+    const std::string cause = WriteRunReportOfCsv(
+        report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore);
     if (!cause.empty()) {
-      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause << "）\n";
+      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause
+                << "）\n";
       workbookFailed = true;
     }
   }
@@ -247,23 +258,28 @@ int RunCollect(const CollectOptions& opt) {
   if (g_interrupted.load()) return kExitCancelled;
   if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   switch (worker.ResultCode()) {
-    case RunResult::Rows: return kExitRows;
+    case RunResult::Rows:
+      return kExitRows;
     case RunResult::LayoutChanged:
       if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitLayoutChanged;
-    case RunResult::OutputFailed: return Refuse(worker.FailureMessage(), worker.FailureSystemText());
+    case RunResult::OutputFailed:
+      return Refuse(worker.FailureMessage(), worker.FailureSystemText());
     case RunResult::Partial:
       std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return kExitPartial;
     case RunResult::Refused:
-      std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n"
+                << messages::kAccessRefused << "\n";
       return kExitRefusedAccess;
     case RunResult::Unreachable:
       if (s.halt == RunHalt::SearchFailed) {
-        std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
+        std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n"
+                  << messages::kSearchFailed << "\n";
         return kExitUnreachable;
       }
-      if (s.halt == RunHalt::Unreachable) std::cerr << "unreachable: " << HaltCauseText(s.haltCause) << "\n";
+      if (s.halt == RunHalt::Unreachable)
+        std::cerr << "unreachable: " << HaltCauseText(s.haltCause) << "\n";
       std::cerr << messages::kSiteUnreachable << "\n";
       return kExitUnreachable;
     default:
@@ -279,7 +295,8 @@ std::vector<Command> AddCollectCommands(CLI::App& main) {
   app->footer(
       "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
       "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
-      "a file or workbook that cannot be written), 3 site unreachable or search failed (a 4xx or an\n"
+      "a file or workbook that cannot be written), 3 site unreachable or search failed (a 4xx or "
+      "an\n"
       "answer too large), 4 rows written but items skipped, 5 access refused by the site\n"
       "(401 or 403), 6 rows written but answers did not read as expected (the site's layout\n"
       "may have changed), 130 cancelled.");

@@ -21,7 +21,8 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_option("--keyword", o.keyword, "keyword, up to 30 characters")
       ->type_name("TEXT")
       ->check(BoxText(30));
-  command.add_option("--brand", o.brand, "brand name as the database knows it, up to 30 characters")
+  command
+      .add_option("--brand", o.brand, "brand name as the database knows it, up to 30 characters")
       ->type_name("NAME")
       ->check(BoxText(30));
   command.add_option("--price-min", o.priceMin, "lowest price, up to 7 digits")
@@ -38,15 +39,18 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("0..2")
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
-  command.add_option("--order", o.order,
-                     "0 recommended (おすすめ順), 1 price low (価格の安い順), 2 price high (価格の高い順), "
-                     "3 newest (出品の新しい順), 4 likes (いいね！の多い順)")
+  command
+      .add_option(
+          "--order", o.order,
+          "0 recommended (おすすめ順), 1 price low (価格の安い順), 2 price high (価格の高い順), "
+          "3 newest (出品の新しい順), 4 likes (いいね！の多い順)")
       ->type_name("0..4")
       ->check(WholeNumber(0, 4))
       ->capture_default_str();
-  command.add_option("--condition", o.conditions,
-                     "item condition, repeatable: 1 新品、未使用, 2 未使用に近い, 3 目立った傷等なし, "
-                     "4 やや傷等あり, 5 傷等あり, 6 状態が悪い")
+  command
+      .add_option("--condition", o.conditions,
+                  "item condition, repeatable: 1 新品、未使用, 2 未使用に近い, 3 目立った傷等なし, "
+                  "4 やや傷等あり, 5 傷等あり, 6 状態が悪い")
       ->type_name("1..6")
       ->check(WholeNumber(1, 6))
       ->allow_extra_args(false);
@@ -69,24 +73,29 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("N")
       ->check(WholeNumber(1, CountCeiling))
       ->capture_default_str();
-  command.add_option_function<std::string>(
-             "--seller", [&o](const std::string& v) { o.seller = v; },
-             "collect this seller's listings instead of searching (up to 46 characters)")
+  command
+      .add_option_function<std::string>(
+          "--seller", [&o](const std::string& v) { o.seller = v; },
+          "collect this seller's listings instead of searching (up to 46 characters)")
       ->type_name("ID_OR_URL")
       ->check(BoxText(kSellerTextMaxLength));
-  command.add_option_function<std::string>(
-             "--photos", [&o](const std::string& v) { o.photos = v; },
-             "also save every item's photos into this folder")
+  command
+      .add_option_function<std::string>(
+          "--photos", [&o](const std::string& v) { o.photos = v; },
+          "also save every item's photos into this folder")
       ->type_name("DIR");
-  command.add_option("--encoding", o.encoding,
-                     std::string("utf-8 writes UTF-8 with a byte-order mark, keeping every character; "
-                                 "cp932 writes code page 932. Default: ") +
-                         (kPlatformCsvEncoding == CsvEncoding::Cp932 ? "cp932" : "utf-8") +
-                         ", and with --resume the file's own")
+  command
+      .add_option("--encoding", o.encoding,
+                  std::string("utf-8 writes UTF-8 with a byte-order mark, keeping every character; "
+                              "cp932 writes code page 932. Default: ") +
+                      (kPlatformCsvEncoding == CsvEncoding::Cp932 ? "cp932" : "utf-8") +
+                      ", and with --resume the file's own")
       ->check(CLI::Validator(
           [](std::string& v) {
             return ParseCsvEncoding(v) ? std::string()
-                                       : "「" + v + "」は使えません。cp932（shift_jis、sjis）か utf-8（utf8）を指定してください";
+                                       : "「" + v +
+                                             "」は使えません。cp932（shift_jis、sjis）か "
+                                             "utf-8（utf8）を指定してください";
           },
           ""))
       ->type_name("cp932|utf-8");
@@ -111,13 +120,15 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("N")
       ->check(WholeNumber(0, CountCeiling))
       ->capture_default_str();
-  command.add_flag("--xlsx", o.xlsx,
-                   "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
-                   "as numbers, addresses as links, every other cell as text");
-  command.add_option_function<std::string>(
-             "--report", [&o](const std::string& v) { o.report = v; },
-             "at the end write the run's result as one HTML page: conditions, counts, a price "
-             "histogram and the new rows, newest first")
+  command.add_flag(
+      "--xlsx", o.xlsx,
+      "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
+      "as numbers, addresses as links, every other cell as text");
+  command
+      .add_option_function<std::string>(
+          "--report", [&o](const std::string& v) { o.report = v; },
+          "at the end write the run's result as one HTML page: conditions, counts, a price "
+          "histogram and the new rows, newest first")
       ->type_name("FILE.html");
 }
 

@@ -35,7 +35,8 @@ bool WriteAllWide(HANDLE console, std::wstring_view text) {
     DWORD written = 0;
     // Older consoles refuse large writes; a few thousand characters is safe.
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
-    if (!WriteConsoleW(console, text.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteConsoleW(console, text.data(), chunk, &written, nullptr) || written == 0)
+      return false;
     text.remove_prefix(written);
   }
   return true;

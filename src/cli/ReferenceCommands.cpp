@@ -106,8 +106,9 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
               << result.fetch.error << '\n';
   }
   if (result.outcome == RebuildOutcome::Shrinking) {
-    std::cerr << "brisvane-cli " << options.command << ": " << result.shrink.found << " rows found, "
-              << result.shrink.current << " held now (under 90 %); --force replaces them anyway\n";
+    std::cerr << "brisvane-cli " << options.command << ": " << result.shrink.found
+              << " rows found, " << result.shrink.current
+              << " held now (under 90 %); --force replaces them anyway\n";
   }
   return result.outcome == RebuildOutcome::Replaced ? kDone : kFailed;
 }
@@ -150,7 +151,8 @@ std::function<int()> Guarded(int (*run)(const Options&), std::shared_ptr<Options
 }
 
 Command AddCategories(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
+  CLI::App* app =
+      AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
   app->footer(
       "Without --top: the top-category list, each name after its list position.\n"
       "With --top N (or its name): the tree of top category N: tree position, category code, name\n"
@@ -166,7 +168,8 @@ Command AddCategories(CLI::App& main) {
   return {app, Guarded(&Categories, options)};
 }
 
-Command AddRebuild(CLI::App& main, const char* name, const char* summary, int (*run)(const RebuildOptions&)) {
+Command AddRebuild(CLI::App& main, const char* name, const char* summary,
+                   int (*run)(const RebuildOptions&)) {
   CLI::App* app = AddCommand(main, name, summary);
   auto options = std::make_shared<RebuildOptions>();
   options->command = name;
@@ -183,7 +186,8 @@ std::vector<Command> AddReferenceCommands(CLI::App& main) {
       AddCategories(main),
       AddRebuild(main, "rebuild-categories", "refill the category tables from the category page",
                  &RebuildCategories),
-      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list", &RebuildBrands),
+      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list",
+                 &RebuildBrands),
   };
 }
 

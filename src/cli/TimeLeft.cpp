@@ -21,7 +21,8 @@ std::chrono::milliseconds TimeLeft(const RunPosition& p) {
   using namespace brisvane::pauses;
   auto count = [](int n) { return std::max(n, 0); };
   const auto perItem = kAfterItem + kAfterItemRead;
-  return perItem * count(p.itemsLeft) + kAfterSearch * (count(p.searchPagesLeft) + count(p.searchesLeft)) +
+  return perItem * count(p.itemsLeft) +
+         kAfterSearch * (count(p.searchPagesLeft) + count(p.searchesLeft)) +
          kAfterSellerList * count(p.sellerListsLeft);
 }
 

@@ -40,7 +40,8 @@ std::string UsageErrorText(const CLI::Error& error) {
   }
   if (name == "RequiredError") {
     // "--out is required", "FILE is required": an option or an argument.
-    if (message.ends_with(" is required")) return message.substr(0, message.size() - 12) + " を指定してください";
+    if (message.ends_with(" is required"))
+      return message.substr(0, message.size() - 12) + " を指定してください";
     return "必要なオプションが指定されていません";
   }
   if (name == "ArgumentMismatch") {
@@ -54,7 +55,8 @@ std::string UsageErrorText(const CLI::Error& error) {
     return Named(option, "値がありません");
   }
   if (name == "ConversionError") {
-    if (message.find("for a flag") != std::string::npos || message.find("true/false") != std::string::npos) {
+    if (message.find("for a flag") != std::string::npos ||
+        message.find("true/false") != std::string::npos) {
       return Named(option, "値をとらないオプションです");
     }
     // "The value X is not an allowed value for --name": the name comes last.
@@ -68,10 +70,16 @@ std::string UsageErrorText(const CLI::Error& error) {
   return "コマンドラインを読めませんでした（" + message + "）";
 }
 
-std::string UnknownOptionText(const std::string& word) { return "「" + word + "」というオプションはありません"; }
+std::string UnknownOptionText(const std::string& word) {
+  return "「" + word + "」というオプションはありません";
+}
 
-std::string UnexpectedArgumentText(const std::string& word) { return "余分な引数「" + word + "」があります"; }
+std::string UnexpectedArgumentText(const std::string& word) {
+  return "余分な引数「" + word + "」があります";
+}
 
-std::string UnknownCommandText(const std::string& word) { return "「" + word + "」というコマンドはありません"; }
+std::string UnknownCommandText(const std::string& word) {
+  return "「" + word + "」というコマンドはありません";
+}
 
 }  // namespace brisvane::cli

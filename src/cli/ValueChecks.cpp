@@ -53,16 +53,16 @@ std::optional<std::size_t> BoxLength(std::string_view text) {
 }
 
 CLI::Validator MakeValidator(std::function<std::optional<std::string>(const std::string&)> check) {
-  return CLI::Validator(
-      [check = std::move(check)](std::string& value) { return check(value).value_or(std::string()); },
-      std::string());
+  return CLI::Validator([check = std::move(check)](
+                            std::string& value) { return check(value).value_or(std::string()); },
+                        std::string());
 }
 
 }  // namespace
 
 std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int max) {
-  const std::string reason =
-      Quoted(text) + "は" + std::to_string(min) + "から" + std::to_string(max) + "までの整数ではありません";
+  const std::string reason = Quoted(text) + "は" + std::to_string(min) + "から" +
+                             std::to_string(max) + "までの整数ではありません";
   // More digits than the largest value are never in range (and never overflow).
   if (text.empty() || !AllDigits(text) || text.size() > std::to_string(max).size()) return reason;
   const long value = std::stol(std::string(text));
@@ -88,7 +88,8 @@ std::optional<std::string> CheckBoxText(std::string_view text, std::size_t maxLe
   return std::nullopt;
 }
 
-std::optional<std::string> CheckListPosition(int position, std::size_t size, std::string_view list) {
+std::optional<std::string> CheckListPosition(int position, std::size_t size,
+                                             std::string_view list) {
   if (position >= 0 && static_cast<std::size_t>(position) < size) return std::nullopt;
   std::string reason = std::to_string(position) + "は" + std::string(list) + "の位置ではありません";
   if (size == 0) return reason + "（一覧は空です）";

@@ -43,7 +43,8 @@ bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& c
 }
 
 std::vector<Command> AddWorkbookCommands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "to-xlsx", "an existing CSV file of this program as an Excel workbook");
+  CLI::App* app =
+      AddCommand(main, "to-xlsx", "an existing CSV file of this program as an Excel workbook");
   auto options = std::make_shared<ToXlsxOptions>();
   app->add_option("FILE", options->csv, "the CSV file (code page 932 or UTF-8)")->required();
   app->add_option("--out", options->out, "the workbook [default: FILE with .xlsx]");

@@ -28,7 +28,8 @@ std::string ValueText(const nlohmann::json& value) {
   if (value.is_number_float()) {
     // A whole number sent as a float keeps its digits only.
     const double d = value.get<double>();
-    if (d > -9e18 && d < 9e18 && d == static_cast<double>(static_cast<long long>(d))) return std::to_string(static_cast<long long>(d));
+    if (d > -9e18 && d < 9e18 && d == static_cast<double>(static_cast<long long>(d)))
+      return std::to_string(static_cast<long long>(d));
     return value.dump();
   }
   if (value.is_boolean()) return value.get<bool>() ? "true" : "false";

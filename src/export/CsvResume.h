@@ -11,8 +11,8 @@
 namespace brisvane {
 
 struct CsvContents {
-  bool ours = false;           // begins with the header line of the format's encoding
-  std::uint64_t wholeEnd = 0;  // bytes up to the end of the last whole row
+  bool ours = false;                        // begins with the header line of the format's encoding
+  std::uint64_t wholeEnd = 0;               // bytes up to the end of the last whole row
   std::unordered_set<std::string> itemIds;  // column 1 of every whole row
   int rows = 0;
 };

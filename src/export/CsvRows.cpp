@@ -61,7 +61,8 @@ std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEn
     std::vector<std::string> fields = SplitRow(bytes.substr(at, i - at));
     ItemRecord record;
     for (std::size_t f = 0; f < fields.size() && f < kItemColumns; ++f) {
-      record.fields[f] = encoding == CsvEncoding::Cp932 ? Cp932ToUtf8(fields[f]) : std::move(fields[f]);
+      record.fields[f] =
+          encoding == CsvEncoding::Cp932 ? Cp932ToUtf8(fields[f]) : std::move(fields[f]);
     }
     rows.push_back(std::move(record));
     at = i + 2;
@@ -79,7 +80,8 @@ struct CsvFileBytes {
   std::string cause;
 };
 
-constexpr const char* kNotOurs = "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）";
+constexpr const char* kNotOurs =
+    "このプログラムが書いたCSVファイルではありません（1行目が見出し行と違います）";
 
 CsvFileBytes ReadCsvFile(const std::filesystem::path& path) {
   CsvFileBytes file;

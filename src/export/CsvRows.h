@@ -34,7 +34,7 @@ CsvFileRows ReadCsvFileRows(const std::filesystem::path& path);
 
 struct CsvFileIds {
   std::unordered_set<std::string> ids;  // column 1 of every whole row
-  std::string cause;  // why there are none: unreadable, or not a file of ours
+  std::string cause;                    // why there are none: unreadable, or not a file of ours
   bool ok = false;
 };
 

@@ -5,7 +5,8 @@
 namespace brisvane {
 
 void AppendCsvValue(std::string& line, std::string_view value, bool formulaGuard) {
-  if (formulaGuard && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
+  if (formulaGuard && !value.empty() &&
+      std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
     line += '\'';
   }
   for (std::size_t at = value.find('"'); at != std::string_view::npos; at = value.find('"')) {

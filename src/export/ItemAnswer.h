@@ -28,7 +28,8 @@ std::vector<int> LayoutMismatches(const nlohmann::json& data, const ItemRecord& 
 // The name a summary gives a column of LayoutMismatches.
 std::string_view MismatchColumnName(int column);
 
-// "N件の商品で応答の形式と読み取り結果が一致しません（列: ...）。サイトの形式が変わった可能性があります。"
+// "N件の商品で応答の形式と読み取り結果が一致しません（列:
+// ...）。サイトの形式が変わった可能性があります。"
 std::string LayoutMismatchLine(int items, const std::vector<int>& columns);
 
 }  // namespace brisvane

@@ -19,8 +19,8 @@ constexpr std::string_view kGoodQuote = "good\"";
 constexpr std::string_view kAmpEscape = "\\u0026";
 constexpr std::string_view kFullWidthTilde = "\xEF\xBD\x9E";  // U+FF5E, 81 60 in code page 932
 
-constexpr int kJoinLimit = 99;     // further pieces of a name or description
-constexpr int kPhotoPieces = 29;   // pieces after "photos" looked at
+constexpr int kJoinLimit = 99;    // further pieces of a name or description
+constexpr int kPhotoPieces = 29;  // pieces after "photos" looked at
 constexpr std::int64_t kJapanOffset = 9 * 3600;
 constexpr std::int64_t kLastShowable = 253402300799;  // 9999/12/31 23:59:59
 
@@ -210,14 +210,27 @@ class Extractor {
         if (Has(i, 1)) r[col::Category2] = Cleaned(Piece(i + 1), {kColonQuote, kQuote, "}"});
         break;
       case Key::ItemCategory:
-        if (Has(i, 3) && OpensObject(i)) r[col::Category3] = Cleaned(Piece(i + 3), {kColonQuote, kQuote});
+        if (Has(i, 3) && OpensObject(i))
+          r[col::Category3] = Cleaned(Piece(i + 3), {kColonQuote, kQuote});
         break;
-      case Key::ItemBrand: ObjectName(i, col::Brand); break;
-      case Key::ItemSize: ObjectName(i, col::Size); break;
-      case Key::ItemCondition: ObjectName(i, col::Condition); break;
-      case Key::ShippingPayer: ObjectName(i, col::ShippingPayer); break;
-      case Key::ShippingMethod: ObjectName(i, col::ShippingMethod); break;
-      case Key::ShippingFromArea: ObjectName(i, col::ShippingFrom); break;
+      case Key::ItemBrand:
+        ObjectName(i, col::Brand);
+        break;
+      case Key::ItemSize:
+        ObjectName(i, col::Size);
+        break;
+      case Key::ItemCondition:
+        ObjectName(i, col::Condition);
+        break;
+      case Key::ShippingPayer:
+        ObjectName(i, col::ShippingPayer);
+        break;
+      case Key::ShippingMethod:
+        ObjectName(i, col::ShippingMethod);
+        break;
+      case Key::ShippingFromArea:
+        ObjectName(i, col::ShippingFrom);
+        break;
       case Key::ShippingDuration:
         if (ObjectName(i, col::ShippingDays)) {
           ReplaceAll(r[col::ShippingDays], "~", kFullWidthTilde);
@@ -240,7 +253,9 @@ class Extractor {
 
   // Whether the key at i has an object for its value: a null (no brand, no
   // size) has no name at +3, only the next member's text.
-  bool OpensObject(std::size_t i) const { return Has(i, 1) && Trim(Piece(i + 1)).starts_with(":{"); }
+  bool OpensObject(std::size_t i) const {
+    return Has(i, 1) && Trim(Piece(i + 1)).starts_with(":{");
+  }
 
   // An object member whose second member is its name: piece +3.
   bool ObjectName(std::size_t i, int column) {

@@ -17,10 +17,14 @@ constexpr std::string_view kLineEnd = "\n";
 
 std::string_view KindText(RunLogKind kind) {
   switch (kind) {
-    case RunLogKind::SkippedItem: return "取得できなかった商品";
-    case RunLogKind::GoneItem: return "削除済みの商品";
-    case RunLogKind::FailedPhoto: return "保存できなかった画像";
-    case RunLogKind::FailedRequest: return "失敗したリクエスト";
+    case RunLogKind::SkippedItem:
+      return "取得できなかった商品";
+    case RunLogKind::GoneItem:
+      return "削除済みの商品";
+    case RunLogKind::FailedPhoto:
+      return "保存できなかった画像";
+    case RunLogKind::FailedRequest:
+      return "失敗したリクエスト";
   }
   return "?";
 }
@@ -42,8 +46,10 @@ std::string TimeText(std::chrono::system_clock::time_point time) {
 // The status or the reason no status came, and the system's words.
 std::string CauseText(const FetchResult& r) {
   std::string cause;
-  if (r.status != 0) cause = "HTTP " + std::to_string(r.status);
-  else if (r.outcome == FetchOutcome::NoAnswer) cause = std::string(CauseName(r.cause));
+  if (r.status != 0)
+    cause = "HTTP " + std::to_string(r.status);
+  else if (r.outcome == FetchOutcome::NoAnswer)
+    cause = std::string(CauseName(r.cause));
   if (!r.error.empty()) cause += (cause.empty() ? "" : " ") + ("(" + r.error + ")");
   return cause;
 }
@@ -58,15 +64,18 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-void RunLog::Record(RunLogKind kind, std::string subject, const FetchResult& r, std::string_view note) {
+void RunLog::Record(RunLogKind kind, std::string subject, const FetchResult& r,
+                    std::string_view note) {
   RunLogEvent event;
   event.time = std::chrono::system_clock::now();
   event.kind = kind;
   event.subject = std::move(subject);
   // An answer that arrived whole but could not be used: the note says why.
-  event.outcome = r.Succeeded() && !note.empty() ? std::string(note) : std::string(OutcomeName(r.outcome));
+  event.outcome =
+      r.Succeeded() && !note.empty() ? std::string(note) : std::string(OutcomeName(r.outcome));
   event.cause = CauseText(r);
-  if (!r.Succeeded() && !note.empty()) event.cause += (event.cause.empty() ? "" : "; ") + std::string(note);
+  if (!r.Succeeded() && !note.empty())
+    event.cause += (event.cause.empty() ? "" : "; ") + std::string(note);
   event.retries = r.retries;
   const std::lock_guard lock(m_mutex);
   m_events.push_back(std::move(event));
@@ -93,8 +102,9 @@ std::string RenderRunLog(const std::vector<std::pair<std::string, std::string>>&
   for (const auto& [label, value] : conditions) line(OneLine(label + ": " + value));
   line("");
   for (const RunLogEvent& e : events) {
-    line(TimeText(e.time) + "\t" + std::string(KindText(e.kind)) + "\t" + OneLine(e.subject) + "\t" +
-         OneLine(e.outcome) + "\t" + OneLine(e.cause) + "\t再試行 " + std::to_string(e.retries) + "回");
+    line(TimeText(e.time) + "\t" + std::string(KindText(e.kind)) + "\t" + OneLine(e.subject) +
+         "\t" + OneLine(e.outcome) + "\t" + OneLine(e.cause) + "\t再試行 " +
+         std::to_string(e.retries) + "回");
   }
   if (!events.empty()) line("");
   line(OneLine(std::string(summary)));
@@ -104,7 +114,8 @@ std::string RenderRunLog(const std::vector<std::pair<std::string, std::string>>&
 std::string WriteRunLog(const std::filesystem::path& path,
                         const std::vector<std::pair<std::string, std::string>>& conditions,
                         const std::vector<RunLogEvent>& events, std::string_view summary) {
-  const std::string text = std::string(kUtf8ByteOrderMark) + RenderRunLog(conditions, events, summary, kLineEnd);
+  const std::string text =
+      std::string(kUtf8ByteOrderMark) + RenderRunLog(conditions, events, summary, kLineEnd);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return "ファイルを作成できません";
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -35,7 +35,8 @@ struct RunLogEvent {
 class RunLog {
  public:
   // r: the request behind the failure; note: added to its cause (may be empty).
-  void Record(RunLogKind kind, std::string subject, const FetchResult& r, std::string_view note = {});
+  void Record(RunLogKind kind, std::string subject, const FetchResult& r,
+              std::string_view note = {});
   std::vector<RunLogEvent> Events() const;
 
  private:

@@ -16,12 +16,23 @@ std::string Escape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -97,7 +108,8 @@ void RowsTable(std::ostringstream& out, std::vector<const ItemRecord*> rows) {
     const ItemRecord& r = *row;
     out << "<tr><td class=\"thumb\">";
     if (IsWebAddress(r.Photo(1))) {
-      out << "<img src=\"" << Escape(r.Photo(1)) << "\" alt=\"\" width=\"64\" height=\"64\" loading=\"lazy\">";
+      out << "<img src=\"" << Escape(r.Photo(1))
+          << "\" alt=\"\" width=\"64\" height=\"64\" loading=\"lazy\">";
     }
     out << "</td><td>";
     const std::string name = Escape(r[col::Name].empty() ? r[col::ItemId] : r[col::Name]);
@@ -174,9 +186,9 @@ std::string RenderRunReport(const RunReportInput& input) {
 
   const RunReportCounts& c = input.counts;
   out << "<h2>件数</h2>\n<table class=\"counts\"><tr><th>新しい商品</th><td id=\"count-new\">"
-      << c.newRows << "</td></tr><tr><th>取得済みで省いた商品</th><td id=\"count-known\">" << c.known
-      << "</td></tr><tr><th>取得できなかった商品</th><td id=\"count-skipped\">" << c.skipped
-      << "</td></tr><tr><th>削除済みの商品</th><td id=\"count-gone\">" << c.gone
+      << c.newRows << "</td></tr><tr><th>取得済みで省いた商品</th><td id=\"count-known\">"
+      << c.known << "</td></tr><tr><th>取得できなかった商品</th><td id=\"count-skipped\">"
+      << c.skipped << "</td></tr><tr><th>削除済みの商品</th><td id=\"count-gone\">" << c.gone
       << "</td></tr></table>\n";
 
   out << "<h2>価格の分布（新しい商品）</h2>\n";

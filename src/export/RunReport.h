@@ -14,10 +14,10 @@
 namespace brisvane {
 
 struct RunReportCounts {
-  int newRows = 0;   // rows this run wrote
-  int known = 0;     // items already in the file or in the known files: not requested
-  int skipped = 0;   // items without a complete answer: no row
-  int gone = 0;      // items deleted from the marketplace
+  int newRows = 0;  // rows this run wrote
+  int known = 0;    // items already in the file or in the known files: not requested
+  int skipped = 0;  // items without a complete answer: no row
+  int gone = 0;     // items deleted from the marketplace
 };
 
 struct RunReportInput {

@@ -50,12 +50,14 @@ std::string JapanTimeOfIso(std::string_view iso) {
   iso = Trim(iso);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (!Digits(iso, 0, 4, year) || iso.size() < 19 || iso[4] != '-' || !Digits(iso, 5, 2, month) ||
-      iso[7] != '-' || !Digits(iso, 8, 2, day) || (iso[10] != 'T' && iso[10] != 't' && iso[10] != ' ') ||
-      !Digits(iso, 11, 2, hour) || iso[13] != ':' || !Digits(iso, 14, 2, minute) || iso[16] != ':' ||
+      iso[7] != '-' || !Digits(iso, 8, 2, day) ||
+      (iso[10] != 'T' && iso[10] != 't' && iso[10] != ' ') || !Digits(iso, 11, 2, hour) ||
+      iso[13] != ':' || !Digits(iso, 14, 2, minute) || iso[16] != ':' ||
       !Digits(iso, 17, 2, second)) {
     return {};
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return {};
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    return {};
   std::size_t at = 19;
   if (at < iso.size() && iso[at] == '.') {
     ++at;
@@ -72,8 +74,9 @@ std::string JapanTimeOfIso(std::string_view iso) {
   } else {
     return {};
   }
-  const std::int64_t utc = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                           hour * 3600 + minute * 60 + second - offset;
+  const std::int64_t utc =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+      hour * 3600 + minute * 60 + second - offset;
   return JapanListingTime(std::to_string(utc));
 }
 
@@ -93,7 +96,8 @@ bool IsShopProductNotFound(std::string_view answerLine) {
 std::optional<ItemRecord> ExtractShopProduct(const json& a, std::string_view productId,
                                              const ServiceConfig& config) {
   const json* name = MemberOf(a, "name");
-  if (!name || !name->is_string() || name->get_ref<const std::string&>().empty()) return std::nullopt;
+  if (!name || !name->is_string() || name->get_ref<const std::string&>().empty())
+    return std::nullopt;
   static const json kNoDetail = json::object();
   const json* found = MemberOf(a, "productDetail");
   const json& detail = found && found->is_object() ? *found : kNoDetail;
@@ -103,7 +107,8 @@ std::optional<ItemRecord> ExtractShopProduct(const json& a, std::string_view pro
   r[col::Description] = Text(detail, {"description"});
   bool sold = false;
   if (const json* tags = MemberOf(a, "productTags"); tags && tags->is_array()) {
-    for (const json& t : *tags) sold = sold || (t.is_string() && t.get_ref<const std::string&>() == "sold_out");
+    for (const json& t : *tags)
+      sold = sold || (t.is_string() && t.get_ref<const std::string&>() == "sold_out");
   }
   r[col::SaleStatus] = sold ? "売り切れ" : "販売中";
   r[col::Price] = Text(a, {"price"});
@@ -130,7 +135,8 @@ std::optional<ItemRecord> ExtractShopProduct(const json& a, std::string_view pro
   const json& shop = Detail(a, detail, "shop");
   r[col::SellerId] = Text(shop, {"name"});
   r[col::SellerName] = Text(shop, {"displayName"});
-  if (!r[col::SellerId].empty()) r[col::SellerPage] = endpoints::ShopProfilePageUrl(config, r[col::SellerId]);
+  if (!r[col::SellerId].empty())
+    r[col::SellerPage] = endpoints::ShopProfilePageUrl(config, r[col::SellerId]);
 
   const json& photos = Detail(a, detail, "photos");
   if (photos.is_array()) {

@@ -14,7 +14,8 @@ namespace brisvane {
 
 // The 45 columns of a Shops product; nothing when the answer is no product
 // (not an object, or without its `name`).
-std::optional<ItemRecord> ExtractShopProduct(const nlohmann::json& answer, std::string_view productId,
+std::optional<ItemRecord> ExtractShopProduct(const nlohmann::json& answer,
+                                             std::string_view productId,
                                              const ServiceConfig& config);
 
 // The row of a Shops product known only by its ID: the ID and the product page.

@@ -36,8 +36,12 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
-  for (; extra > 0 && i < text.size() && IsContinuation(static_cast<unsigned char>(text[i])); --extra) {
+  char32_t cp = extra == 3   ? lead & 0x07
+                : extra == 2 ? lead & 0x0F
+                : extra == 1 ? lead & 0x1F
+                             : lead;
+  for (; extra > 0 && i < text.size() && IsContinuation(static_cast<unsigned char>(text[i]));
+       --extra) {
     cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
   return cp;
@@ -101,11 +105,12 @@ std::string ErrorText(lxw_error error) { return lxw_strerror(error); }
 std::string WorkbookSheetName(std::string_view label) {
   if (label.empty()) return "商品一覧";
   // The characters a sheet name cannot hold, and their full-width forms.
-  static constexpr std::array<std::pair<char, std::string_view>, 7> kReplaced = {{
-      {'[', "［"}, {']', "］"}, {':', "："}, {'*', "＊"}, {'?', "？"}, {'/', "／"}, {'\\', "＼"}}};
+  static constexpr std::array<std::pair<char, std::string_view>, 7> kReplaced = {
+      {{'[', "［"}, {']', "］"}, {':', "："}, {'*', "＊"}, {'?', "？"}, {'/', "／"}, {'\\', "＼"}}};
   std::string name;
   for (char c : label) {
-    auto hit = std::find_if(kReplaced.begin(), kReplaced.end(), [c](const auto& r) { return r.first == c; });
+    auto hit = std::find_if(kReplaced.begin(), kReplaced.end(),
+                            [c](const auto& r) { return r.first == c; });
     if (hit != kReplaced.end()) {
       name += hit->second;
     } else {

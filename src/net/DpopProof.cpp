@@ -60,11 +60,16 @@ bool Base64UrlDecode(std::string_view text, std::string& bytes) {
   int bits = 0;
   for (char c : text) {
     int v = -1;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '-') v = 62;
-    else if (c == '_') v = 63;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '-')
+      v = 62;
+    else if (c == '_')
+      v = 63;
     if (v < 0) return false;
     buffer = (buffer << 6) | static_cast<unsigned>(v);
     bits += 6;
@@ -167,10 +172,14 @@ DpopCheck VerifyDpopProof(std::string_view proof, std::string_view method, std::
   if (text(claims, "jti").empty()) return fail("no jti");
 
   switch (Es256Verify(x + y, signature, proof.substr(0, dot2))) {
-    case Es256Verdict::Valid: break;
-    case Es256Verdict::BadSignature: return fail("bad signature");
-    case Es256Verdict::BadKey: return fail("jwk is not a P-256 point");
-    case Es256Verdict::CryptoFailure: return fail("crypto failure");
+    case Es256Verdict::Valid:
+      break;
+    case Es256Verdict::BadSignature:
+      return fail("bad signature");
+    case Es256Verdict::BadKey:
+      return fail("jwk is not a P-256 point");
+    case Es256Verdict::CryptoFailure:
+      return fail("crypto failure");
   }
   return DpopCheck{true, {}};
 }

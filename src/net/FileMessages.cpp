@@ -10,11 +10,20 @@ std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step
   }
   std::string cause;
   switch (failure.problem) {
-    case FileProblem::MissingFolder: cause = "保存先のフォルダが見つからない為\n"; break;
-    case FileProblem::NoPermission: cause = "保存先への書き込みが許可されていない為\n"; break;
-    case FileProblem::InUse: cause = "他のアプリケーションで使用中の為\n"; break;
-    case FileProblem::DiskFull: cause = "ディスクの空き容量が不足している為\n"; break;
-    case FileProblem::Other: break;
+    case FileProblem::MissingFolder:
+      cause = "保存先のフォルダが見つからない為\n";
+      break;
+    case FileProblem::NoPermission:
+      cause = "保存先への書き込みが許可されていない為\n";
+      break;
+    case FileProblem::InUse:
+      cause = "他のアプリケーションで使用中の為\n";
+      break;
+    case FileProblem::DiskFull:
+      cause = "ディスクの空き容量が不足している為\n";
+      break;
+    case FileProblem::Other:
+      break;
   }
   std::string what;
   if (role == FileRole::PhotoFolder) {
@@ -23,7 +32,8 @@ std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step
     const std::string subject = role == FileRole::Output  ? "ファイル"
                                 : role == FileRole::Photo ? "商品画像ファイル"
                                                           : "作業ファイル";
-    what = step == FileStep::Create ? subject + "を作成できませんでした。" : subject + "に書き込めませんでした。";
+    what = step == FileStep::Create ? subject + "を作成できませんでした。"
+                                    : subject + "に書き込めませんでした。";
   }
   return cause + what + "\n" + PathToUtf8(failure.file);
 }

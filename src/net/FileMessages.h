@@ -14,9 +14,9 @@ inline constexpr const char* kOutputInUse =
 }  // namespace messages
 
 enum class FileRole {
-  Output,   // the CSV file the user chose
-  Scratch,  // a run's or a rebuild's scratch file in db/
-  Photo,    // a photo file in the photo folder
+  Output,       // the CSV file the user chose
+  Scratch,      // a run's or a rebuild's scratch file in db/
+  Photo,        // a photo file in the photo folder
   PhotoFolder,  // the photo folder itself (the file is the folder)
 };
 

@@ -11,10 +11,14 @@ namespace {
 
 std::size_t TokenIndex(RequestKind kind) {
   switch (kind) {
-    case RequestKind::Search: return 0;
-    case RequestKind::ItemDetail: return 1;
-    case RequestKind::SellerProfile: return 2;
-    case RequestKind::SellerItems: return 3;
+    case RequestKind::Search:
+      return 0;
+    case RequestKind::ItemDetail:
+      return 1;
+    case RequestKind::SellerProfile:
+      return 2;
+    case RequestKind::SellerItems:
+      return 3;
   }
   return 0;
 }
@@ -27,7 +31,7 @@ std::string HeaderTokenFile::ExtraHeader(RequestKind kind, std::string_view, std
 }
 
 std::optional<FetchResult> HeaderTokenFile::PrepareRun(HttpFetch& http, ScratchFile& scratch,
-                                                      Pacer& pacer) {
+                                                       Pacer& pacer) {
   if (!m_tokens[0].empty()) return std::nullopt;
   return LoadHeaderTokens(http, scratch, pacer);
 }
@@ -51,7 +55,8 @@ bool IsSendableHeaderLine(std::string_view line) {
   // RFC 9110 token characters only: no blank before the colon, no other separator.
   for (char c : name) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos) return false;
+    if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+      return false;
   }
   for (char c : line.substr(colon + 1)) {
     const auto u = static_cast<unsigned char>(c);

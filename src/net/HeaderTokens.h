@@ -20,7 +20,8 @@ class HeaderTokenFile : public TokenSource {
   std::string ExtraHeader(RequestKind kind, std::string_view method, std::string_view url) override;
   std::string SearchSession() override { return m_tokens[4]; }
   // Fetches the file while the first line is still empty.
-  std::optional<FetchResult> PrepareRun(HttpFetch& http, ScratchFile& scratch, Pacer& pacer) override;
+  std::optional<FetchResult> PrepareRun(HttpFetch& http, ScratchFile& scratch,
+                                        Pacer& pacer) override;
 
   // Only a complete answer with status 200 counts. Lines are kept as they
   // came; a header line that is not sendable is left out of its requests.

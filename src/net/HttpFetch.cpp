@@ -68,8 +68,11 @@ std::vector<std::string> JsonPostHeaderLines() {
 
 HttpFetch::HttpFetch(const ServiceConfig& config, Pacer& pacer, const std::atomic<bool>* cancel,
                      UserAgentGenerator& agents)
-    : m_apiBase(config.apiBase), m_referer(endpoints::ItemPageRoot(config)), m_pacer(pacer),
-      m_cancel(cancel), m_agents(agents) {
+    : m_apiBase(config.apiBase),
+      m_referer(endpoints::ItemPageRoot(config)),
+      m_pacer(pacer),
+      m_cancel(cancel),
+      m_agents(agents) {
   m_options.caFile = config.caFile;
   m_options.allowPlainHttp = config.allowPlainHttp;
   if (!OneByOneDownloads()) m_session.emplace();
@@ -96,7 +99,8 @@ FetchResult HttpFetch::GetToFile(const std::string& url, const std::filesystem::
   return Perform(std::move(request), {}, file, kind);
 }
 
-FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
+FetchResult HttpFetch::GetToFileWithHeader(const std::string& url,
+                                           const std::filesystem::path& file,
                                            const HeaderMaker& extraHeader, AnswerKind kind,
                                            nlohmann::json* document) {
   HttpRequest request;
@@ -106,9 +110,11 @@ FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::fi
   return Perform(std::move(request), extraHeader, file, kind, document);
 }
 
-FetchResult HttpFetch::GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
+FetchResult HttpFetch::GetToFileWithHeader(const std::string& url,
+                                           const std::filesystem::path& file,
                                            const std::string& extraHeader, AnswerKind kind) {
-  return GetToFileWithHeader(url, file, [&extraHeader] { return extraHeader; }, kind);
+  return GetToFileWithHeader(
+      url, file, [&extraHeader] { return extraHeader; }, kind);
 }
 
 FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
@@ -150,7 +156,8 @@ FetchResult HttpFetch::GetPlainWith(const std::string& url, const std::filesyste
 std::vector<FetchResult> HttpFetch::GetPlainAll(const std::vector<PlainDownload>& downloads) {
   std::vector<FetchResult> results(downloads.size());
   if (!m_session) {
-    for (std::size_t i = 0; i < downloads.size(); ++i) results[i] = GetPlain(downloads[i].url, downloads[i].file);
+    for (std::size_t i = 0; i < downloads.size(); ++i)
+      results[i] = GetPlain(downloads[i].url, downloads[i].file);
     return results;
   }
   const std::size_t workers = std::min(downloads.size(), kParallelDownloads);
@@ -167,7 +174,8 @@ std::vector<FetchResult> HttpFetch::GetPlainAll(const std::vector<PlainDownload>
   };
   {
     std::vector<std::jthread> threads;
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, std::ref(m_photoSessions[w]));
+    for (std::size_t w = 1; w < workers; ++w)
+      threads.emplace_back(work, std::ref(m_photoSessions[w]));
     if (workers > 0) work(m_photoSessions[0]);
   }
   return results;

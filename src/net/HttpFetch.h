@@ -44,7 +44,17 @@ UserAgentGenerator& ProcessUserAgents();
 
 // What an answer is: it sets the size limit and whether the first line must be
 // one whole JSON value.
-enum class AnswerKind { Item, ShopProduct, Search, Profile, ItemList, BrandList, CategoryPage, TokenFile, Photo };
+enum class AnswerKind {
+  Item,
+  ShopProduct,
+  Search,
+  Profile,
+  ItemList,
+  BrandList,
+  CategoryPage,
+  TokenFile,
+  Photo
+};
 
 // The largest body accepted for a kind, in bytes.
 std::uint64_t MaxAnswerBytes(AnswerKind kind);
@@ -116,7 +126,8 @@ class HttpFetch {
     return Perform(std::move(request), extraHeader, file, kind, m_session ? &*m_session : nullptr,
                    document);
   }
-  FetchResult GetPlainWith(const std::string& url, const std::filesystem::path& file, HttpSession* session);
+  FetchResult GetPlainWith(const std::string& url, const std::filesystem::path& file,
+                           HttpSession* session);
   std::string DrawAgent();
 
   std::string m_apiBase;

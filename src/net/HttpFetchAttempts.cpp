@@ -29,8 +29,10 @@ bool IsJsonKind(AnswerKind kind) {
     case AnswerKind::ShopProduct:
     case AnswerKind::Search:
     case AnswerKind::Profile:
-    case AnswerKind::ItemList: return true;
-    default: return false;
+    case AnswerKind::ItemList:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -44,9 +46,12 @@ std::uint64_t MaxAnswerBytes(AnswerKind kind) {
   switch (kind) {
     case AnswerKind::BrandList:
     case AnswerKind::CategoryPage:
-    case AnswerKind::Photo: return 64 * kMiB;
-    case AnswerKind::TokenFile: return 64 * 1024;
-    default: return 16 * kMiB;
+    case AnswerKind::Photo:
+      return 64 * kMiB;
+    case AnswerKind::TokenFile:
+      return 64 * 1024;
+    default:
+      return 16 * kMiB;
   }
 }
 
@@ -71,8 +76,8 @@ std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
 }
 
 FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHeader,
-                               const std::filesystem::path& file, AnswerKind kind, HttpSession* session,
-                               nlohmann::json* document) {
+                               const std::filesystem::path& file, AnswerKind kind,
+                               HttpSession* session, nlohmann::json* document) {
   request.maxBodyBytes = MaxAnswerBytes(kind);
   request.cancel = m_cancel;
   const std::size_t fixedLines = request.headerLines.size();
@@ -92,7 +97,8 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
     }
     FetchResult result = FetchToFile(request, file, m_options, session);
     result.retries = attempt;
-    if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) && !FirstLineIsJson(file, document)) {
+    if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) &&
+        !FirstLineIsJson(file, document)) {
       result.outcome = FetchOutcome::CutShort;
       result.error = "the answer is not one whole JSON value";
     }

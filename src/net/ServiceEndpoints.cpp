@@ -42,7 +42,8 @@ namespace {
 constexpr std::string_view kSection = "Service";
 
 [[noreturn]] void Refuse(const std::filesystem::path& file, const std::string& what) {
-  throw ServiceFileError("設定ファイルの内容が正しくありません。\n" + PathToUtf8(file) + "\n" + what);
+  throw ServiceFileError("設定ファイルの内容が正しくありません。\n" + PathToUtf8(file) + "\n" +
+                         what);
 }
 
 std::string KeyText(std::string_view key, std::string_view value) {
@@ -53,7 +54,8 @@ std::string KeyText(std::string_view key, std::string_view value) {
 bool ReadBoolean(const ProfileFile& file, std::string_view key) {
   const auto value = file.Find(kSection, key);
   if (!value) return false;
-  if (*value != "0" && *value != "1") Refuse(file.Path(), KeyText(key, *value) + "（0 または 1 を指定してください）");
+  if (*value != "0" && *value != "1")
+    Refuse(file.Path(), KeyText(key, *value) + "（0 または 1 を指定してください）");
   return *value == "1";
 }
 
@@ -65,9 +67,9 @@ void CheckAddress(const ProfileFile& file, std::string_view key, const std::stri
   const bool http = FindNoCase(value, "http://") == 0;
   const std::size_t host = value.find("://") + 3;
   if ((https || (http && allowPlainHttp)) && host < value.size() && value[host] != '/') return;
-  Refuse(file.Path(), KeyText(key, value) +
-                          (http ? "（http:// は AllowPlainHttp=1 のときだけ使えます）"
-                                : "（https:// で始まるアドレスを指定してください）"));
+  Refuse(file.Path(),
+         KeyText(key, value) + (http ? "（http:// は AllowPlainHttp=1 のときだけ使えます）"
+                                     : "（https:// で始まるアドレスを指定してください）"));
 }
 
 }  // namespace
@@ -82,7 +84,8 @@ ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
   ProfileFile file(serviceIni);
   // Without its section every key would be ignored and the run would go to
   // the real marketplace instead of the one the file names.
-  if (!file.HasSection(kSection)) Refuse(serviceIni, "[" + std::string(kSection) + "] の行がありません");
+  if (!file.HasSection(kSection))
+    Refuse(serviceIni, "[" + std::string(kSection) + "] の行がありません");
   c.allowPlainHttp = ReadBoolean(file, "AllowPlainHttp");
   c.apiBase = Base(file.Read(kSection, "ApiBase", c.apiBase));
   c.itemPageBase = Base(file.Read(kSection, "ItemPageBase", c.itemPageBase));
@@ -107,7 +110,8 @@ std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId) {
 }
 
 std::string ShopProductUrl(const ServiceConfig& c, std::string_view productId) {
-  return c.apiBase + std::string(kShopProductPath) + PercentEncode(productId) + std::string(kShopProductQuery);
+  return c.apiBase + std::string(kShopProductPath) + PercentEncode(productId) +
+         std::string(kShopProductQuery);
 }
 
 std::string SellerProfileUrl(const ServiceConfig& c, std::string_view sellerId) {

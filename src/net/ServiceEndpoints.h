@@ -41,7 +41,8 @@ namespace endpoints {
 
 inline constexpr std::string_view kSearchPath = "/v2/entities:search";
 inline constexpr std::string_view kItemDetailPath = "/items/get?id=";
-inline constexpr std::string_view kSellerProfilePath = "/users/get_profile?_user_format=profile&user_id=";
+inline constexpr std::string_view kSellerProfilePath =
+    "/users/get_profile?_user_format=profile&user_id=";
 inline constexpr std::string_view kSellerItemsPath =
     "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=";
 inline constexpr std::string_view kShopProductPath = "/v1/marketplaces/shops/products/";

@@ -73,7 +73,8 @@ bool BodySink::Consume(const char* data, std::size_t size) {
     if (!m_zeroInChunk) {
       const char* start = data + i;
       const void* zero = std::memchr(start, '\0', take);
-      const std::size_t keep = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take;
+      const std::size_t keep =
+          zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : take;
       if (keep > 0 && !Write(start, keep)) return false;
       if (zero) m_zeroInChunk = true;
     }

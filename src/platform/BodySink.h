@@ -18,8 +18,12 @@ namespace brisvane {
 class BodySink {
  public:
   // limit 0: no limit.
-  BodySink(std::filesystem::path target, bool zeroByteRule, std::uint64_t limit = 0, bool newFileOnly = false)
-      : m_target(std::move(target)), m_zeroByteRule(zeroByteRule), m_limit(limit), m_newFileOnly(newFileOnly) {}
+  BodySink(std::filesystem::path target, bool zeroByteRule, std::uint64_t limit = 0,
+           bool newFileOnly = false)
+      : m_target(std::move(target)),
+        m_zeroByteRule(zeroByteRule),
+        m_limit(limit),
+        m_newFileOnly(newFileOnly) {}
 
   // Creates or truncates the file (once); in new-file-only mode creates it,
   // failing with EEXIST when something is at the name.

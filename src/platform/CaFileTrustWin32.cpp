@@ -48,8 +48,8 @@ int AddPemCertificates(const std::filesystem::path& file, HCERTSTORE store) {
 }
 
 bool InStore(HCERTSTORE store, PCCERT_CONTEXT cert) {
-  PCCERT_CONTEXT found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING,
-                                                    cert, nullptr);
+  PCCERT_CONTEXT found =
+      CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, cert, nullptr);
   if (!found) return false;
   CertFreeCertificateContext(found);
   return true;
@@ -57,7 +57,8 @@ bool InStore(HCERTSTORE store, PCCERT_CONTEXT cert) {
 
 }  // namespace
 
-std::string CheckChainAgainstCaFile(PCCERT_CONTEXT serverCert, const std::filesystem::path& caFile) {
+std::string CheckChainAgainstCaFile(PCCERT_CONTEXT serverCert,
+                                    const std::filesystem::path& caFile) {
   if (!serverCert) return "no server certificate";
   Store extra(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr));
   if (!extra) return "cannot open a certificate store";
@@ -66,7 +67,8 @@ std::string CheckChainAgainstCaFile(PCCERT_CONTEXT serverCert, const std::filesy
   CERT_CHAIN_PARA para{};
   para.cbSize = sizeof para;
   PCCERT_CHAIN_CONTEXT raw = nullptr;
-  if (!CertGetCertificateChain(nullptr, serverCert, nullptr, extra.get(), &para, 0, nullptr, &raw)) {
+  if (!CertGetCertificateChain(nullptr, serverCert, nullptr, extra.get(), &para, 0, nullptr,
+                               &raw)) {
     return "cannot build the certificate chain";
   }
   Chain chain(raw);

@@ -42,7 +42,9 @@ void Seed(const fs::path& shipped, const fs::path& target) {
   const fs::path part = target.string() + ".seed-" + std::to_string(getpid());
   if (!ec) fs::copy_file(shipped, part, fs::copy_options::overwrite_existing, ec);
   // The shipped file is read-only for users; the copy is the user's to rebuild.
-  if (!ec) fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (!ec)
+    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    ec);
   if (!ec) fs::rename(part, target, ec);
   if (ec) {
     std::cerr << "brisvane: could not copy " << shipped.string() << " to " << target.string()

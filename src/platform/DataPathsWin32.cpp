@@ -11,7 +11,8 @@ std::filesystem::path ProgramFolder() {
   // The module path may be longer than MAX_PATH; grow until it fits.
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return std::filesystem::current_path();
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -39,6 +39,7 @@ class Es256Key {
 enum class Es256Verdict { Valid, BadSignature, BadKey, CryptoFailure };
 
 // Checks a raw r || s signature against the point x || y (64 bytes each).
-Es256Verdict Es256Verify(std::string_view point, std::string_view signature, std::string_view input);
+Es256Verdict Es256Verify(std::string_view point, std::string_view signature,
+                         std::string_view input);
 
 }  // namespace brisvane

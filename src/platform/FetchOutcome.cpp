@@ -97,36 +97,55 @@ bool IsRetried(FetchOutcome outcome) {
     case FetchOutcome::NoAnswer:
     case FetchOutcome::CutShort:
     case FetchOutcome::RateLimited:
-    case FetchOutcome::ServerError: return true;
-    default: return false;
+    case FetchOutcome::ServerError:
+      return true;
+    default:
+      return false;
   }
 }
 
 std::string_view OutcomeName(FetchOutcome outcome) {
   switch (outcome) {
-    case FetchOutcome::Complete: return "complete";
-    case FetchOutcome::Gone: return "gone";
-    case FetchOutcome::Refused: return "refused";
-    case FetchOutcome::RateLimited: return "rate-limited";
-    case FetchOutcome::ServerError: return "server error";
-    case FetchOutcome::ClientError: return "client error";
-    case FetchOutcome::NoAnswer: return "no answer";
-    case FetchOutcome::CutShort: return "cut short";
-    case FetchOutcome::TooLarge: return "too large";
-    case FetchOutcome::Cancelled: return "cancelled";
-    case FetchOutcome::NotStored: return "not stored";
+    case FetchOutcome::Complete:
+      return "complete";
+    case FetchOutcome::Gone:
+      return "gone";
+    case FetchOutcome::Refused:
+      return "refused";
+    case FetchOutcome::RateLimited:
+      return "rate-limited";
+    case FetchOutcome::ServerError:
+      return "server error";
+    case FetchOutcome::ClientError:
+      return "client error";
+    case FetchOutcome::NoAnswer:
+      return "no answer";
+    case FetchOutcome::CutShort:
+      return "cut short";
+    case FetchOutcome::TooLarge:
+      return "too large";
+    case FetchOutcome::Cancelled:
+      return "cancelled";
+    case FetchOutcome::NotStored:
+      return "not stored";
   }
   return "?";
 }
 
 std::string_view CauseName(NoAnswerCause cause) {
   switch (cause) {
-    case NoAnswerCause::None: return "";
-    case NoAnswerCause::Dns: return "DNS";
-    case NoAnswerCause::Connection: return "connection";
-    case NoAnswerCause::Tls: return "TLS";
-    case NoAnswerCause::TimeOut: return "time-out";
-    case NoAnswerCause::Reset: return "connection reset";
+    case NoAnswerCause::None:
+      return "";
+    case NoAnswerCause::Dns:
+      return "DNS";
+    case NoAnswerCause::Connection:
+      return "connection";
+    case NoAnswerCause::Tls:
+      return "TLS";
+    case NoAnswerCause::TimeOut:
+      return "time-out";
+    case NoAnswerCause::Reset:
+      return "connection reset";
   }
   return "";
 }

@@ -77,13 +77,15 @@ extern "C" int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_
   return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-
 NoAnswerCause CauseOf(CURLcode rc) {
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return NoAnswerCause::Dns;
-    case CURLE_COULDNT_CONNECT: return NoAnswerCause::Connection;
-    case CURLE_OPERATION_TIMEDOUT: return NoAnswerCause::TimeOut;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return NoAnswerCause::Dns;
+    case CURLE_COULDNT_CONNECT:
+      return NoAnswerCause::Connection;
+    case CURLE_OPERATION_TIMEDOUT:
+      return NoAnswerCause::TimeOut;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -92,8 +94,10 @@ NoAnswerCause CauseOf(CURLcode rc) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE: return NoAnswerCause::Tls;
-    default: return NoAnswerCause::Reset;
+    case CURLE_SSL_CRL_BADFILE:
+      return NoAnswerCause::Tls;
+    default:
+      return NoAnswerCause::Reset;
   }
 }
 
@@ -143,7 +147,8 @@ extern "C" void UnlockShare(CURL*, curl_lock_data data, void* user) {
 }  // namespace
 
 struct HttpSession::Impl {
-  explicit Impl(std::shared_ptr<SharedCaches> shared) : caches(std::move(shared)), handle(curl_easy_init()) {}
+  explicit Impl(std::shared_ptr<SharedCaches> shared)
+      : caches(std::move(shared)), handle(curl_easy_init()) {}
 
   CURL* Handle() const { return handle.get(); }
   CURLSH* Share() const { return caches->Get(); }
@@ -185,8 +190,8 @@ std::optional<std::string> Origin(const std::string& url) {
 }
 
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, HttpSession* session, bool freshConnection,
-                        std::string& location, bool& reused) {
+                        const HttpClientOptions& options, HttpSession* session,
+                        bool freshConnection, std::string& location, bool& reused) {
   InitCurlOnce();
   FetchResult result;
   result.url = request.url;

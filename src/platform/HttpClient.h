@@ -53,13 +53,13 @@ struct HttpRequest {
 struct FetchResult {
   FetchOutcome outcome = FetchOutcome::NoAnswer;
   NoAnswerCause cause = NoAnswerCause::None;  // with NoAnswer: why
-  bool answered = false;  // a status arrived (the target file may hold its body)
-  long status = 0;        // HTTP status of the last answer, 0 without one
-  std::string error;      // transport error text, empty on success
+  bool answered = false;                  // a status arrived (the target file may hold its body)
+  long status = 0;                        // HTTP status of the last answer, 0 without one
+  std::string error;                      // transport error text, empty on success
   std::optional<std::string> retryAfter;  // the answer's Retry-After value, as sent
-  std::string url;        // the address asked (after redirects followed)
-  int retries = 0;        // further attempts made after the first
-  int storeError = 0;     // with NotStored: the C runtime's error number (errno)
+  std::string url;                        // the address asked (after redirects followed)
+  int retries = 0;                        // further attempts made after the first
+  int storeError = 0;                     // with NotStored: the C runtime's error number (errno)
 
   bool Succeeded() const { return outcome == FetchOutcome::Complete; }
 };

@@ -43,7 +43,8 @@ std::string ErrorText(const char* step, DWORD code) {
   std::string message = std::string(step) + " failed (WinHTTP " + std::to_string(code) + ")";
   if (n > 0 && text) {
     std::wstring_view w(text, n);
-    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ')) w.remove_suffix(1);
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' '))
+      w.remove_suffix(1);
     message += ": " + WideToUtf8(w);
   }
   LocalFree(text);
@@ -63,7 +64,8 @@ struct UrlParts {
 bool CrackUrl(const std::wstring& url, UrlParts& parts) {
   URL_COMPONENTS c{};
   c.dwStructSize = sizeof c;
-  c.dwSchemeLength = c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength = static_cast<DWORD>(-1);
+  c.dwSchemeLength = c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &c)) return false;
   parts.secure = c.nScheme == INTERNET_SCHEME_HTTPS;
   parts.web = parts.secure || c.nScheme == INTERNET_SCHEME_HTTP;
@@ -93,7 +95,6 @@ std::wstring HeaderBlock(const std::string& referer, const std::vector<std::stri
 DWORD Milliseconds(long seconds) {
   return seconds <= 0 ? 0 : static_cast<DWORD>(seconds > 86400 ? 86400000 : seconds * 1000);
 }
-
 
 // Why nothing arrived, from WinHTTP's errors and the socket errors Wine
 // passes through.
@@ -135,7 +136,8 @@ std::optional<std::wstring> HeaderText(HINTERNET h, DWORD query) {
                       WINHTTP_NO_HEADER_INDEX);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
   std::wstring text(size / sizeof(wchar_t), L'\0');
-  if (!WinHttpQueryHeaders(h, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+  if (!WinHttpQueryHeaders(h, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
     return std::nullopt;
   }
   text.resize(size / sizeof(wchar_t));
@@ -200,7 +202,8 @@ namespace {
 std::string OriginOf(const UrlParts& parts) {
   std::string host = WideToUtf8(parts.host);
   for (char& c : host) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return std::string(parts.secure ? "https" : "http") + "|" + host + "|" + std::to_string(parts.port) + "|";
+  return std::string(parts.secure ? "https" : "http") + "|" + host + "|" +
+         std::to_string(parts.port) + "|";
 }
 
 }  // namespace
@@ -216,8 +219,8 @@ std::optional<std::string> Origin(const std::string& url) {
 // of its own that ends with it. WinHTTP does not say whether a pooled socket
 // was used, so an exchange counts as reused once its origin was asked before.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, HttpSession* session, bool freshConnection,
-                        std::string& location, bool& reused) {
+                        const HttpClientOptions& options, HttpSession* session,
+                        bool freshConnection, std::string& location, bool& reused) {
   reused = false;
   FetchResult result;
   result.url = request.url;
@@ -252,10 +255,10 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
 
   const std::wstring agent = Utf8ToWide(request.userAgent);
   const auto openSession = [&] {
-    return Internet(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
-                                request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY
-                                                       : WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    return Internet(WinHttpOpen(
+        agent.empty() ? nullptr : agent.c_str(),
+        request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
+        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   };
   Internet own;
   HINTERNET sessionHandle = nullptr;
@@ -282,8 +285,7 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   const std::wstring method = Utf8ToWide(request.method);
   // No Accept types of WinHTTP's own: the caller's header lines say it.
   Internet handle(WinHttpOpenRequest(connection.get(), method.c_str(), url.pathAndQuery.c_str(),
-                                     request.http10 ? L"HTTP/1.0" : nullptr,
-                                     WINHTTP_NO_REFERER,
+                                     request.http10 ? L"HTTP/1.0" : nullptr, WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES,
                                      url.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!handle) return noAnswer("WinHttpOpenRequest");
@@ -292,7 +294,8 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
   // Waiting for the answer's head counts as a stall as well.
   DWORD responseTimeout = stall;
-  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                   sizeof responseTimeout);
   const bool ownCaCheck = url.secure && !options.caFile.empty();
   if (ownCaCheck) {
     // The system still checks the name and the dates; the root is checked
@@ -313,7 +316,8 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   // The headers go first; the body only once the server's certificate passed.
   const bool post = request.method == "POST";
   const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
-  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0)) {
+  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, bodySize,
+                          0)) {
     return noAnswer("WinHttpSendRequest");
   }
   // With a CA file the root is ours to check, before the body goes out.
@@ -346,12 +350,14 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   }
   result.status = static_cast<long>(status);
   result.answered = true;
-  if (auto retryAfter = HeaderText(h, WINHTTP_QUERY_RETRY_AFTER)) result.retryAfter = WideToUtf8(*retryAfter);
+  if (auto retryAfter = HeaderText(h, WINHTTP_QUERY_RETRY_AFTER))
+    result.retryAfter = WideToUtf8(*retryAfter);
 
   if (IsRedirect(status)) {
     // Its body is never written; the caller decides whether to follow it.
     result.outcome = FetchOutcome::ClientError;
-    if (auto to = HeaderText(h, WINHTTP_QUERY_LOCATION)) location = AbsoluteLocation(request.url, WideToUtf8(*to));
+    if (auto to = HeaderText(h, WINHTTP_QUERY_LOCATION))
+      location = AbsoluteLocation(request.url, WideToUtf8(*to));
     return result;
   }
   const std::optional<std::uint64_t> announced = ContentLength(h);

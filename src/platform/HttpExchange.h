@@ -16,8 +16,8 @@ namespace brisvane::http {
 // written. reused tells whether the exchange ran on a connection an earlier
 // one had opened.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, HttpSession* session, bool freshConnection,
-                        std::string& location, bool& reused);
+                        const HttpClientOptions& options, HttpSession* session,
+                        bool freshConnection, std::string& location, bool& reused);
 
 // Scheme, host and port of a URL (the port filled in for the scheme's
 // default), lower-cased; nothing for a URL that cannot be read.

@@ -22,12 +22,14 @@ FetchResult FetchToFile(const HttpRequest& request, const std::filesystem::path&
   for (int hop = 0;; ++hop) {
     std::string location;
     bool reused = false;
-    FetchResult result = http::PerformOnce(current, target, options, session, false, location, reused);
+    FetchResult result =
+        http::PerformOnce(current, target, options, session, false, location, reused);
     if (DiedWhileIdle(result, reused)) {
       result = http::PerformOnce(current, target, options, session, true, location, reused);
     }
     if (location.empty() || hop == kMaxRedirects) return result;
-    if (current.redirects == RedirectRule::SameOrigin && (!origin || http::Origin(location) != origin)) {
+    if (current.redirects == RedirectRule::SameOrigin &&
+        (!origin || http::Origin(location) != origin)) {
       result.error = "redirect to another host not followed: " + location;
       return result;
     }

@@ -12,18 +12,27 @@ FileFailure FailureOf(const std::filesystem::path& path, int error) {
   FileProblem problem = FileProblem::Other;
   switch (error) {
     case ENOENT:
-    case ENOTDIR: problem = FileProblem::MissingFolder; break;
+    case ENOTDIR:
+      problem = FileProblem::MissingFolder;
+      break;
     case EACCES:
     case EPERM:
-    case EROFS: problem = FileProblem::NoPermission; break;
+    case EROFS:
+      problem = FileProblem::NoPermission;
+      break;
     case EEXIST:
-    case EWOULDBLOCK: problem = FileProblem::InUse; break;
+    case EWOULDBLOCK:
+      problem = FileProblem::InUse;
+      break;
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case ENOSPC:
-    case EFBIG: problem = FileProblem::DiskFull; break;
-    default: break;
+    case EFBIG:
+      problem = FileProblem::DiskFull;
+      break;
+    default:
+      break;
   }
   return FileFailure{problem, path, std::strerror(error), error};
 }

@@ -36,9 +36,10 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
   // O_EXCL with O_NOFOLLOW: a link planted at the name is an existing file,
   // never something written through.
-  const int fd = RetryInterrupted(
-      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                         ownerOnly ? 0600 : 0666); });
+  const int fd = RetryInterrupted([&] {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  ownerOnly ? 0600 : 0666);
+  });
   if (fd < 0) Fail(path, errno);
   LockedFile file(fd, path, 0);
   // A clean-up elsewhere may hold it for a moment; it removes only files it
@@ -49,7 +50,8 @@ LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOn
 }
 
 LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
-  const int fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
+  const int fd =
+      RetryInterrupted([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
   if (fd < 0) Fail(path, errno);
   LockedFile file(fd, path, 0);
   if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) Fail(path, errno);

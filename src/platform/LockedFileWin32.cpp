@@ -27,27 +27,33 @@ FileProblem ProblemOf(DWORD error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH: return FileProblem::MissingFolder;
+    case ERROR_BAD_NETPATH:
+      return FileProblem::MissingFolder;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return FileProblem::NoPermission;
+    case ERROR_WRITE_PROTECT:
+      return FileProblem::NoPermission;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return FileProblem::InUse;
+    case ERROR_LOCK_VIOLATION:
+      return FileProblem::InUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: return FileProblem::DiskFull;
-    default: return FileProblem::Other;
+    case ERROR_FILE_TOO_LARGE:
+      return FileProblem::DiskFull;
+    default:
+      return FileProblem::Other;
   }
 }
 
 std::string SystemText(DWORD error) {
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   std::wstring_view w(text ? text : L"", n);
-  while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ')) w.remove_suffix(1);
+  while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' '))
+    w.remove_suffix(1);
   std::string message = w.empty() ? "error " + std::to_string(error) : WideToUtf8(w);
   LocalFree(text);
   return message;
@@ -57,11 +63,16 @@ std::string SystemText(DWORD error) {
 // of a download) name the same problem.
 int ErrnoOf(FileProblem problem) {
   switch (problem) {
-    case FileProblem::MissingFolder: return ENOENT;
-    case FileProblem::NoPermission: return EACCES;
-    case FileProblem::InUse: return EEXIST;
-    case FileProblem::DiskFull: return ENOSPC;
-    case FileProblem::Other: break;
+    case FileProblem::MissingFolder:
+      return ENOENT;
+    case FileProblem::NoPermission:
+      return EACCES;
+    case FileProblem::InUse:
+      return EEXIST;
+    case FileProblem::DiskFull:
+      return ENOSPC;
+    case FileProblem::Other:
+      break;
   }
   return EIO;
 }
@@ -71,7 +82,9 @@ FileFailure FailureOfCode(const std::filesystem::path& path, DWORD error) {
   return FileFailure{problem, path, SystemText(error), ErrnoOf(problem)};
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) { throw FileError(FailureOfCode(path, error)); }
+[[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) {
+  throw FileError(FailureOfCode(path, error));
+}
 
 bool TakeLock(HANDLE h, bool wait) {
   OVERLAPPED at{};
@@ -90,14 +103,15 @@ bool CutHandle(HANDLE h, std::uint64_t size) { return SeekTo(h, size) && SetEndO
 
 // True when path still names the file open as h, itself and not through a link.
 bool SameFile(HANDLE h, const std::filesystem::path& path) {
-  const HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE named =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION a{};
   BY_HANDLE_FILE_INFORMATION b{};
   const bool same = GetFileInformationByHandle(h, &a) && GetFileInformationByHandle(named, &b) &&
-                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-                    a.nFileIndexLow == b.nFileIndexLow &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow &&
                     (b.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   CloseHandle(named);
   return same;
@@ -110,8 +124,9 @@ bool SameFile(HANDLE h, const std::filesystem::path& path) {
 LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
   // CREATE_NEW on the name itself (not what a planted link points at): any
   // entry there, a link included, is an existing file.
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(path, GetLastError());
   LockedFile file(AsValue(h), path, 0);
   // A clean-up elsewhere may hold it for a moment; it removes only files it
@@ -122,8 +137,8 @@ LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool /*owner
 }
 
 LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(path, GetLastError());
   LockedFile file(AsValue(h), path, 0);
   if (!TakeLock(h, false)) Fail(path, GetLastError());
@@ -198,14 +213,15 @@ void RemoveUnheldFiles(const std::filesystem::path& folder,
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!matches(PathToUtf8(entry.path().filename()))) continue;
-    const HANDLE h = CreateFileW(entry.path().c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE h = CreateFileW(entry.path().c_str(), GENERIC_READ, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) continue;
     BY_HANDLE_FILE_INFORMATION info{};
     const bool plainFile =
         GetFileInformationByHandle(h, &info) &&
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (plainFile && TakeLock(h, false) && SameFile(h, entry.path())) DeleteFileW(entry.path().c_str());
+    if (plainFile && TakeLock(h, false) && SameFile(h, entry.path()))
+      DeleteFileW(entry.path().c_str());
     CloseHandle(h);
   }
 }

@@ -58,7 +58,8 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t& replaced) {
       continue;
     }
     cleaned.push_back(L'?');
-    if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) ++i;
+    if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      ++i;
   }
   // The characters the two systems' tables disagree on are written as the
   // Linux edition writes them; the system converts the runs between them.
@@ -74,7 +75,9 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t& replaced) {
   out += WideToCp932(std::wstring_view(cleaned).substr(runStart));
   // '?' is never part of a two-byte character, so every '?' more than the
   // text had is a replaced character.
-  const auto marks = [](std::string_view text) { return std::count(text.begin(), text.end(), '?'); };
+  const auto marks = [](std::string_view text) {
+    return std::count(text.begin(), text.end(), '?');
+  };
   replaced += static_cast<std::size_t>(marks(out) - marks(utf8));
   return out;
 }
@@ -90,7 +93,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
                                                      cp932.data(), length, nullptr, 0);
   if (size > 0) {
     wide.resize(static_cast<std::size_t>(size));
-    MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, cp932.data(), length, wide.data(), size);
+    MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, cp932.data(), length, wide.data(),
+                        size);
     return WideToUtf8(wide);
   }
   std::size_t i = 0;

@@ -17,7 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kNoAnswer = "ブランド一覧を取得できませんでした。\n登録済みのブランドはそのままです。";
+constexpr const char* kNoAnswer =
+    "ブランド一覧を取得できませんでした。\n登録済みのブランドはそのままです。";
 constexpr const char* kOtherLayout =
     "ブランド一覧の形式が想定と異なります。\n登録済みのブランドはそのままです。";
 constexpr const char* kNoBrands =
@@ -120,7 +121,8 @@ RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& con
     return result;
   }
   result.shrink = {static_cast<int>(list.brands.size()), db.RowCount(ReferenceTable::Brands)};
-  if (IsShrinking(result.shrink) && !(context.confirmShrink && context.confirmShrink(result.shrink))) {
+  if (IsShrinking(result.shrink) &&
+      !(context.confirmShrink && context.confirmShrink(result.shrink))) {
     result.outcome = RebuildOutcome::Shrinking;
     result.message = kShrinking;
     return result;
@@ -138,7 +140,8 @@ RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& con
   result.outcome = RebuildOutcome::Replaced;
   result.message = kRebuildDone;
   if (list.duplicates > 0) {
-    result.message += "\n重複したブランドID " + std::to_string(list.duplicates) + "件を除きました。";
+    result.message +=
+        "\n重複したブランドID " + std::to_string(list.duplicates) + "件を除きました。";
   }
   return result;
 }

@@ -19,8 +19,8 @@ struct BrandList {
 
 enum class BrandListStatus {
   Read,
-  Incomplete,  // not one complete JSON document: cut short, empty or not JSON
-  OtherLayout, // JSON, but not data[].brands[] of brand objects
+  Incomplete,   // not one complete JSON document: cut short, empty or not JSON
+  OtherLayout,  // JSON, but not data[].brands[] of brand objects
 };
 
 struct BrandListRead {

@@ -63,14 +63,16 @@ std::optional<std::string> FileUnderTopCategories(ReferenceDatabase& db, Categor
   std::map<long long, int> idOfCode;
   const int topRows = db.RowCount(ReferenceTable::TopCategories);
   for (int id = 1; id < topRows; ++id) {
-    if (auto code = ParseInteger(Trim(db.ReadTopCategoryCode(id).value_or("")))) idOfCode.emplace(*code, id);
+    if (auto code = ParseInteger(Trim(db.ReadTopCategoryCode(id).value_or(""))))
+      idOfCode.emplace(*code, id);
   }
   std::vector<int> idOfBlock;
   std::set<int> filed;
   for (const auto& code : scan.topCodes) {
     const auto known = code ? idOfCode.find(*code) : idOfCode.end();
     if (known == idOfCode.end()) {
-      return "カテゴリページの大分類（コード " + CodeText(code) + "）は登録済みの大分類にありません。";
+      return "カテゴリページの大分類（コード " + CodeText(code) +
+             "）は登録済みの大分類にありません。";
     }
     if (!filed.insert(known->second).second) {
       return "カテゴリページに大分類（コード " + CodeText(code) + "）が二度あります。";
@@ -78,7 +80,8 @@ std::optional<std::string> FileUnderTopCategories(ReferenceDatabase& db, Categor
     idOfBlock.push_back(known->second);
   }
   for (const auto& [code, id] : idOfCode) {
-    if (!filed.contains(id)) return "カテゴリページに大分類（コード " + std::to_string(code) + "）がありません。";
+    if (!filed.contains(id))
+      return "カテゴリページに大分類（コード " + std::to_string(code) + "）がありません。";
   }
   for (auto& row : scan.rows) {
     if (row.ct1Id > 0) row.ct1Id = idOfBlock[static_cast<std::size_t>(row.ct1Id - 1)];
@@ -181,9 +184,10 @@ RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext&
   }
   int found = 0;
   for (const auto& row : scan.rows) found += 1 + static_cast<int>(row.children.size());
-  result.shrink = {found, db.RowCount(ReferenceTable::Categories2) +
-                              db.RowCount(ReferenceTable::Categories3)};
-  if (IsShrinking(result.shrink) && !(context.confirmShrink && context.confirmShrink(result.shrink))) {
+  result.shrink = {
+      found, db.RowCount(ReferenceTable::Categories2) + db.RowCount(ReferenceTable::Categories3)};
+  if (IsShrinking(result.shrink) &&
+      !(context.confirmShrink && context.confirmShrink(result.shrink))) {
     result.outcome = RebuildOutcome::Shrinking;
     result.message = kShrinking;
     return result;

@@ -74,16 +74,17 @@ DefaultCategoryRows CategoryRowsFromSeed(const std::vector<SeedCategory>& seed) 
       currentTop = c.id;
     } else if (c.level == 2) {
       if (c.parentId != currentTop) {
-        throw std::runtime_error("category " + std::to_string(c.id) + " does not follow its parent");
+        throw std::runtime_error("category " + std::to_string(c.id) +
+                                 " does not follow its parent");
       }
       int ct1 = static_cast<int>(rows.top.size()) - 1;
-      int ct2 = rows.second.empty() || rows.second.back().ct1Id != ct1
-                    ? 1
-                    : rows.second.back().ct2Id + 1;
+      int ct2 =
+          rows.second.empty() || rows.second.back().ct1Id != ct1 ? 1 : rows.second.back().ct2Id + 1;
       rows.second.push_back({ct1, ct2, c.name, c.id, {}});
     } else if (c.level == 3) {
       if (rows.second.empty() || rows.second.back().code != c.parentId) {
-        throw std::runtime_error("category " + std::to_string(c.id) + " does not follow its parent");
+        throw std::runtime_error("category " + std::to_string(c.id) +
+                                 " does not follow its parent");
       }
       auto& parent = rows.second.back();
       parent.children.push_back({static_cast<int>(parent.children.size()) + 1, c.name, c.id});

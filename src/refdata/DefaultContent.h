@@ -34,8 +34,8 @@ std::vector<SeedCategory> LoadSeedCategories(const std::filesystem::path& file);
 std::vector<SeedBrand> LoadSeedBrands(const std::filesystem::path& file);
 
 struct DefaultCategoryRows {
-  std::vector<TopCategoryRow> top;     // row 0, then the top categories
-  std::vector<Category2Row> second;    // with their children
+  std::vector<TopCategoryRow> top;   // row 0, then the top categories
+  std::vector<Category2Row> second;  // with their children
 };
 
 // Positions are 1-based in page order; every level must follow its parent.

@@ -52,12 +52,12 @@ enum class RebuildOutcome {
 
 struct RebuildResult {
   RebuildOutcome outcome = RebuildOutcome::NoAnswer;
-  int rows = 0;       // second-level categories, or brands written
-  int childRows = 0;  // third-level categories
-  int counted = 0;    // brands met in the list, written or not
-  int rejected = 0;   // brands the database refused
+  int rows = 0;           // second-level categories, or brands written
+  int childRows = 0;      // third-level categories
+  int counted = 0;        // brands met in the list, written or not
+  int rejected = 0;       // brands the database refused
   ShrinkQuestion shrink;  // with Shrinking: what was found and what is held
-  FetchResult fetch;  // how the download ended
+  FetchResult fetch;      // how the download ended
   // "終了" after a rebuild, otherwise why the old rows were kept.
   std::string message;
 };

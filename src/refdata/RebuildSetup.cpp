@@ -12,9 +12,12 @@ RebuildSetupOpened RebuildSetup::Open(const DataPaths& paths) {
     return {nullptr, {true, e.what(), {}}};
   }
   try {
-    return {std::make_unique<RebuildSetup>(std::move(service), ScratchFile::InFolder(paths.DbFolder())), {}};
+    return {
+        std::make_unique<RebuildSetup>(std::move(service), ScratchFile::InFolder(paths.DbFolder())),
+        {}};
   } catch (const FileError& e) {
-    return {nullptr, {false, FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create), e.what()}};
+    return {nullptr,
+            {false, FileMessage(e.Failure(), FileRole::Scratch, FileStep::Create), e.what()}};
   }
 }
 

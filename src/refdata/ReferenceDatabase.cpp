@@ -63,10 +63,14 @@ constexpr TableColumns kRequired[] = {
 
 const char* TableName(ReferenceTable table) {
   switch (table) {
-    case ReferenceTable::TopCategories: return "T01_Category1";
-    case ReferenceTable::Categories2: return "T02_Category2";
-    case ReferenceTable::Categories3: return "T03_Category3";
-    case ReferenceTable::Brands: return "T04_Brand";
+    case ReferenceTable::TopCategories:
+      return "T01_Category1";
+    case ReferenceTable::Categories2:
+      return "T02_Category2";
+    case ReferenceTable::Categories3:
+      return "T03_Category3";
+    case ReferenceTable::Brands:
+      return "T04_Brand";
   }
   return "T01_Category1";
 }
@@ -207,9 +211,9 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     transaction.Commit();
   }
 
-  BrandWriteCount ReplaceBrandTable(const std::vector<BrandRow>& brands,
-                                    const std::function<void(int)>& counted,
-                                    const std::function<void(const std::string&)>& rejected) override {
+  BrandWriteCount ReplaceBrandTable(
+      const std::vector<BrandRow>& brands, const std::function<void(int)>& counted,
+      const std::function<void(const std::string&)>& rejected) override {
     BrandWriteCount count;
     sqlite::Transaction transaction(m_db);
     m_db.Execute(kDeleteBrandSql);

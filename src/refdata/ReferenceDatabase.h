@@ -22,7 +22,7 @@ enum class DatabaseProblem {
   Broken,          // empty, cut short or not a database at all
   NoTables,        // a database without the tables (or columns) the program reads
   DiskFull,
-  Other,           // anything else: SQLite's own text is given
+  Other,  // anything else: SQLite's own text is given
 };
 
 // what() is the message for the user: it names the file and the cause.

@@ -21,7 +21,9 @@ bool Accessible(const std::filesystem::path& path, int mode) {
   return ::_waccess(path.c_str(), mode & (R_OK | W_OK)) == 0;
 }
 // SQLite reports the system's own error code: GetLastError() there.
-bool DiskFullError(int error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+bool DiskFullError(int error) {
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
 bool PermissionError(int error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
 }
@@ -55,10 +57,12 @@ DatabaseProblem PermissionProblem(const std::filesystem::path& file) {
 DatabaseProblem ProblemOf(sqlite3* db, const std::filesystem::path& file) {
   if (db == nullptr) return DatabaseProblem::Other;
   switch (sqlite3_extended_errcode(db) & 0xFF) {
-    case SQLITE_CANTOPEN: return AccessProblem(file);
+    case SQLITE_CANTOPEN:
+      return AccessProblem(file);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return PermissionProblem(file);
+    case SQLITE_AUTH:
+      return PermissionProblem(file);
     case SQLITE_IOERR: {
       const int error = sqlite3_system_errno(db);
       if (DiskFullError(error)) return DatabaseProblem::DiskFull;
@@ -66,11 +70,15 @@ DatabaseProblem ProblemOf(sqlite3* db, const std::filesystem::path& file) {
       return DatabaseProblem::Other;
     }
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return DatabaseProblem::InUse;
+    case SQLITE_LOCKED:
+      return DatabaseProblem::InUse;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return DatabaseProblem::Broken;
-    case SQLITE_FULL: return DatabaseProblem::DiskFull;
-    default: return DatabaseProblem::Other;
+    case SQLITE_NOTADB:
+      return DatabaseProblem::Broken;
+    case SQLITE_FULL:
+      return DatabaseProblem::DiskFull;
+    default:
+      return DatabaseProblem::Other;
   }
 }
 

@@ -22,7 +22,8 @@ std::vector<TreeNodeInfo> BuildCategoryTree(const std::vector<CategoryTreeRow>& 
 std::string TreeNodeLabel(const std::vector<TreeNodeInfo>& tree, std::size_t position) {
   const TreeNodeInfo& node = tree[position];
   if (node.level == 1 && node.parent >= 0 && static_cast<std::size_t>(node.parent) < tree.size()) {
-    return TrimCopy(tree[static_cast<std::size_t>(node.parent)].caption) + " > " + TrimCopy(node.caption);
+    return TrimCopy(tree[static_cast<std::size_t>(node.parent)].caption) + " > " +
+           TrimCopy(node.caption);
   }
   return TrimCopy(node.caption);
 }

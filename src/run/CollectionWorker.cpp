@@ -23,7 +23,9 @@ CollectionWorker::~CollectionWorker() {
   Join();
 }
 
-void CollectionWorker::Start() { m_thread = std::thread([this] { Execute(); }); }
+void CollectionWorker::Start() {
+  m_thread = std::thread([this] { Execute(); });
+}
 
 void CollectionWorker::Join() {
   if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
@@ -48,7 +50,8 @@ void CollectionWorker::Execute() {
   m_skippedItems.store(m_summary.items.skipped);
   if (m_summary.items.layoutMismatches > 0) {
     const auto& columns = m_summary.items.mismatchColumns;
-    m_layoutLine = LayoutMismatchLine(m_summary.items.layoutMismatches, {columns.begin(), columns.end()});
+    m_layoutLine =
+        LayoutMismatchLine(m_summary.items.layoutMismatches, {columns.begin(), columns.end()});
   }
   m_workerRunning.store(false);
   m_terminate.store(true);
@@ -71,14 +74,16 @@ void CollectionWorker::RunCollection() {
 
   if (c.saveImages) {
     // What runs killed during their downloads left in the photo folder.
-    RemoveStalePhotoParts(PathFromUtf8(TrimCopy(c.imageDir)), m_setup.files.scratch.Path().parent_path());
+    RemoveStalePhotoParts(PathFromUtf8(TrimCopy(c.imageDir)),
+                          m_setup.files.scratch.Path().parent_path());
   }
   HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
   ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,
                  m_terminate);
   ctx.log = &m_log;
-  if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer)) ctx.Record(*tokenFile);
+  if (auto tokenFile = m_setup.tokens.PrepareRun(http, scratch, m_setup.pacer))
+    ctx.Record(*tokenFile);
   ctx.ledger.inFile = std::move(m_setup.files.writtenIds);
   ctx.ledger.known = std::move(m_setup.knownIds);
   ctx.ledger.skipsKnown = !ctx.ledger.inFile.empty() || !ctx.ledger.known.empty();
@@ -133,11 +138,15 @@ std::string CollectionWorker::LayoutLine() const { return m_layoutLine; }
 
 RunResult ResultOfRun(const RunSummary& s) {
   switch (s.halt) {
-    case RunHalt::Refused: return RunResult::Refused;
+    case RunHalt::Refused:
+      return RunResult::Refused;
     case RunHalt::Unreachable:
-    case RunHalt::SearchFailed: return RunResult::Unreachable;
-    case RunHalt::NotStored: return RunResult::OutputFailed;
-    case RunHalt::None: break;
+    case RunHalt::SearchFailed:
+      return RunResult::Unreachable;
+    case RunHalt::NotStored:
+      return RunResult::OutputFailed;
+    case RunHalt::None:
+      break;
   }
   if (s.items.layoutMismatches > 0) return RunResult::LayoutChanged;
   if (s.items.skipped > 0) return RunResult::Partial;
@@ -164,11 +173,15 @@ std::string HaltCauseText(const FetchResult& r) {
 
 std::string HaltMessage(RunHalt halt, const FetchResult& cause) {
   switch (halt) {
-    case RunHalt::Refused: return std::string(messages::kAccessRefused) + "\r\n" + HaltCauseText(cause);
-    case RunHalt::Unreachable: return std::string(messages::kSiteUnreachable) + "\r\n" + HaltCauseText(cause);
-    case RunHalt::SearchFailed: return std::string(messages::kSearchFailed) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::Refused:
+      return std::string(messages::kAccessRefused) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::Unreachable:
+      return std::string(messages::kSiteUnreachable) + "\r\n" + HaltCauseText(cause);
+    case RunHalt::SearchFailed:
+      return std::string(messages::kSearchFailed) + "\r\n" + HaltCauseText(cause);
     case RunHalt::None:
-    case RunHalt::NotStored: break;
+    case RunHalt::NotStored:
+      break;
   }
   return {};
 }

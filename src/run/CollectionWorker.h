@@ -23,14 +23,14 @@ enum class RunResult : int {
   LayoutChanged,  // rows written, but answers did not read as the scan read them
   OutputFailed,   // a CSV write failed: the run stopped, the file ends with a whole row
   Unreachable,    // every request failed, a search or three items in a row
-                             // failed after their retries, or a search was answered
-                             // with a 4xx or too large an answer; rows written stay
+                  // failed after their retries, or a search was answered
+                  // with a 4xx or too large an answer; rows written stay
 };
 
 struct WorkerSetup {
   ServiceConfig config;
   SearchConditions conditions;
-  RunFiles files;  // given up before NotifyRunEnd
+  RunFiles files;       // given up before NotifyRunEnd
   TokenSource& tokens;  // outlives the worker: tokens are kept for the program run
   RunHost& host;
   Pacer& pacer;

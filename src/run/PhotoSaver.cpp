@@ -53,8 +53,8 @@ std::optional<std::string_view> PartToken(std::string_view name) {
   const std::size_t underscore = stem.rfind('_');
   if (underscore == std::string_view::npos || stem.size() - underscore != 3) return std::nullopt;
   const std::string_view digits = stem.substr(underscore + 1);
-  if (!IsSafeFileId(stem.substr(0, underscore)) || digits.find_first_not_of("0123456789") != std::string_view::npos ||
-      !IsAlnumText(token)) {
+  if (!IsSafeFileId(stem.substr(0, underscore)) ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos || !IsAlnumText(token)) {
     return std::nullopt;
   }
   return token;
@@ -70,10 +70,12 @@ std::string FirstBytes(const std::filesystem::path& file, std::size_t count) {
 
 // A photo that did not become a file: counted, and named in the log.
 // r: its download; why: when the download went through, what was wrong after.
-void PhotoFailed(RunContext& ctx, const std::string& url, const FetchResult& r, std::string_view why = {}) {
+void PhotoFailed(RunContext& ctx, const std::string& url, const FetchResult& r,
+                 std::string_view why = {}) {
   ++ctx.items.failedPhotos;
   ctx.LogFailure(RunLogKind::FailedPhoto, url, r, why);
-  ctx.host.Log("photo not saved (" + std::string(why.empty() ? OutcomeName(r.outcome) : why) + "): " + url);
+  ctx.host.Log("photo not saved (" + std::string(why.empty() ? OutcomeName(r.outcome) : why) +
+               "): " + url);
 }
 
 // Puts a whole partial photo under its final name. A photo folder that takes
@@ -138,7 +140,8 @@ bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp) {
   return StartsWithNoCase(url, "https://") || (allowPlainHttp && StartsWithNoCase(url, "http://"));
 }
 
-void RemoveStalePhotoParts(const std::filesystem::path& folder, const std::filesystem::path& scratchFolder) {
+void RemoveStalePhotoParts(const std::filesystem::path& folder,
+                           const std::filesystem::path& scratchFolder) {
   // A file being downloaded is held; between its last byte and its rename it
   // is not, but its run's scratch file still is.
   RemoveUnheldFiles(folder, [&scratchFolder](const std::string& name) {

@@ -31,7 +31,8 @@ bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp);
 // nobody holds whose run's scratch file in scratchFolder is not held either
 // (a run killed during its downloads). Partial files of older versions go too
 // once nobody holds them.
-void RemoveStalePhotoParts(const std::filesystem::path& folder, const std::filesystem::path& scratchFolder);
+void RemoveStalePhotoParts(const std::filesystem::path& folder,
+                           const std::filesystem::path& scratchFolder);
 
 // Downloads the record's photos, when the run saves photos: at the same time,
 // numbered in answer order, and all of them ended when it returns. Each is

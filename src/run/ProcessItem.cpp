@@ -32,8 +32,8 @@ void SiteAnswered(RunContext& ctx) {
 // site that is down fails (three, or for 90 seconds) end the run as
 // unreachable; while they fail, requests are not retried.
 // note: why an answer that arrived could not be used.
-void SkipItem(RunContext& ctx, const std::string& itemId, const FetchResult& r, Clock::time_point itemStarted,
-              std::string_view note = {}) {
+void SkipItem(RunContext& ctx, const std::string& itemId, const FetchResult& r,
+              Clock::time_point itemStarted, std::string_view note = {}) {
   ++ctx.items.skipped;
   ctx.LogFailure(RunLogKind::SkippedItem, itemId, r, note);
   if (!IsRetried(r.outcome)) {
@@ -90,7 +90,8 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
   if (ctx.Terminated()) {
     // Cancelled or refused: no row for this item, and no item line; a refusal
     // that stopped the run is logged as the request it was.
-    if (!r.Succeeded() && r.outcome != FetchOutcome::Cancelled) ctx.LogFailure(RunLogKind::FailedRequest, r.url, r);
+    if (!r.Succeeded() && r.outcome != FetchOutcome::Cancelled)
+      ctx.LogFailure(RunLogKind::FailedRequest, r.url, r);
     return false;
   }
 

@@ -25,17 +25,19 @@ namespace brisvane {
 // attempts it took.
 struct RequestStats {
   int requests = 0;
-  int retries = 0;      // attempts after the first, over all requests
-  int noAnswer = 0;     // ended without an answer (also after its retries)
-  int httpErrors = 0;   // ended with a status that is no answer to use
-  int siteDown = 0;     // ended as a site that is down does: no answer, cut short, 429, 5xx
+  int retries = 0;     // attempts after the first, over all requests
+  int noAnswer = 0;    // ended without an answer (also after its retries)
+  int httpErrors = 0;  // ended with a status that is no answer to use
+  int siteDown = 0;    // ended as a site that is down does: no answer, cut short, 429, 5xx
 
   void Record(const FetchResult& r) {
     ++requests;
     retries += r.retries;
     if (r.outcome == FetchOutcome::Complete || r.outcome == FetchOutcome::Cancelled) return;
-    if (r.answered) ++httpErrors;
-    else ++noAnswer;
+    if (r.answered)
+      ++httpErrors;
+    else
+      ++noAnswer;
     if (IsRetried(r.outcome)) ++siteDown;
   }
   // Every request failed as a site that is down does (a 404 or another 4xx
@@ -59,7 +61,7 @@ struct ItemStats {
   int failedPhotos = 0;  // photos that never came (the row was still written)
   int savedPhotos = 0;   // photos that became files
   int photoRetries = 0;
-  int skippedInARow = 0; // items in a row that failed as an unreachable site does
+  int skippedInARow = 0;  // items in a row that failed as an unreachable site does
   std::chrono::steady_clock::time_point downSince;  // when the first of them began
   // Items whose answer did not read as the scan read it (their rows were
   // written all the same), and the columns that differed.
@@ -111,8 +113,14 @@ struct RunContext {
   RunContext(const ServiceConfig& config_, const SearchConditions& conditions_, HttpFetch& http_,
              ScratchFile& scratch_, Pacer& pacer_, TokenSource& tokens_, RunHost& host_,
              const std::atomic<bool>& terminate_)
-      : config(config_), conditions(conditions_), http(http_), scratch(scratch_), pacer(pacer_),
-        tokens(tokens_), host(host_), terminate(terminate_) {}
+      : config(config_),
+        conditions(conditions_),
+        http(http_),
+        scratch(scratch_),
+        pacer(pacer_),
+        tokens(tokens_),
+        host(host_),
+        terminate(terminate_) {}
 
   const ServiceConfig& config;
   const SearchConditions& conditions;
@@ -158,7 +166,8 @@ struct RunContext {
       HaltOnFile(FailureOf(scratch.Path(), r.storeError), FileRole::Scratch, r);
     }
   }
-  void LogFailure(RunLogKind kind, std::string subject, const FetchResult& r, std::string_view note = {}) {
+  void LogFailure(RunLogKind kind, std::string subject, const FetchResult& r,
+                  std::string_view note = {}) {
     if (log) log->Record(kind, std::move(subject), r, note);
   }
   // A file the run needs could not be written: the run stops, naming it.

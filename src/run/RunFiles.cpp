@@ -44,7 +44,9 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     files.encoding = encoding.value_or(kPlatformCsvEncoding);
     if (start == OutputStart::Continue && files.output.End() > 0) {
       const std::string bytes = files.output.ReadAll();
-      if (!encoding) files.encoding = bytes.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
+      if (!encoding)
+        files.encoding =
+            bytes.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
       CsvContents contents = ScanCsvFile(bytes, files.encoding);
       if (!contents.ours) {
         RunFilesOpened refused;

@@ -17,7 +17,7 @@ namespace brisvane {
 struct RunFiles {
   LockedFile output;  // rows go at output.End()
   ScratchFile scratch;
-  std::unordered_set<std::string> writtenIds;  // a continued file's items: not requested again
+  std::unordered_set<std::string> writtenIds;   // a continued file's items: not requested again
   CsvEncoding encoding = kPlatformCsvEncoding;  // rows are written in it
 
   // Gives both up: the scratch file is removed, the CSV file unlocked.

@@ -21,7 +21,9 @@ class RunHost {
   virtual void CountItems(int /*done*/, int /*limit*/) {}
   // A line for the log (a photo that could not be saved, say): standard
   // error unless the host shows it its own way.
-  virtual void Log(const std::string& line) { std::fprintf(stderr, "brisvane: %s\n", line.c_str()); }
+  virtual void Log(const std::string& line) {
+    std::fprintf(stderr, "brisvane: %s\n", line.c_str());
+  }
   // Always the worker's last call.
   virtual void NotifyRunEnd() = 0;
 };

@@ -5,9 +5,10 @@
 
 namespace brisvane::pauses {
 
-inline constexpr std::chrono::milliseconds kAfterSearch{500};      // each search answer
-inline constexpr std::chrono::milliseconds kAfterSellerList{800};  // the seller's profile and item list
-inline constexpr std::chrono::milliseconds kAfterItem{800};        // each item answer
-inline constexpr std::chrono::milliseconds kAfterItemRead{100};    // reading an item answer
+inline constexpr std::chrono::milliseconds kAfterSearch{500};  // each search answer
+inline constexpr std::chrono::milliseconds kAfterSellerList{
+    800};                                                    // the seller's profile and item list
+inline constexpr std::chrono::milliseconds kAfterItem{800};  // each item answer
+inline constexpr std::chrono::milliseconds kAfterItemRead{100};  // reading an item answer
 
 }  // namespace brisvane::pauses

@@ -16,31 +16,31 @@ inline constexpr int kDefaultKnownStreak = 30;
 
 // One node of the category tree, in display order.
 struct TreeNodeInfo {
-  int level = 0;          // 0: second-level category, 1: third-level category
-  int parent = -1;        // index of the parent node, -1 on level 0
-  std::string caption;    // as shown (" " + name)
-  std::string code;       // the marketplace's category code
+  int level = 0;        // 0: second-level category, 1: third-level category
+  int parent = -1;      // index of the parent node, -1 on level 0
+  std::string caption;  // as shown (" " + name)
+  std::string code;     // the marketplace's category code
 };
 
 struct SearchConditions {
-  std::string keyword;   // txtWord
-  std::string priceMin;  // txtPriceMin
-  std::string priceMax;  // txtPriceMax
-  std::string count;     // txtCount text
-  int shipping = 0;      // cmbShipping index
-  int status = 0;        // cmbStatus index
-  int order = 0;         // cmbOrder index
+  std::string keyword;               // txtWord
+  std::string priceMin;              // txtPriceMin
+  std::string priceMax;              // txtPriceMax
+  std::string count;                 // txtCount text
+  int shipping = 0;                  // cmbShipping index
+  int status = 0;                    // cmbStatus index
+  int order = 0;                     // cmbOrder index
   std::array<bool, 6> conditions{};  // chkCondition1..6
 
-  int topCategory = 0;            // cmbCtgr index
-  std::string topCategoryText;    // cmbCtgr item text
-  std::vector<TreeNodeInfo> tree; // TreeView nodes
-  std::vector<int> categoryNodes; // checked leaf positions in the tree, in tree order
+  int topCategory = 0;             // cmbCtgr index
+  std::string topCategoryText;     // cmbCtgr item text
+  std::vector<TreeNodeInfo> tree;  // TreeView nodes
+  std::vector<int> categoryNodes;  // checked leaf positions in the tree, in tree order
   // CT1_Code of the top category, read from the database before the run;
   // nothing when the list position has no row.
   std::optional<std::string> topCategoryCode;
 
-  std::string brandCode;  // BrandCode
+  std::string brandCode;     // BrandCode
   bool shopProducts = true;  // false: searches ask for personal listings only
   // Newest first, a category's scan ends after this many items in a row the
   // user had before the run (0: never early).
@@ -52,7 +52,7 @@ struct SearchConditions {
   bool saveImages = false;  // chkImgSave
   std::string imageDir;     // txtDirPath (ends with a separator)
 
-  std::string outputPath;   // OutputPath
+  std::string outputPath;  // OutputPath
 };
 
 }  // namespace brisvane

@@ -13,7 +13,8 @@
 namespace brisvane {
 namespace {
 
-constexpr std::string_view kOpening = R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")";
+constexpr std::string_view kOpening =
+    R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")";
 // Where the page token's text goes in a body.
 constexpr std::size_t kPageTokenAt = kOpening.find(R"("pageToken":")") + 13;
 constexpr std::string_view kFixedConditions =
@@ -48,27 +49,38 @@ int ToIntOrZero(std::string_view text) {
 
 std::string_view ShippingPart(int index) {
   switch (index) {
-    case 1: return R"(,"shippingPayerId":[2])";
-    case 2: return R"(,"shippingPayerId":[1])";
-    default: return R"(,"shippingPayerId":[])";
+    case 1:
+      return R"(,"shippingPayerId":[2])";
+    case 2:
+      return R"(,"shippingPayerId":[1])";
+    default:
+      return R"(,"shippingPayerId":[])";
   }
 }
 
 std::string_view StatusPart(int index) {
   switch (index) {
-    case 1: return R"(,"status":["STATUS_ON_SALE"])";
-    case 2: return R"(,"status":["STATUS_SOLD_OUT"])";
-    default: return R"(,"status":[])";
+    case 1:
+      return R"(,"status":["STATUS_ON_SALE"])";
+    case 2:
+      return R"(,"status":["STATUS_SOLD_OUT"])";
+    default:
+      return R"(,"status":[])";
   }
 }
 
 std::string_view OrderPart(int index) {
   switch (index) {
-    case 1: return R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")";
-    case 2: return R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")";
-    case 3: return R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")";
-    case 4: return R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")";
-    default: return R"(,"sort":"SORT_SCORE","order":"ORDER_DESC")";
+    case 1:
+      return R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")";
+    case 2:
+      return R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")";
+    case 3:
+      return R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")";
+    case 4:
+      return R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")";
+    default:
+      return R"(,"sort":"SORT_SCORE","order":"ORDER_DESC")";
   }
 }
 
@@ -82,7 +94,8 @@ int CountFromText(const std::string& countText) {
 
 void ShowRunStatus(RunContext& ctx) {
   const SearchConditions& c = ctx.conditions;
-  std::string label = c.sellerMode ? "出品者 [" + TrimCopy(c.sellerId) + "] 商品情報" : ctx.categoryLabel;
+  std::string label =
+      c.sellerMode ? "出品者 [" + TrimCopy(c.sellerId) + "] 商品情報" : ctx.categoryLabel;
   ctx.host.ShowStatus(label + " : " + std::to_string(ctx.itemsDone) + "/" +
                       std::to_string(ctx.itemLimit) + "件 取得中");
   ctx.host.CountItems(ctx.itemsDone, ctx.itemLimit);
@@ -148,7 +161,8 @@ std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
   ctx.scratch.Clear();
   const std::string url = endpoints::SearchUrl(ctx.config);
   FetchResult r = ctx.http.PostToFile(
-      body, ctx.scratch.Path(), std::string(endpoints::kSearchPath), endpoints::ItemPageRoot(ctx.config),
+      body, ctx.scratch.Path(), std::string(endpoints::kSearchPath),
+      endpoints::ItemPageRoot(ctx.config),
       [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
   ctx.Record(r);
   if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
@@ -176,7 +190,8 @@ std::string NextPageToken(std::string_view answer) {
 
 }  // namespace
 
-std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces, const std::function<bool()>& stop) {
+std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces,
+                                   const std::function<bool()>& stop) {
   // The last "numFound" of the answer.
   for (std::size_t i = pieces.size(); i-- > 0;) {
     if (Trim(pieces[i]) == "numFound") {
@@ -222,8 +237,9 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
   PageWalk walk;
   // Only newest first do the known items follow the new ones.
   constexpr int kNewestFirst = 3;
-  KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == kNewestFirst ? ctx.conditions.knownStreak
-                                                                                   : 0);
+  KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == kNewestFirst
+                         ? ctx.conditions.knownStreak
+                         : 0);
   walk.Add(ScanItemPieces(ctx, pieces, scan, onItem, &streak));
   // Further pages while the count asks for more. A page that names itself as
   // the next one ends the walk, and so do pages that bring nothing new and
@@ -306,8 +322,8 @@ std::optional<FoundItem> ItemAt(const std::vector<std::string>& pieces, std::siz
 
 }  // namespace
 
-PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                        const ItemHandler& onItem, KnownStreak* streak) {
+PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
+                        const ItemScan& scan, const ItemHandler& onItem, KnownStreak* streak) {
   PageScan page;
   // An ID twice on this page is handed on twice, as ever; one
   // written on an earlier page, in an earlier category or in the continued
@@ -317,7 +333,8 @@ PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
     if (std::optional<FoundItem> item = ItemAt(pieces, i, scan)) {
       ++page.found;
       const bool wanted = !item->shopProduct || ctx.conditions.shopProducts;
-      const bool hand = wanted && (handedHere.contains(item->id) || ctx.ledger.Seen(item->id) == ItemSeen::New);
+      const bool hand =
+          wanted && (handedHere.contains(item->id) || ctx.ledger.Seen(item->id) == ItemSeen::New);
       if (wanted && streak) streak->Add(!hand);
       if (hand) {
         handedHere.insert(item->id);

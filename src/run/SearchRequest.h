@@ -33,10 +33,10 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
 
 // How a list answer's pieces name their items.
 struct ItemScan {
-  std::string_view idStart;    // where the ID begins in a trimmed item piece ("\"m" or "m")
-  int pageLimit = 0;           // items one answer holds at most
-  bool stepProgress = false;   // advance the bar per item
-  bool shops = false;          // the list may hold Shops products (search answers)
+  std::string_view idStart;   // where the ID begins in a trimmed item piece ("\"m" or "m")
+  int pageLimit = 0;          // items one answer holds at most
+  bool stepProgress = false;  // advance the bar per item
+  bool shops = false;         // the list may hold Shops products (search answers)
 };
 
 // What one page's scan met.
@@ -80,8 +80,9 @@ class KnownStreak {
 // Shops products), counting ctx.itemsDone, until the page limit,
 // ctx.itemLimit or a cancel. Items the run has written already are passed
 // over without counting; with a streak, the scan ends where it ends.
-PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces, const ItemScan& scan,
-                        const ItemHandler& onItem, KnownStreak* streak = nullptr);
+PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
+                        const ItemScan& scan, const ItemHandler& onItem,
+                        KnownStreak* streak = nullptr);
 
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);

@@ -17,7 +17,8 @@ namespace {
 std::string FetchAnswer(RunContext& ctx, RequestKind kind, const std::string& url) {
   ctx.scratch.Clear();
   FetchResult r = ctx.http.GetToFileWithHeader(
-      url, ctx.scratch.Path(), [&ctx, kind, &url] { return ctx.tokens.ExtraHeader(kind, "GET", url); },
+      url, ctx.scratch.Path(),
+      [&ctx, kind, &url] { return ctx.tokens.ExtraHeader(kind, "GET", url); },
       kind == RequestKind::SellerProfile ? AnswerKind::Profile : AnswerKind::ItemList);
   ctx.Record(r);
   // Down after the retries: unreachable. A seller that does not exist (404)
@@ -50,7 +51,8 @@ std::optional<long long> NextPagerId(std::string_view answer) {
 
 }  // namespace
 
-std::optional<int> ScannedSellItems(const std::vector<std::string>& pieces, const std::function<bool()>& stop) {
+std::optional<int> ScannedSellItems(const std::vector<std::string>& pieces,
+                                    const std::function<bool()>& stop) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (Trim(pieces[i]) == "num_sell_items" && i + 1 < pieces.size()) {
       std::string value = TrimCopy(pieces[i + 1]);
@@ -68,8 +70,8 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   ctx.itemsDone = 0;
   const std::string sellerId = TrimCopy(ctx.conditions.sellerId);
 
-  std::vector<std::string> pieces =
-      PiecesOf(FetchAnswer(ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId)));
+  std::vector<std::string> pieces = PiecesOf(FetchAnswer(
+      ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId)));
   if (std::optional<int> listed = ScannedSellItems(pieces, [&ctx] { return ctx.Terminated(); })) {
     ctx.itemLimit = std::min(*listed, CountFromText(ctx.conditions.count));
   }
@@ -80,7 +82,8 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
 
   // The bar follows the items here, as it follows the categories of a search.
   const ItemScan scan{"m", kSellerPageSize, true};
-  std::string answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
+  std::string answer =
+      FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId));
   PageWalk walk;
   walk.Add(ScanItemPieces(ctx, PiecesOf(answer), scan, onItem));
   // Further pages while the count asks for more. Pager IDs fall from page to
@@ -91,7 +94,8 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
     std::optional<long long> next = NextPagerId(answer);
     if (!next || (previous && *next >= *previous)) break;
     previous = next;
-    answer = FetchAnswer(ctx, RequestKind::SellerItems, endpoints::SellerItemsUrl(ctx.config, sellerId, *next));
+    answer = FetchAnswer(ctx, RequestKind::SellerItems,
+                         endpoints::SellerItemsUrl(ctx.config, sellerId, *next));
     walk.Add(ScanItemPieces(ctx, PiecesOf(answer), scan, onItem));
   }
 }

@@ -61,16 +61,21 @@ class SiteChecker {
     step.method = body ? "POST" : "GET";
     step.url = url;
     m_ctx.scratch.Clear();
-    const auto header = [this, kind, &url, &step] { return m_ctx.tokens.ExtraHeader(kind, step.method, url); };
+    const auto header = [this, kind, &url, &step] {
+      return m_ctx.tokens.ExtraHeader(kind, step.method, url);
+    };
     const auto started = Clock::now();
-    step.result = body ? m_ctx.http.PostToFile(*body, m_ctx.scratch.Path(), std::string(endpoints::kSearchPath),
-                                               endpoints::ItemPageRoot(m_ctx.config), header, &doc)
-                       : m_ctx.http.GetToFileWithHeader(url, m_ctx.scratch.Path(), header, answer, &doc);
+    step.result =
+        body ? m_ctx.http.PostToFile(*body, m_ctx.scratch.Path(),
+                                     std::string(endpoints::kSearchPath),
+                                     endpoints::ItemPageRoot(m_ctx.config), header, &doc)
+             : m_ctx.http.GetToFileWithHeader(url, m_ctx.scratch.Path(), header, answer, &doc);
     step.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     m_ctx.Record(step.result);
     if (step.result.outcome == FetchOutcome::Refused) m_refused = true;
     if (IsRetried(step.result.outcome)) m_unreachable = true;
-    if (!step.result.Succeeded()) step.note = "no answer to read (" + std::string(OutcomeName(step.result.outcome)) + ")";
+    if (!step.result.Succeeded())
+      step.note = "no answer to read (" + std::string(OutcomeName(step.result.outcome)) + ")";
     return step;
   }
 
@@ -90,7 +95,8 @@ class SiteChecker {
     std::vector<FoundItem> items;
     m_ctx.itemLimit = INT_MAX;
     m_ctx.itemsDone = 0;
-    ScanItemPieces(m_ctx, pieces, scan, [&items](RunContext&, const FoundItem& f) { items.push_back(f); });
+    ScanItemPieces(m_ctx, pieces, scan,
+                   [&items](RunContext&, const FoundItem& f) { items.push_back(f); });
     return items;
   }
 
@@ -105,7 +111,8 @@ class SiteChecker {
       return {};
     }
     const std::vector<std::string> pieces = Pieces();
-    const std::vector<FoundItem> scanned = Scanned(pieces, ItemScan{"\"m", kSearchPageSize, false, true});
+    const std::vector<FoundItem> scanned =
+        Scanned(pieces, ItemScan{"\"m", kSearchPageSize, false, true});
     const std::optional<int> count = ScannedNumFound(pieces);
     const std::string jsonCount = TextAt(doc, {"meta", "numFound"});
     std::vector<FoundItem> parsed;
@@ -125,8 +132,10 @@ class SiteChecker {
     for (const FoundItem& f : parsed) shops += f.shopProduct;
     step.note = "numFound " + jsonCount + ", " + std::to_string(parsed.size()) + " items (" +
                 std::to_string(shops) + " Shops)";
-    if (!sameCount) step.note += "; the scan read numFound " + (count ? std::to_string(*count) : "nowhere");
-    if (!sameItems) step.note += "; the scan found " + std::to_string(scanned.size()) + " items, not the same";
+    if (!sameCount)
+      step.note += "; the scan read numFound " + (count ? std::to_string(*count) : "nowhere");
+    if (!sameItems)
+      step.note += "; the scan found " + std::to_string(scanned.size()) + " items, not the same";
     Done(step);
     return parsed;
   }
@@ -134,8 +143,8 @@ class SiteChecker {
   // The listing's seller, when its answer names one.
   std::string Item(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("item", endpoints::ItemDetailUrl(m_ctx.config, id), RequestKind::ItemDetail,
-                               AnswerKind::Item, doc);
+    SiteCheckStep step = Fetch("item", endpoints::ItemDetailUrl(m_ctx.config, id),
+                               RequestKind::ItemDetail, AnswerKind::Item, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     std::string sellerId;
     if (step.result.Succeeded()) {
@@ -159,14 +168,14 @@ class SiteChecker {
 
   void Shops(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("Shops", endpoints::ShopProductUrl(m_ctx.config, id), RequestKind::ItemDetail,
-                               AnswerKind::ShopProduct, doc);
+    SiteCheckStep step = Fetch("Shops", endpoints::ShopProductUrl(m_ctx.config, id),
+                               RequestKind::ItemDetail, AnswerKind::ShopProduct, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     if (step.result.Succeeded()) {
       m_ctx.pacer.Pause(pauses::kAfterItemRead);
       auto record = ExtractShopProduct(doc, id, m_ctx.config);
-      step.readsAsExpected = record && TextAt(doc, {"name"}) == id && !(*record)[col::Name].empty() &&
-                             !(*record)[col::Price].empty();
+      step.readsAsExpected = record && TextAt(doc, {"name"}) == id &&
+                             !(*record)[col::Name].empty() && !(*record)[col::Price].empty();
       step.note = step.readsAsExpected ? "name, displayName and price as expected"
                                        : "the answer is not a product of the expected shape";
     }
@@ -186,7 +195,9 @@ class SiteChecker {
       profile.readsAsExpected = sameId && sameCount;
       profile.note = "num_sell_items " + jsonListed;
       if (!sameId) profile.note += "; the profile is not of seller " + sellerId;
-      if (!sameCount) profile.note += "; the scan read " + (listed ? std::to_string(*listed) : std::string("nothing"));
+      if (!sameCount)
+        profile.note +=
+            "; the scan read " + (listed ? std::to_string(*listed) : std::string("nothing"));
     }
     Done(profile);
     if (!Going()) return;
@@ -196,7 +207,8 @@ class SiteChecker {
                                RequestKind::SellerItems, AnswerKind::ItemList, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (list.result.Succeeded()) {
-      const std::vector<FoundItem> scanned = Scanned(Pieces(), ItemScan{"m", INT_MAX, false, false});
+      const std::vector<FoundItem> scanned =
+          Scanned(Pieces(), ItemScan{"m", INT_MAX, false, false});
       std::vector<std::string> parsed;
       if (const json* data = MemberOf(doc, "data"); data && data->is_array()) {
         for (const json& i : *data) parsed.push_back(TextAt(i, {"id"}));
@@ -205,7 +217,8 @@ class SiteChecker {
       for (std::size_t i = 0; same && i < parsed.size(); ++i) same = scanned[i].id == parsed[i];
       list.readsAsExpected = same;
       list.note = std::to_string(parsed.size()) + " items" +
-                  (same ? std::string() : "; the scan found " + std::to_string(scanned.size()) + ", not the same");
+                  (same ? std::string()
+                        : "; the scan found " + std::to_string(scanned.size()) + ", not the same");
     }
     Done(list);
   }
@@ -219,7 +232,8 @@ class SiteChecker {
 
 }  // namespace
 
-SiteCheckVerdict CheckSite(RunContext& ctx, const std::function<void(const SiteCheckStep&)>& onStep) {
+SiteCheckVerdict CheckSite(RunContext& ctx,
+                           const std::function<void(const SiteCheckStep&)>& onStep) {
   return SiteChecker(ctx, onStep).Run();
 }
 

@@ -31,6 +31,7 @@ enum class SiteCheckVerdict {
 
 // Runs the check with ctx's conditions (its keyword; all categories), with
 // the usual pauses; each step is handed to onStep as it ends.
-SiteCheckVerdict CheckSite(RunContext& ctx, const std::function<void(const SiteCheckStep&)>& onStep);
+SiteCheckVerdict CheckSite(RunContext& ctx,
+                           const std::function<void(const SiteCheckStep&)>& onStep);
 
 }  // namespace brisvane

@@ -18,7 +18,8 @@ inline constexpr const char* kBrandUnknown =
 inline constexpr const char* kSellerEmpty = "出品者ID項目の入力されていません。";
 inline constexpr const char* kSellerMalformed = "出品者ID項目の入力が正しくありません。";
 inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指定されていません。";
-inline constexpr const char* kPhotoFolderMissing = "指定された商品画像保存フォルダが見つかりません。";
+inline constexpr const char* kPhotoFolderMissing =
+    "指定された商品画像保存フォルダが見つかりません。";
 inline constexpr const char* kContinueQuestion =
     "選択されたファイルには取得済みの商品情報があります。\n続きから取得しますか？";
 inline constexpr const char* kCannotContinue =
@@ -35,9 +36,11 @@ inline std::string SkippedItemsLine(int skipped) {
   return "取得できなかった商品が" + std::to_string(skipped) + "件あります。";
 }
 // What a run produced, for the window's end-of-run messages.
-inline std::string ProducedLine(int rows, int photos, int skipped, int gone, const std::string& file) {
-  return std::to_string(rows) + "件を保存しました（画像 " + std::to_string(photos) + "枚、取得できなかった商品 " +
-         std::to_string(skipped) + "件、削除済みの商品 " + std::to_string(gone) + "件）: " + file;
+inline std::string ProducedLine(int rows, int photos, int skipped, int gone,
+                                const std::string& file) {
+  return std::to_string(rows) + "件を保存しました（画像 " + std::to_string(photos) +
+         "枚、取得できなかった商品 " + std::to_string(skipped) + "件、削除済みの商品 " +
+         std::to_string(gone) + "件）: " + file;
 }
 inline constexpr const char* kRowsKept =
     "保存した行はファイルに残っています。同じファイルを選ぶと続きから取得できます。";

@@ -116,7 +116,8 @@ std::size_t BackslashesBefore(std::string_view text, std::size_t at) {
 // a string); nothing for a string without a closing quote.
 std::optional<std::string_view> ValueAt(std::string_view answer, std::size_t at) {
   if (at < answer.size() && answer[at] == '"') {
-    for (std::size_t q = answer.find('"', at + 1); q != std::string_view::npos; q = answer.find('"', q + 1)) {
+    for (std::size_t q = answer.find('"', at + 1); q != std::string_view::npos;
+         q = answer.find('"', q + 1)) {
       if (BackslashesBefore(answer, q) % 2 == 0) return answer.substr(at + 1, q - at - 1);
     }
     return std::nullopt;
@@ -128,7 +129,8 @@ std::optional<std::string_view> ValueAt(std::string_view answer, std::size_t at)
 
 }  // namespace
 
-std::optional<std::string_view> MemberValue(std::string_view answer, std::string_view key, MemberAt at) {
+std::optional<std::string_view> MemberValue(std::string_view answer, std::string_view key,
+                                            MemberAt at) {
   const std::string pattern = "\"" + std::string(key) + "\":";
   std::size_t found = at == MemberAt::First ? answer.find(pattern) : answer.rfind(pattern);
   while (found != std::string_view::npos) {

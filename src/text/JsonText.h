@@ -27,6 +27,7 @@ enum class MemberAt { First, Last };
 // or the text of any other value up to the next `,`, `}` or `]`. Nothing when
 // the key is absent or a string value has no closing quote. A key inside a
 // string's text (`\"key\":`) is not a member and is never matched.
-std::optional<std::string_view> MemberValue(std::string_view answer, std::string_view key, MemberAt at);
+std::optional<std::string_view> MemberValue(std::string_view answer, std::string_view key,
+                                            MemberAt at);
 
 }  // namespace brisvane

@@ -24,7 +24,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
@@ -123,7 +122,8 @@ std::string StripTags(std::string_view text) {
   return out;
 }
 
-void SplitByText(std::string_view text, std::string_view separator, std::vector<std::string>& list) {
+void SplitByText(std::string_view text, std::string_view separator,
+                 std::vector<std::string>& list) {
   if (separator.empty()) {
     if (!text.empty()) list.emplace_back(text);
     return;
@@ -211,11 +211,21 @@ std::string JsonEscape(std::string_view text) {
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

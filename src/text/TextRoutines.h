@@ -36,8 +36,7 @@ std::optional<long long> ParseInteger(std::string_view text);
 std::string StripTags(std::string_view text);
 
 // Appends the non-empty pieces of text between separators to list.
-void SplitByText(std::string_view text, std::string_view separator,
-                 std::vector<std::string>& list);
+void SplitByText(std::string_view text, std::string_view separator, std::vector<std::string>& list);
 
 // The comma split with double-quote handling and strict delimiting. Clears
 // list, then fills it. For one-line JSON a quoted key becomes its own piece and

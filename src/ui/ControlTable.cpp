@@ -97,12 +97,11 @@ constexpr bool IndexedById() {
 static_assert(IndexedById(), "the table lists the controls in ControlId order");
 
 constexpr ControlId kTabOrder[] = {
-    txtWord,       txtBrand,      txtPriceMin,   txtPriceMax,     cmbShipping, cmbStatus,
-    cmbOrder,      chkConditionAll, chkCondition1, chkCondition2, chkCondition3,
-    chkCondition4, chkCondition5, chkCondition6, txtCount,        chkSeller,   txtSeller,
-    Updown,        chkImgSave,    txtDirPath,    btnDirPath,      cmbCtgr,     chkItem,
-    TreeView,      btnAction,     btnClear,      btnCancel,       prgBar,      btnGetCategory,
-    btnGetBrand};
+    txtWord,       txtBrand,        txtPriceMin,   txtPriceMax,   cmbShipping,    cmbStatus,
+    cmbOrder,      chkConditionAll, chkCondition1, chkCondition2, chkCondition3,  chkCondition4,
+    chkCondition5, chkCondition6,   txtCount,      chkSeller,     txtSeller,      Updown,
+    chkImgSave,    txtDirPath,      btnDirPath,    cmbCtgr,       chkItem,        TreeView,
+    btnAction,     btnClear,        btnCancel,     prgBar,        btnGetCategory, btnGetBrand};
 
 }  // namespace
 

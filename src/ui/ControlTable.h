@@ -10,21 +10,70 @@
 namespace brisvane {
 
 enum class ControlId : int {
-  grp01, lblWord, txtWord, lblBrand, txtBrand, lblPrice, txtPriceMin, lblPriceBar, txtPriceMax,
-  lblShipping, cmbShipping, lblItemStatus, cmbStatus, lblOrder, cmbOrder,
-  chkConditionAll, grp02,
-  chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5, chkCondition6,
-  grp03, lblCount, txtCount, Updown, chkSeller, img01, lblSeller, txtSeller, chkImgSave,
-  txtDirPath, btnDirPath,
-  btnAction, btnClear, btnCancel,
-  lblCtgr, cmbCtgr, chkItem, spbCollapse, spbExpand, TreeView,
-  lblStatus, prgBar, btnGetCategory, btnGetBrand,
+  grp01,
+  lblWord,
+  txtWord,
+  lblBrand,
+  txtBrand,
+  lblPrice,
+  txtPriceMin,
+  lblPriceBar,
+  txtPriceMax,
+  lblShipping,
+  cmbShipping,
+  lblItemStatus,
+  cmbStatus,
+  lblOrder,
+  cmbOrder,
+  chkConditionAll,
+  grp02,
+  chkCondition1,
+  chkCondition2,
+  chkCondition3,
+  chkCondition4,
+  chkCondition5,
+  chkCondition6,
+  grp03,
+  lblCount,
+  txtCount,
+  Updown,
+  chkSeller,
+  img01,
+  lblSeller,
+  txtSeller,
+  chkImgSave,
+  txtDirPath,
+  btnDirPath,
+  btnAction,
+  btnClear,
+  btnCancel,
+  lblCtgr,
+  cmbCtgr,
+  chkItem,
+  spbCollapse,
+  spbExpand,
+  TreeView,
+  lblStatus,
+  prgBar,
+  btnGetCategory,
+  btnGetBrand,
 };
 inline constexpr int kControlCount = static_cast<int>(ControlId::btnGetBrand) + 1;
 
 enum class ControlKind {
-  Group, Label, Edit, NumberEdit, List, Check, Button, SpeedButton, UpDown, HintIcon, Tree,
-  StatusLabel, Progress,
+  Group,
+  Label,
+  Edit,
+  NumberEdit,
+  List,
+  Check,
+  Button,
+  SpeedButton,
+  UpDown,
+  HintIcon,
+  Tree,
+  StatusLabel,
+  Progress,
 };
 
 // Client area of the window.
@@ -35,16 +84,16 @@ struct ControlSpec {
   ControlId id;
   std::string_view name;  // the control's name (object name on Qt)
   ControlKind kind;
-  ControlId parent;       // == id: the window itself
+  ControlId parent;  // == id: the window itself
   int left = 0, top = 0;
   int width = 0, height = 0;  // 0 × 0: a label that sizes itself to its caption
   std::string_view caption;   // UTF-8; for lists: the items, separated by '\n'
   int maxLength = 0;          // edits: 0 means no limit
   bool enabled = true;
   bool visible = true;
-  int tag = 0;                // speed buttons and number edits
-  bool inputMethod = false;   // edits taking Japanese input (keyword, brand)
-  bool fixedPitch = false;    // the photo folder box
+  int tag = 0;               // speed buttons and number edits
+  bool inputMethod = false;  // edits taking Japanese input (keyword, brand)
+  bool fixedPitch = false;   // the photo folder box
 
   bool OnWindow() const { return parent == id; }
 };

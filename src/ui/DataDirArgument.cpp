@@ -4,7 +4,8 @@
 
 namespace brisvane {
 
-std::optional<std::filesystem::path> DataDirArgument(const std::vector<std::filesystem::path>& arguments) {
+std::optional<std::filesystem::path> DataDirArgument(
+    const std::vector<std::filesystem::path>& arguments) {
   using Text = std::filesystem::path::string_type;
   const Text option = std::filesystem::path("--data-dir").native();
   const Text withValue = std::filesystem::path("--data-dir=").native();

@@ -21,7 +21,8 @@ struct DataFolderChoice {
 
 // --data-dir DIR or --data-dir=DIR; every other argument is left alone.
 // arguments[0] is the program.
-std::optional<std::filesystem::path> DataDirArgument(const std::vector<std::filesystem::path>& arguments);
+std::optional<std::filesystem::path> DataDirArgument(
+    const std::vector<std::filesystem::path>& arguments);
 
 DataFolderChoice ChooseDataFolder(const std::vector<std::filesystem::path>& arguments);
 

@@ -76,25 +76,50 @@ void WindowRules::SetCheckRunningHandler(ControlId box, bool checked) {
 
 void WindowRules::ControlClicked(ControlId id) {
   switch (id) {
-    case chkConditionAll: chkConditionAllClick(); break;
+    case chkConditionAll:
+      chkConditionAllClick();
+      break;
     case chkCondition1:
     case chkCondition2:
     case chkCondition3:
     case chkCondition4:
     case chkCondition5:
-    case chkCondition6: chkConditionClick(); break;
-    case chkSeller: chkSellerClick(); break;
-    case chkImgSave: chkImgSaveClick(); break;
-    case btnDirPath: btnDirPathClick(); break;
-    case chkItem: chkItemClick(); break;
+    case chkCondition6:
+      chkConditionClick();
+      break;
+    case chkSeller:
+      chkSellerClick();
+      break;
+    case chkImgSave:
+      chkImgSaveClick();
+      break;
+    case btnDirPath:
+      btnDirPathClick();
+      break;
+    case chkItem:
+      chkItemClick();
+      break;
     case spbCollapse:
-    case spbExpand: spbButtonClick(id); break;
-    case btnAction: btnActionClick(); break;
-    case btnClear: btnClearClick(); break;
-    case btnCancel: btnCancelClick(); break;
-    case btnGetCategory: btnGetCategoryClick(); break;
-    case btnGetBrand: btnGetBrandClick(); break;
-    default: break;
+    case spbExpand:
+      spbButtonClick(id);
+      break;
+    case btnAction:
+      btnActionClick();
+      break;
+    case btnClear:
+      btnClearClick();
+      break;
+    case btnCancel:
+      btnCancelClick();
+      break;
+    case btnGetCategory:
+      btnGetCategoryClick();
+      break;
+    case btnGetBrand:
+      btnGetBrandClick();
+      break;
+    default:
+      break;
   }
 }
 

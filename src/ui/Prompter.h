@@ -23,7 +23,7 @@ struct MessageRequest {
 // the program adds ".csv", so the program asks on the final name.
 struct SaveFileRequest {
   std::string title;
-  std::string filter;        // "CSVファイル (*.csv)|*.csv" style: description|pattern, one pair per type
+  std::string filter;  // "CSVファイル (*.csv)|*.csv" style: description|pattern, one pair per type
   std::string proposedName;  // file name the dialog starts with
   std::string folder;        // folder the dialog opens in
 };

@@ -31,9 +31,8 @@ std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchCo
   } else {
     rows.emplace_back(Label(lblWord), c.keyword);
     rows.emplace_back(Label(lblBrand), std::string(Trim(brandText)));
-    const std::string price = c.priceMin.empty() && c.priceMax.empty()
-                                  ? std::string()
-                                  : c.priceMin + " - " + c.priceMax;
+    const std::string price =
+        c.priceMin.empty() && c.priceMax.empty() ? std::string() : c.priceMin + " - " + c.priceMax;
     rows.emplace_back(Label(lblPrice), price);
     rows.emplace_back(Label(lblShipping), ListText(cmbShipping, c.shipping));
     rows.emplace_back(Label(lblItemStatus), ListText(cmbStatus, c.status));
@@ -47,7 +46,8 @@ std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchCo
       conditions += Trim(Spec(boxes[i]).caption);
     }
     rows.emplace_back("商品状態", conditions);
-    std::string categories = c.topCategory > 0 ? std::string(Trim(c.topCategoryText)) : std::string();
+    std::string categories =
+        c.topCategory > 0 ? std::string(Trim(c.topCategoryText)) : std::string();
     std::string checked;
     for (const int position : c.categoryNodes) {
       if (position < 0 || static_cast<std::size_t>(position) >= c.tree.size()) continue;

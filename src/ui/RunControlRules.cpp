@@ -33,10 +33,13 @@ const char* const kRunFileTypes = "CSVファイル (*.csv)|*.csv|Excel ブック
 constexpr const char* kWorkbookExtension = ".xlsx";
 const char* const kRunningStatus = "ページ情報を取得中です。しばらくお待ちください。";
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
-const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
+const char* const kCompletedQuestion =
+    "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 const char* const kOutputMissing = "該当するファイルが見つかりませんでした。";
-const char* const kNoProgramForCsv = "CSVファイルを開くプログラムが見つかりませんでした。\n保存したファイル : ";
-const char* const kNoProgramForWorkbook = "Excelブックを開くプログラムが見つかりませんでした。\n保存したファイル : ";
+const char* const kNoProgramForCsv =
+    "CSVファイルを開くプログラムが見つかりませんでした。\n保存したファイル : ";
+const char* const kNoProgramForWorkbook =
+    "Excelブックを開くプログラムが見つかりませんでした。\n保存したファイル : ";
 const char* const kClearQuestion = "設定した条件を初期化します。\nよろしいですか？";
 const char* const kReplaceQuestion = " は既に存在します。\n上書きしますか？";
 
@@ -108,11 +111,12 @@ void WindowRules::btnActionClick() {
   conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
   // Read here, so the worker never asks the window's database.
   if (conditions.topCategory > 0 && m_database) {
-    RunGuarded(m_prompter, [&] { conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory); });
+    RunGuarded(m_prompter, [&] {
+      conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
+    });
   }
-  RunFilesOpened opened =
-      OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
-                   CsvEncodingFromSettings(settings));
+  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
+                                       CsvEncodingFromSettings(settings));
   if (!opened.files) {
     m_prompter.Error(opened.message);
     return;
@@ -120,8 +124,8 @@ void WindowRules::btnActionClick() {
   format.encoding = opened.files->encoding;  // a continued file keeps its own
 
   m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
-               settings.ReadInt("Config", "Report", 0) == 1,
-               conditions, form.brandText, opened.files->writtenIds};
+               settings.ReadInt("Config", "Report", 0) == 1, conditions, form.brandText,
+               opened.files->writtenIds};
   m_workbookPath.clear();
   m_logLine.clear();
   m_lastSummary.reset();
@@ -140,7 +144,8 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
     // A workbook chosen: the run still writes its CSV file, under the same name.
     const bool workbook = HasExtension(*chosen, kWorkbookExtension);
     const std::string path =
-        workbook ? chosen->substr(0, chosen->size() - std::string_view(kWorkbookExtension).size()) + ".csv"
+        workbook ? chosen->substr(0, chosen->size() - std::string_view(kWorkbookExtension).size()) +
+                       ".csv"
                  : WithCsvExtension(*chosen);
     const std::filesystem::path file = PathFromUtf8(path);
     const std::filesystem::path absolute = std::filesystem::absolute(file).lexically_normal();
@@ -267,11 +272,20 @@ void WindowRules::EndRun() {
     }
     DropWorker();
     switch (result) {
-      case RunResult::Nothing: EndState = RunEndState::RunEmpty; break;
-      case RunResult::OutputFailed: EndState = RunEndState::OutputFailed; break;
-      case RunResult::Unreachable: EndState = RunEndState::SiteUnreachable; break;
-      case RunResult::Refused: EndState = RunEndState::AccessRefused; break;
-      default: break;  // rows, partial or a changed layout: the completion question
+      case RunResult::Nothing:
+        EndState = RunEndState::RunEmpty;
+        break;
+      case RunResult::OutputFailed:
+        EndState = RunEndState::OutputFailed;
+        break;
+      case RunResult::Unreachable:
+        EndState = RunEndState::SiteUnreachable;
+        break;
+      case RunResult::Refused:
+        EndState = RunEndState::AccessRefused;
+        break;
+      default:
+        break;  // rows, partial or a changed layout: the completion question
     }
     FinishRun(EndState, skipped, layoutLine);
     return;
@@ -299,8 +313,9 @@ void WindowRules::TakeEndedRunSummary() {
 
 std::string WindowRules::ProducedLine() const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
-  std::string line = messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
-                                            PathToUtf8(PathFromUtf8(OutputPath).filename()));
+  std::string line =
+      messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
+                             PathToUtf8(PathFromUtf8(OutputPath).filename()));
   if (!m_logLine.empty()) line += "\n" + m_logLine;
   return line;
 }
@@ -313,8 +328,8 @@ void WindowRules::WriteRunLogFile() {
   if (!m_lastSummary || !m_run) return;
   const std::filesystem::path log = RunLogPathFor(PathFromUtf8(OutputPath));
   const std::vector<RunLogEvent> failures = m_run->worker->Log().Events();
-  const std::string cause =
-      WriteRunLog(log, ReportConditions(m_outputs.conditions, m_outputs.brandText), failures, ProducedLine());
+  const std::string cause = WriteRunLog(
+      log, ReportConditions(m_outputs.conditions, m_outputs.brandText), failures, ProducedLine());
   if (!cause.empty()) {
     m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
   } else if (!failures.empty()) {
@@ -333,8 +348,9 @@ void WindowRules::WriteRunOutputs() {
   };
   if (m_outputs.workbook) {
     const std::filesystem::path xlsx = WorkbookPathFor(csv);
-    const std::string sheet =
-        m_outputs.conditions.topCategory > 0 ? std::string(Trim(m_outputs.conditions.topCategoryText)) : "";
+    const std::string sheet = m_outputs.conditions.topCategory > 0
+                                  ? std::string(Trim(m_outputs.conditions.topCategoryText))
+                                  : "";
     const WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheet);
     if (outcome.written) {
       m_workbookPath = PathToUtf8(xlsx);
@@ -346,9 +362,9 @@ void WindowRules::WriteRunOutputs() {
     const RunSummary& s = *m_lastSummary;
     std::filesystem::path html = csv;
     html.replace_extension(".html");
-    const std::string cause =
-        WriteRunReportOfCsv(html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
-                            {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore);
+    const std::string cause = WriteRunReportOfCsv(
+        html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
+        {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore);
     if (!cause.empty()) cannotWrite(html, cause);
   }
 }
@@ -367,7 +383,8 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
         std::error_code ec;
         if (!m_workbookPath.empty()) {
           // The workbook, when the settings asked for one: it opens right everywhere.
-          if (!m_view.OpenFile(m_workbookPath)) m_prompter.Error(kNoProgramForWorkbook + m_workbookPath);
+          if (!m_view.OpenFile(m_workbookPath))
+            m_prompter.Error(kNoProgramForWorkbook + m_workbookPath);
         } else if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
           if (!m_view.OpenFile(OutputPath)) m_prompter.Error(kNoProgramForCsv + OutputPath);
         } else {
@@ -395,8 +412,9 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       break;
     case RunEndState::SiteUnreachable:
       // The rows so far are kept, and the file can be continued.
-      m_prompter.Error((m_runFailure.empty() ? std::string(messages::kSiteUnreachable) : m_runFailure) + "\n" +
-                       ProducedLine() + "\n" + messages::kRowsKept);
+      m_prompter.Error(
+          (m_runFailure.empty() ? std::string(messages::kSiteUnreachable) : m_runFailure) + "\n" +
+          ProducedLine() + "\n" + messages::kRowsKept);
       break;
     case RunEndState::AccessRefused:
       m_prompter.Error(m_runFailure.empty() ? messages::kAccessRefused : m_runFailure);

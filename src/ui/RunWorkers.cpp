@@ -24,8 +24,9 @@ void WindowRules::StartWorker(SearchConditions conditions, RunFiles files,
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
-  run->worker = std::make_unique<CollectionWorker>(WorkerSetup{
-      *m_service, std::move(conditions), std::move(files), *m_tokens, *run->host, *m_pacer, format});
+  run->worker = std::make_unique<CollectionWorker>(WorkerSetup{*m_service, std::move(conditions),
+                                                               std::move(files), *m_tokens,
+                                                               *run->host, *m_pacer, format});
   m_run = std::move(run);
   LaunchWhenFree();
 }
@@ -144,7 +145,9 @@ void WindowRules::CountItems(int done, int limit) {
   if (TaskbarProgress) m_view.SetTaskbarProgress(m_progress.Value(), m_progress.Maximum());
 }
 
-void WindowRules::ShowStatus(const std::string& text) { m_view.SetText(ControlId::lblStatus, text); }
+void WindowRules::ShowStatus(const std::string& text) {
+  m_view.SetText(ControlId::lblStatus, text);
+}
 
 void WindowRules::NotifyRunEnd(int generation) {
   WindowRun* run = FindRun(generation);

@@ -21,6 +21,7 @@ bool HasExtension(const std::string& name, const std::string& extension);
 // The name with the extension of the chosen type (an index into the
 // filter's types) where it ends otherwise. The first type is the program's
 // own default, which it adds itself: its name stays as typed.
-std::string WithChosenTypeExtension(const std::string& name, const std::string& filter, std::size_t chosen);
+std::string WithChosenTypeExtension(const std::string& name, const std::string& filter,
+                                    std::size_t chosen);
 
 }  // namespace brisvane

@@ -59,12 +59,12 @@ class WindowRules {
   WindowRules& operator=(const WindowRules&) = delete;
 
   // ---- state ----
-  bool TaskbarProgress = false;  // the taskbar entry can show progress
-  bool DatabaseReady = false;    // the database file was there and usable at creation
+  bool TaskbarProgress = false;         // the taskbar entry can show progress
+  bool DatabaseReady = false;           // the database file was there and usable at creation
   int PerCategoryCount = CountCeiling;  // the confirmed count, 1 ... CountCeiling
   RunEndState EndState = RunEndState::RunOk;
-  std::string OutputPath;        // the CSV file of the current or last run
-  std::string BrandCode;         // of the brand box at the last start, or empty
+  std::string OutputPath;          // the CSV file of the current or last run
+  std::string BrandCode;           // of the brand box at the last start, or empty
   std::vector<int> CategoryNodes;  // checked leaf positions at the last start
 
   CategoryRules& Categories() { return m_categories; }
@@ -153,7 +153,7 @@ class WindowRules {
   void ApplyTreeList(const std::string& marks);
   struct ChosenOutput {
     std::string path;
-    OutputStart start{};  // Replace unless the user chose to continue the file
+    OutputStart start{};    // Replace unless the user chose to continue the file
     bool workbook = false;  // the workbook type was chosen: a workbook at the end too
   };
   std::optional<ChosenOutput> AskOutputFile(std::string proposedName);
@@ -205,8 +205,8 @@ class WindowRules {
   RunOutputs m_outputs;      // of the current or last run
   RunProgress m_progress;    // the bar of the current run
   std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
-  std::string m_workbookPath;  // the last run's workbook, when one was written
-  std::string m_logLine;       // names the last run's log, when something failed
+  std::string m_workbookPath;               // the last run's workbook, when one was written
+  std::string m_logLine;                    // names the last run's log, when something failed
   int m_knownStreak = kDefaultKnownStreak;  // KnownStreak: see SearchConditions::knownStreak
   bool m_cursorSaved = false;
   bool m_closing = false;  // the window is going away: run calls do nothing

@@ -72,7 +72,7 @@ class WindowView {
   virtual void Beep() = 0;
   virtual void Alert() = 0;  // flashes the taskbar entry until the window is active
   virtual bool OpenFile(const std::string& utf8Path) = 0;  // in the user's program for it
-  virtual bool TaskbarAvailable() = 0;  // asked once, at creation
+  virtual bool TaskbarAvailable() = 0;                     // asked once, at creation
   virtual void SetTaskbarState(TaskbarState state) = 0;
   virtual void SetTaskbarProgress(long long completed, long long total) = 0;
 

@@ -70,8 +70,8 @@ TEST_F(CategorySelectorTest, PickingATopCategoryFillsTheTreeInItsBindingOrder) {
   PickTopCategory(1);
   const std::vector<TreeNodeInfo>& tree = Selector().Snapshot();
   const std::vector<TreeNodeInfo> expected = {
-      {0, -1, " トップス", "11"},  {1, 0, " Tシャツ", "111"}, {1, 0, " ニット", "112"},
-      {1, 0, " その他", "113"},    {0, -1, " ジャケット", "12"}, {1, 4, " コート", "121"},
+      {0, -1, " トップス", "11"}, {1, 0, " Tシャツ", "111"},    {1, 0, " ニット", "112"},
+      {1, 0, " その他", "113"},   {0, -1, " ジャケット", "12"}, {1, 4, " コート", "121"},
       {1, 4, " その他", "122"}};
   ASSERT_EQ(tree.size(), expected.size());
   for (std::size_t i = 0; i < tree.size(); ++i) {

@@ -34,8 +34,8 @@ class FilterControlsTest : public WindowTest {
   // Leaves the count box for another control.
   void LeaveCount() { m_window->txtWord->setFocus(Qt::TabFocusReason); }
   void Arrow(UpDownDirection d) {
-    QToolButton* b = d == UpDownDirection::Up ? m_window->Updown->UpButton()
-                                              : m_window->Updown->DownButton();
+    QToolButton* b =
+        d == UpDownDirection::Up ? m_window->Updown->UpButton() : m_window->Updown->DownButton();
     QTest::mouseClick(b, Qt::LeftButton);
   }
   std::array<bool, 6> Conditions() const {
@@ -50,8 +50,8 @@ TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
   const struct {
     const char* typed;
     int count;
-  } cases[] = {{"0", 1}, {"00000", 1}, {"", CountCeiling}, {"42", 42}, {"0042", 42},
-               {"99999", 99999}, {"123456", 12345}};  // five digits at most
+  } cases[] = {{"0", 1},     {"00000", 1},     {"", CountCeiling}, {"42", 42},
+               {"0042", 42}, {"99999", 99999}, {"123456", 12345}};  // five digits at most
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TypeCount(QString::fromLatin1(c.typed));
@@ -114,8 +114,8 @@ TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
   EXPECT_EQ(Conditions(), (std::array<bool, 6>{}));
 
   // One by one: the all-box follows at the sixth.
-  for (QCheckBox* box : {w.chkCondition1, w.chkCondition2, w.chkCondition3, w.chkCondition4,
-                         w.chkCondition5}) {
+  for (QCheckBox* box :
+       {w.chkCondition1, w.chkCondition2, w.chkCondition3, w.chkCondition4, w.chkCondition5}) {
     box->click();
     EXPECT_FALSE(w.chkConditionAll->isChecked());
   }

@@ -165,9 +165,9 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
   EXPECT_EQ(w.txtCount->text(), "99999");  // no settings file yet
   EXPECT_EQ(w.txtDirPath->text(), QString::fromStdString(w.DefaultPhotoFolder()));
   EXPECT_TRUE(w.txtDirPath->text().endsWith('/'));
-  for (QWidget* off : std::initializer_list<QWidget*>{w.lblSeller, w.txtSeller, w.txtDirPath,
-                                                      w.btnDirPath, w.btnCancel, w.btnGetCategory,
-                                                      w.btnGetBrand}) {
+  for (QWidget* off :
+       std::initializer_list<QWidget*>{w.lblSeller, w.txtSeller, w.txtDirPath, w.btnDirPath,
+                                       w.btnCancel, w.btnGetCategory, w.btnGetBrand}) {
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
   }
   EXPECT_TRUE(w.btnGetCategory->isHidden());
@@ -189,12 +189,12 @@ TEST_F(LayoutTest, TabWalksTheDesignedOrder) {
   // The designed order; the chain must visit the ones that can take the focus
   // from the keyboard in this order (disabled and hidden ones are passed by).
   const char* const designed[] = {
-      "txtWord",       "txtBrand",      "txtPriceMin",   "txtPriceMax",   "cmbShipping",
-      "cmbStatus",     "cmbOrder",      "chkConditionAll", "chkCondition1", "chkCondition2",
-      "chkCondition3", "chkCondition4", "chkCondition5", "chkCondition6", "txtCount",
-      "chkSeller",     "txtSeller",     "Updown",        "chkImgSave",    "txtDirPath",
-      "btnDirPath",    "cmbCtgr",       "chkItem",       "TreeView",      "btnAction",
-      "btnClear",      "btnCancel",     "prgBar",        "btnGetCategory", "btnGetBrand"};
+      "txtWord",       "txtBrand",      "txtPriceMin",     "txtPriceMax",    "cmbShipping",
+      "cmbStatus",     "cmbOrder",      "chkConditionAll", "chkCondition1",  "chkCondition2",
+      "chkCondition3", "chkCondition4", "chkCondition5",   "chkCondition6",  "txtCount",
+      "chkSeller",     "txtSeller",     "Updown",          "chkImgSave",     "txtDirPath",
+      "btnDirPath",    "cmbCtgr",       "chkItem",         "TreeView",       "btnAction",
+      "btnClear",      "btnCancel",     "prgBar",          "btnGetCategory", "btnGetBrand"};
   QList<QWidget*> expected;
   for (const char* name : designed) {
     auto* c = w.findChild<QWidget*>(QString::fromLatin1(name));

@@ -116,8 +116,9 @@ TEST(QtPrompterTest, SaveDialogOpensInTheFolderAndAsksNothingItself) {
     dialog->selectFile("list.csv");
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
-  const auto chosen = prompter.SaveFile(
-      {"取得情報の保存先を指定してください", "CSVファイル (*.csv)|*.csv", "x.csv", dir.path().toStdString()});
+  const auto chosen =
+      prompter.SaveFile({"取得情報の保存先を指定してください", "CSVファイル (*.csv)|*.csv", "x.csv",
+                         dir.path().toStdString()});
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(openedIn, QDir(dir.path()).absolutePath());
   ASSERT_TRUE(chosen);
@@ -150,7 +151,8 @@ TEST(QtPrompterTest, SaveDialogHandsOnTheChosenType) {
     EXPECT_EQ(offered, QStringList({"CSVファイル (*.csv)", "Excel ブック (*.xlsx)"}));
     ASSERT_TRUE(chosen);
     const bool workbook = std::string(type).starts_with("Excel");
-    EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath(workbook ? "book.xlsx" : "book").toStdString());
+    EXPECT_EQ(*chosen,
+              QDir(dir.path()).absoluteFilePath(workbook ? "book.xlsx" : "book").toStdString());
   }
 }
 

@@ -19,7 +19,8 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
       "GET", "/master/get_item_brands",
       [](const sim::SimRequest&) {
         sim::SimResponse r;
-        r.body = R"({"result":"OK","data":[{"brand_initial":"ア","brands":[{"id":7,"name":"ア","sub_name":"A"}]}]})";
+        r.body =
+            R"({"result":"OK","data":[{"brand_initial":"ア","brands":[{"id":7,"name":"ア","sub_name":"A"}]}]})";
         return r;
       },
       sim::RouteKind::Api);
@@ -27,18 +28,21 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
   WriteTestDatabase(Paths().DatabaseFile());
   ReferenceDatabase::Open(Paths().DatabaseFile())
       ->ReplaceBrandTable({{"イ", "I", "1"}, {"ウ", "U", "2"}, {"エ", "E", "3"}});
-  m_window = std::make_unique<QtWindowView>(Paths(), m_prompter, RebuildCommands(Paths(), m_prompter));
+  m_window =
+      std::make_unique<QtWindowView>(Paths(), m_prompter, RebuildCommands(Paths(), m_prompter));
   m_window->btnGetBrand->setEnabled(true);  // nothing in the program does this
 
   const std::string question =
-      "取得したブランドは1件で、登録済みの3件より大幅に少なくなっています。\n登録済みのブランドを置き換えますか？";
+      "取得したブランドは1件で、登録済みの3件より大幅に少なくなっています。\n登録済みのブランドを置"
+      "き換えますか？";
   struct Case {
     PromptAnswer answer;
     std::string closing;
     std::string code;  // of "ア" afterwards
   } cases[] = {
       {PromptAnswer::No,
-       "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n登録済みのブランドはそのままです。",
+       "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n登録済み"
+       "のブランドはそのままです。",
        ""},
       {PromptAnswer::Yes, "終了", "7"},
   };

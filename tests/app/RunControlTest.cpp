@@ -112,7 +112,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
       {"output file in use",
        [&photos](QtWindowView& w) {
          w.chkSeller->setChecked(true);
-         w.txtSeller->setText("https://jp.mercari.com/user/profile/123456789");  // 45: the box's limit
+         w.txtSeller->setText(
+             "https://jp.mercari.com/user/profile/123456789");  // 45: the box's limit
          w.chkImgSave->setChecked(true);
          w.txtDirPath->setText(QString::fromStdString(photos));
        },
@@ -214,7 +215,8 @@ TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
-  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。")) << asked[2].message.text;
+  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。"))
+      << asked[2].message.text;
 
   // The next dialog opens where the last file was chosen.
   m_prompter.Forget();
@@ -256,17 +258,17 @@ TEST_F(RunControlTest, SellerAddressIsNeverCut) {
 // What the clear button resets, as one comparable text.
 QString Conditions(QtWindowView& w) {
   QStringList s;
-  for (QLineEdit* box : std::initializer_list<QLineEdit*>{w.txtWord, w.txtBrand, w.txtPriceMin,
-                                                          w.txtPriceMax, w.txtCount, w.txtSeller,
-                                                          w.txtDirPath}) {
+  for (QLineEdit* box :
+       std::initializer_list<QLineEdit*>{w.txtWord, w.txtBrand, w.txtPriceMin, w.txtPriceMax,
+                                         w.txtCount, w.txtSeller, w.txtDirPath}) {
     s << box->objectName() + "=" + box->text() + (box->isEnabled() ? "" : " (off)");
   }
   for (QComboBox* list : {w.cmbShipping, w.cmbStatus, w.cmbOrder, w.cmbCtgr}) {
     s << list->objectName() + "=" + QString::number(list->currentIndex());
   }
-  for (QCheckBox* box : {w.chkConditionAll, w.chkCondition1, w.chkCondition2, w.chkCondition3,
-                         w.chkCondition4, w.chkCondition5, w.chkCondition6, w.chkItem,
-                         w.chkSeller, w.chkImgSave}) {
+  for (QCheckBox* box :
+       {w.chkConditionAll, w.chkCondition1, w.chkCondition2, w.chkCondition3, w.chkCondition4,
+        w.chkCondition5, w.chkCondition6, w.chkItem, w.chkSeller, w.chkImgSave}) {
     s << box->objectName() + (box->isChecked() ? "=on" : "=off");
   }
   s << "lblSeller" + QString(w.lblSeller->isEnabled() ? "=on" : "=off");
@@ -311,15 +313,33 @@ TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) 
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   w.btnClear->click();
   const QString home = QString::fromStdString(w.DefaultPhotoFolder());
-  EXPECT_EQ(Conditions(w),
-            QStringList({"txtWord=", "txtBrand=", "txtPriceMin=", "txtPriceMax=", "txtCount=99999",
-                         "txtSeller= (off)", "txtDirPath=" + home + " (off)", "cmbShipping=0",
-                         "cmbStatus=0", "cmbOrder=0", "cmbCtgr=0", "chkConditionAll=off",
-                         "chkCondition1=off", "chkCondition2=off", "chkCondition3=off",
-                         "chkCondition4=off", "chkCondition5=off", "chkCondition6=off",
-                         "chkItem=off", "chkSeller=off", "chkImgSave=off", "lblSeller=off",
-                         "btnDirPath=off", "count=99999", "nodes=0", "status="})
-                .join('\n'));
+  EXPECT_EQ(Conditions(w), QStringList({"txtWord=",
+                                        "txtBrand=",
+                                        "txtPriceMin=",
+                                        "txtPriceMax=",
+                                        "txtCount=99999",
+                                        "txtSeller= (off)",
+                                        "txtDirPath=" + home + " (off)",
+                                        "cmbShipping=0",
+                                        "cmbStatus=0",
+                                        "cmbOrder=0",
+                                        "cmbCtgr=0",
+                                        "chkConditionAll=off",
+                                        "chkCondition1=off",
+                                        "chkCondition2=off",
+                                        "chkCondition3=off",
+                                        "chkCondition4=off",
+                                        "chkCondition5=off",
+                                        "chkCondition6=off",
+                                        "chkItem=off",
+                                        "chkSeller=off",
+                                        "chkImgSave=off",
+                                        "lblSeller=off",
+                                        "btnDirPath=off",
+                                        "count=99999",
+                                        "nodes=0",
+                                        "status="})
+                               .join('\n'));
   EXPECT_TRUE(home.endsWith('/'));
 }
 

@@ -84,10 +84,12 @@ struct DesktopLog {
 // each item's request and split.
 const std::vector<long long> kFourItemPauses = {500, 800, 100, 800, 100, 800, 100, 800, 100};
 
-const char* const kCompletedQuestion = "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
+const char* const kCompletedQuestion =
+    "商品情報の取得が完了しました。\n保存したファイルを開きますか？";
 // The completion question with the line of what the run produced.
 std::string Completed(int rows, const char* file, int photos = 0, int skipped = 0) {
-  return std::string(kCompletedQuestion) + "\n" + messages::ProducedLine(rows, photos, skipped, 0, file);
+  return std::string(kCompletedQuestion) + "\n" +
+         messages::ProducedLine(rows, photos, skipped, 0, file);
 }
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
 const char* const kSaveTitle = "取得情報の保存先を指定してください";
@@ -164,7 +166,8 @@ class RunWindowTest : public WindowTest {
   }
   void WaitUntilRunEnds() {
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return m_window->btnAction->isEnabled() && !m_window->Rules().WorkerRunning(); }, 30000));
+        [this] { return m_window->btnAction->isEnabled() && !m_window->Rules().WorkerRunning(); },
+        30000));
   }
   // Waits, without serving the window's events, until the worker is blocked
   // in a call to the window.
@@ -188,13 +191,14 @@ class RunWindowTest : public WindowTest {
   void ExpectLocked() {
     QtWindowView& w = *m_window;
     for (const char* name :
-         {"btnAction", "btnClear", "btnDirPath", "lblWord", "lblBrand", "lblPrice", "lblPriceBar",
-          "lblShipping", "lblItemStatus", "lblOrder", "lblCtgr", "lblSeller", "lblCount",
-          "txtWord", "txtBrand", "txtPriceMin", "txtPriceMax", "txtCount", "txtSeller",
-          "txtDirPath", "cmbShipping", "cmbStatus", "cmbOrder", "cmbCtgr", "chkConditionAll",
+         {"btnAction",     "btnClear",      "btnDirPath",    "lblWord",       "lblBrand",
+          "lblPrice",      "lblPriceBar",   "lblShipping",   "lblItemStatus", "lblOrder",
+          "lblCtgr",       "lblSeller",     "lblCount",      "txtWord",       "txtBrand",
+          "txtPriceMin",   "txtPriceMax",   "txtCount",      "txtSeller",     "txtDirPath",
+          "cmbShipping",   "cmbStatus",     "cmbOrder",      "cmbCtgr",       "chkConditionAll",
           "chkCondition1", "chkCondition2", "chkCondition3", "chkCondition4", "chkCondition5",
-          "chkCondition6", "chkSeller", "chkImgSave", "chkItem", "Updown", "TreeView",
-          "spbCollapse", "spbExpand"}) {
+          "chkCondition6", "chkSeller",     "chkImgSave",    "chkItem",       "Updown",
+          "TreeView",      "spbCollapse",   "spbExpand"}) {
       auto* control = w.findChild<QWidget*>(QString::fromLatin1(name));
       ASSERT_NE(control, nullptr) << name;
       EXPECT_FALSE(control->isEnabled()) << name;
@@ -209,12 +213,12 @@ class RunWindowTest : public WindowTest {
   void ExpectUnlocked(const std::string& status = "") {
     QtWindowView& w = *m_window;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             w.btnAction, w.btnClear, w.lblWord, w.lblBrand, w.lblPrice, w.lblPriceBar,
-             w.lblShipping, w.lblItemStatus, w.lblOrder, w.lblCtgr, w.lblCount, w.txtWord,
-             w.txtBrand, w.txtPriceMin, w.txtPriceMax, w.txtCount, w.cmbShipping, w.cmbStatus,
-             w.cmbOrder, w.cmbCtgr, w.chkConditionAll, w.chkCondition1, w.chkCondition6,
-             w.chkSeller, w.chkItem, w.chkImgSave, w.Updown, w.TreeView, w.spbCollapse,
-             w.spbExpand}) {
+             w.btnAction,       w.btnClear,      w.lblWord,       w.lblBrand,    w.lblPrice,
+             w.lblPriceBar,     w.lblShipping,   w.lblItemStatus, w.lblOrder,    w.lblCtgr,
+             w.lblCount,        w.txtWord,       w.txtBrand,      w.txtPriceMin, w.txtPriceMax,
+             w.txtCount,        w.cmbShipping,   w.cmbStatus,     w.cmbOrder,    w.cmbCtgr,
+             w.chkConditionAll, w.chkCondition1, w.chkCondition6, w.chkSeller,   w.chkItem,
+             w.chkImgSave,      w.Updown,        w.TreeView,      w.spbCollapse, w.spbExpand}) {
       EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
     EXPECT_FALSE(w.btnCancel->isEnabled());
@@ -276,7 +280,8 @@ TEST_F(RunWindowTest, TopCategoryRunShowsItsProgressAndStatus) {
   Start(OutFile("top.csv"));
   WaitUntilHeld();
   EXPECT_EQ(m_window->lblStatus->text(), "家電 : 1/3件 取得中");
-  EXPECT_EQ(m_window->prgBar->value(), m_window->prgBar->maximum() / 3);  // the first of three items
+  EXPECT_EQ(m_window->prgBar->value(),
+            m_window->prgBar->maximum() / 3);  // the first of three items
   m_gate.Release();
   WaitUntilRunEnds();
 
@@ -326,13 +331,16 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("partial.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, Completed(1, "partial.csv", 0, 1) +
-                                    "\n取得・保存できなかったものの記録: partial.log\n取得できなかった商品が1件あります。");
+  EXPECT_EQ(
+      Messages()[0].text,
+      Completed(1, "partial.csv", 0, 1) +
+          "\n取得・保存できなかったものの記録: partial.log\n取得できなかった商品が1件あります。");
   EXPECT_EQ(Messages()[0].caption, "処理確認");
   // The log's one event line: the item, how its request ended, its retries.
   const std::string log = Csv("partial.log");
   EXPECT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
-  EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tserver error\tHTTP 500\t再試行 3回\n"), std::string::npos)
+  EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tserver error\tHTTP 500\t再試行 3回\n"),
+            std::string::npos)
       << log;
   EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
   ExpectUnlocked();
@@ -345,18 +353,22 @@ TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   TypeCount("1");
   const std::string answer =
       test::WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
-  m_sim->Sim().AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.body = answer;
-    return r;
-  }, sim::RouteKind::Api);
+  m_sim->Sim().AddRoute(
+      "GET", "/items/get",
+      [answer](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body = answer;
+        return r;
+      },
+      sim::RouteKind::Api);
   Start(OutFile("shifted.csv"));
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, Completed(1, "shifted.csv") +
-                                    "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
-                                    "サイトの形式が変わった可能性があります。");
+  EXPECT_EQ(Messages()[0].text,
+            Completed(1, "shifted.csv") +
+                "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
+                "サイトの形式が変わった可能性があります。");
 }
 
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {
@@ -421,7 +433,8 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     EXPECT_EQ(m_desktop.beeps, c.answer == PromptAnswer::No ? 1 : 0);
     EXPECT_EQ(CsvLines(Csv("cancel.csv")), 1 + c.rows);
     // After a cancel the status line keeps what was saved.
-    ExpectUnlocked(c.answer == PromptAnswer::Yes ? std::to_string(c.rows) + "件を保存しました" : "");
+    ExpectUnlocked(c.answer == PromptAnswer::Yes ? std::to_string(c.rows) + "件を保存しました"
+                                                 : "");
   }
 }
 
@@ -457,7 +470,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     } else {
       EXPECT_EQ(m_window->Rules().EndState, RunEndState::CloseStopping);
       m_gate.Release();
-      EXPECT_EQ(RunLoop(30000), 0);  // the program ends at the worker's end call
+      EXPECT_EQ(RunLoop(30000), 0);      // the program ends at the worker's end call
       EXPECT_EQ(Messages().size(), 1u);  // no completion message
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
       EXPECT_FALSE(m_window->btnCancel->isEnabled());
@@ -480,7 +493,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   const struct {
     const char* label;
     std::function<void()> setup;
-    QString answer;     // the save dialog
+    QString answer;  // the save dialog
     const char* text;
     const char* caption;
     const char* cause = nullptr;  // the line naming the status at the search's address
@@ -492,14 +505,14 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
          m_window->txtWord->setText("存在しない商品");
        },
        OutFile("list"), messages::kNothingFound, "検索終了"},
-      {"every search fails", searchAnswers(503), OutFile("unreachable.csv"), messages::kSiteUnreachable, "Error",
-       "HTTP 503 at ", true},
-      {"the search is refused", searchAnswers(403), OutFile("refused.csv"), messages::kAccessRefused, "Error",
-       "HTTP 403 at "},
-      {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"), messages::kAccessRefused, "Error",
-       "HTTP 401 at "},
-      {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"), messages::kSearchFailed, "Error",
-       "HTTP 400 at ", true},
+      {"every search fails", searchAnswers(503), OutFile("unreachable.csv"),
+       messages::kSiteUnreachable, "Error", "HTTP 503 at ", true},
+      {"the search is refused", searchAnswers(403), OutFile("refused.csv"),
+       messages::kAccessRefused, "Error", "HTTP 403 at "},
+      {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"),
+       messages::kAccessRefused, "Error", "HTTP 401 at "},
+      {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"),
+       messages::kSearchFailed, "Error", "HTTP 400 at ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -520,8 +533,10 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     if (c.text == messages::kNothingFound) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file);
     if (c.rowsKept) {
       // The failed search is in the run's log.
-      text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) + "\n取得・保存できなかったものの記録: " +
-              std::filesystem::path(file).replace_extension(".log").string() + "\n" + messages::kRowsKept;
+      text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) +
+              "\n取得・保存できなかったものの記録: " +
+              std::filesystem::path(file).replace_extension(".log").string() + "\n" +
+              messages::kRowsKept;
     }
     EXPECT_EQ(shown[0].text, text);
     EXPECT_EQ(shown[0].caption, std::string(c.caption));
@@ -546,8 +561,9 @@ TEST_F(RunWindowTest, ServiceFileErrorStopsTheStart) {
   const auto& asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 1u) << "no save dialog";
   EXPECT_EQ(asked[0].message.caption, "Error");
-  EXPECT_EQ(asked[0].message.text, "設定ファイルの内容が正しくありません。\n" + Paths().ServiceFile().string() +
-                                       "\n[Service] AllowPlainHttp=yes（0 または 1 を指定してください）");
+  EXPECT_EQ(asked[0].message.text,
+            "設定ファイルの内容が正しくありません。\n" + Paths().ServiceFile().string() +
+                "\n[Service] AllowPlainHttp=yes（0 または 1 を指定してください）");
   EXPECT_TRUE(m_sim->Sim().Requests().empty());
   EXPECT_TRUE(m_window->btnAction->isEnabled());
 }
@@ -593,7 +609,8 @@ TEST_F(RunWindowTest, WorkbookTypeOfTheSaveDialog) {
   m_prompter.AnswerSaveFile(OutFile("chosen").toStdString(), 1);
   m_window->btnAction->click();
   WaitUntilRunEnds();
-  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.filter,
+            "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   EXPECT_EQ(CsvLines(Csv("chosen.csv")), 1 + 4);
   EXPECT_TRUE(std::filesystem::is_regular_file(OutFile("chosen.xlsx").toStdString()));
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("chosen.xlsx"))});
@@ -654,9 +671,11 @@ TEST_F(RunWindowTest, FullDisk) {
   // The log beside it finds the disk full too: said, not passed over.
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, (disk / "full.log").string() + " を書けませんでした。\nファイルに書き込めません");
+  EXPECT_EQ(shown[0].text,
+            (disk / "full.log").string() + " を書けませんでした。\nファイルに書き込めません");
   EXPECT_EQ(shown[1].text,
-            std::string("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") + out.toStdString());
+            std::string("ディスクの空き容量が不足している為\nファイルに書き込めませんでした。\n") +
+                out.toStdString());
   EXPECT_EQ(shown[1].caption, "Error");
   const std::string csv = ReadBytes(out.toStdString());
   const std::string whole = ExpectedFourItems();
@@ -672,8 +691,9 @@ TEST_F(RunWindowTest, OutputNotCreatable) {
   Start(OutFile("missing-folder/out.csv"));
   const auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, std::string("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
-                               OutFile("missing-folder/out.csv").toStdString());
+  EXPECT_EQ(shown[0].text,
+            std::string("保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n") +
+                OutFile("missing-folder/out.csv").toStdString());
   EXPECT_EQ(shown[0].caption, "Error");
   EXPECT_FALSE(m_window->Rules().WorkerRunning());
   EXPECT_TRUE(m_window->btnAction->isEnabled());

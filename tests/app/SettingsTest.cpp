@@ -91,7 +91,8 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
       {"count 0", "Count=0\r\n", [](QtWindowView& w) { EXPECT_EQ(w.txtCount->text(), "1"); }},
-      {"count negative", "Count=-3\r\n", [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
+      {"count negative", "Count=-3\r\n",
+       [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
       {"count above the ceiling", "Count=100000\r\n",
        [](QtWindowView& w) {
          EXPECT_EQ(w.txtCount->text(), "99999");
@@ -185,10 +186,11 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
       "Brand",      "Word",       "PriceMin",   "PriceMax",   "Seller",     "ImageDir",
       "Shipping",   "Status",     "Order",      "Category",   "Count",      "Condition1",
       "Condition2", "Condition3", "Condition4", "Condition5", "Condition6", "CheckSeller",
-      "CheckImage", "TreeList", "SaveFolder", "KnownStreak"};
+      "CheckImage", "TreeList",   "SaveFolder", "KnownStreak"};
   EXPECT_EQ(KeysInOrder(text), order);
-  for (const char* line : {"Word=バッグ\r\n", "Count=12\r\n", "TreeList=0000010\r\n",
-                           "Category=1\r\n", "Condition5=1\r\n", "Condition6=0\r\n", "KnownStreak=30\r\n"}) {
+  for (const char* line :
+       {"Word=バッグ\r\n", "Count=12\r\n", "TreeList=0000010\r\n", "Category=1\r\n",
+        "Condition5=1\r\n", "Condition6=0\r\n", "KnownStreak=30\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   m_window.reset();
@@ -220,16 +222,16 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
 TEST_F(SettingsTest, PastedLineBreaksLeaveNoStrayLine) {
   OpenWindow();
   QGuiApplication::clipboard()->setText("line1\r\nline2");
-  for (QLineEdit* box : {m_window->txtWord, m_window->txtBrand, m_window->txtSeller,
-                         m_window->txtDirPath}) {
+  for (QLineEdit* box :
+       {m_window->txtWord, m_window->txtBrand, m_window->txtSeller, m_window->txtDirPath}) {
     box->clear();
     box->paste();
   }
   EXPECT_TRUE(m_window->close());
   const std::string text = ReadBytes(Paths().SettingsFile());
   EXPECT_EQ(text.find("line2"), std::string::npos);
-  for (const char* line : {"Word=line1\r\n", "Brand=line1\r\n", "Seller=line1\r\n",
-                           "ImageDir=line1\r\n"}) {
+  for (const char* line :
+       {"Word=line1\r\n", "Brand=line1\r\n", "Seller=line1\r\n", "ImageDir=line1\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   m_window.reset();

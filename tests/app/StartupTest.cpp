@@ -76,8 +76,9 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
 
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
-  EXPECT_EQ(shown.text, std::string("DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
-                                               "\nファイルが壊れているか、DBファイルではありません。"));
+  EXPECT_EQ(shown.text,
+            std::string("DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
+                        "\nファイルが壊れているか、DBファイルではありません。"));
   EXPECT_EQ(shown.caption, "設定エラー");
   EXPECT_FALSE(window.Rules().DatabaseReady);
   EXPECT_EQ(window.cmbCtgr->count(), 0);
@@ -102,7 +103,8 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   first.start(BRISVANE_EXE, args);
   ASSERT_TRUE(first.waitForStarted(kProcessWait));
   const auto lockFile = std::filesystem::path(runtime.toStdString()) / "Brisvane_Search";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HoldsFlock(first.processId(), lockFile); }, kProcessWait));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return HoldsFlock(first.processId(), lockFile); }, kProcessWait));
 
   // The first copy listens for a second start once its window is up.
   const auto raiseSocket = std::filesystem::path(runtime.toStdString()) / "Brisvane_Search.raise";
@@ -133,7 +135,8 @@ TEST_F(StartupTest, SecondCopyExitsWithOneWhileTheFirstRuns) {
   third.setProcessEnvironment(env);
   third.start(BRISVANE_EXE, args);
   ASSERT_TRUE(third.waitForStarted(kProcessWait));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return HoldsFlock(third.processId(), lockFile); }, kProcessWait));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return HoldsFlock(third.processId(), lockFile); }, kProcessWait));
   third.terminate();
   ASSERT_TRUE(third.waitForFinished(kProcessWait));
 }

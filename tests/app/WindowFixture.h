@@ -41,4 +41,6 @@ class WindowTest : public testing::Test {
 }  // namespace brisvane::test
 
 // Failure messages show texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}

@@ -30,8 +30,8 @@ class CheckSite : public ::testing::Test {
  protected:
   CheckSite() : m_server(CatalogWithAShopsProduct()) {
     fs::create_directories(m_dir / "db");
-    std::ofstream(m_dir / "db" / "service.ini") << "[Service]\nApiBase=" << m_server.BaseUrl()
-                                                << "\nAllowPlainHttp=1\n";
+    std::ofstream(m_dir / "db" / "service.ini")
+        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nAllowPlainHttp=1\n";
     BuildDefaultDatabase(m_dir / "db" / "bv_data.db", BRISVANE_SEED_DIR);
   }
 
@@ -41,16 +41,20 @@ class CheckSite : public ::testing::Test {
 
   // Every item answer with a member added inside item_condition, before its name.
   void ShiftItemAnswers() {
-    const std::string answer =
-        WithShiftedCondition(ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
-    m_server->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
-      sim::SimResponse r;
-      r.body = answer;
-      return r;
-    }, sim::RouteKind::Api);
+    const std::string answer = WithShiftedCondition(
+        ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
+    m_server->AddRoute(
+        "GET", "/items/get",
+        [answer](const sim::SimRequest&) {
+          sim::SimResponse r;
+          r.body = answer;
+          return r;
+        },
+        sim::RouteKind::Api);
   }
 
-  static std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start) {
+  static std::vector<std::string> Starting(const std::vector<std::string>& lines,
+                                           const std::string& start) {
     std::vector<std::string> out;
     for (const auto& l : lines) {
       if (l.rfind(start, 0) == 0) out.push_back(l);
@@ -66,17 +70,20 @@ TEST_F(CheckSite, EveryAnswerReadsAsExpected) {
   const std::string dbBefore = ReadBytes(m_dir / "db" / "bv_data.db");
   CliRun run = Run("check-site");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* step : {"search\tPOST ", "item\tGET ", "Shops\tGET ", "seller\tGET ", "seller items\tGET "}) {
+  for (const char* step :
+       {"search\tPOST ", "item\tGET ", "Shops\tGET ", "seller\tGET ", "seller items\tGET "}) {
     auto lines = Starting(run.lines, step);
     ASSERT_EQ(lines.size(), 1u) << step;
     EXPECT_NE(lines[0].find("\t200\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(" ms\tOK: "), std::string::npos) << lines[0];
   }
-  EXPECT_NE(Starting(run.lines, "search\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(), 0u);
+  EXPECT_NE(
+      Starting(run.lines, "search\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(), 0u);
   EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), 1u);
   EXPECT_EQ(m_server->RequestsTo("/items/get").size(), 1u);
   // Nothing written: no CSV file, the database as it was, no scratch file left.
-  for (const auto& e : fs::recursive_directory_iterator(m_dir.Path())) EXPECT_NE(e.path().extension(), ".csv");
+  for (const auto& e : fs::recursive_directory_iterator(m_dir.Path()))
+    EXPECT_NE(e.path().extension(), ".csv");
   EXPECT_EQ(ReadBytes(m_dir / "db" / "bv_data.db"), dbBefore);
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
@@ -106,11 +113,16 @@ TEST_F(CheckSite, CollectReportsAChangedLayout) {
   ShiftItemAnswers();
   CliRun run = Run("collect --no-shops --count 2 --out " + (m_dir / "out.csv").string());
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_EQ(Starting(run.lines, "2件の商品で応答の形式と読み取り結果が一致しません（列: 商品ID, 商品の状態）。").size(), 1u);
+  EXPECT_EQ(
+      Starting(run.lines,
+               "2件の商品で応答の形式と読み取り結果が一致しません（列: 商品ID, 商品の状態）。")
+          .size(),
+      1u);
   const auto search = m_server->RequestsTo("/v2/entities:search");
   ASSERT_EQ(search.size(), 1u);
   EXPECT_NE(search[0].body.find(R"("itemTypes":["ITEM_TYPE_MERCARI"])"), std::string::npos);
-  for (const auto& r : m_server->Requests()) EXPECT_EQ(r.path.find("/shops/"), std::string::npos) << r.path;
+  for (const auto& r : m_server->Requests())
+    EXPECT_EQ(r.path.find("/shops/"), std::string::npos) << r.path;
 }
 
 }  // namespace

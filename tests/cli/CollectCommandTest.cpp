@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -107,8 +106,9 @@ class CollectCommand : public ::testing::Test {
   }
 
   CliRun Collect(const std::string& options) {
-    return RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " +
-                                    (m_dir / "out").string() + " " + options,
+    return RunCli(BRISVANE_CLI,
+                  "collect --data-dir " + m_dir.Path().string() + " --out " +
+                      (m_dir / "out").string() + " " + options,
                   true);
   }
 
@@ -124,10 +124,11 @@ TEST_F(CollectCommand, WritesTheFileAndSumsUp) {
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), ExpectedFourItems(CsvEncoding::Cp932));
   // The summary, then the hint as a sentence of its own.
   ASSERT_GE(run.lines.size(), 2u);
-  EXPECT_EQ(run.lines[run.lines.size() - 2], (m_dir / "out.csv").string() +
-                                  " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
-                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
-                                  "「?」に置き換えた文字 2字）。");
+  EXPECT_EQ(run.lines[run.lines.size() - 2],
+            (m_dir / "out.csv").string() +
+                " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
+                "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                "「?」に置き換えた文字 2字）。");
   EXPECT_EQ(run.lines.back(), "「?」に置き換えた文字は --encoding utf-8 で残せます。");
   EXPECT_EQ(ScratchFilesIn(m_dir / "db"), 0);
 }
@@ -147,9 +148,10 @@ TEST_F(CollectCommand, DefaultEncodingAndTheLogOfARunWithoutFailures) {
   EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(csv, ExpectedFourItems(CsvEncoding::Utf8Bom));
   ASSERT_FALSE(run.lines.empty());
-  const std::string summary = (m_dir / "out.csv").string() +
-                              " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
-                              "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）。";
+  const std::string summary =
+      (m_dir / "out.csv").string() +
+      " に 4件 出力しました（リクエスト 5回、再試行 0回、取得できなかった商品 0件、"
+      "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回）。";
   EXPECT_EQ(run.lines.back(), summary) << "no line names the log: nothing failed";
 
   const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
@@ -200,13 +202,16 @@ TEST_F(CollectCommand, RefusesValuesTheWindowCannotHold) {
       {"--condition 0", "--condition: 「0」は1から6までの整数ではありません"},
       {"--condition 1 --condition 7", "--condition: 「7」は1から6までの整数ではありません"},
       {"--top 99", "--top: 99は大分類の一覧の位置ではありません（0〜13）"},
-      {"--top 1 --node 999", "--node: 999は「レディース」のカテゴリツリーの位置ではありません（0〜197）"},
+      {"--top 1 --node 999",
+       "--node: 999は「レディース」のカテゴリツリーの位置ではありません（0〜197）"},
       {"--node 2", "--node には --top が必要です"},
       {"--top （指定なし） --node 2", "--node には --top が必要です"},
       {"--keyword " + tooLong, "--keyword: 30文字を超えています"},
       {"--brand " + tooLong, "--brand: 30文字を超えています"},
       {"--seller " + std::string(47, '1'), "--seller: 46文字を超えています"},
-      {"--encoding latin1", "--encoding: 「latin1」は使えません。cp932（shift_jis、sjis）か utf-8（utf8）を指定してください"},
+      {"--encoding latin1",
+       "--encoding: 「latin1」は使えません。cp932（shift_jis、sjis）か "
+       "utf-8（utf8）を指定してください"},
       // CLI11's own errors, in the same words.
       {"--order 1 --order 2", "--order: 一度だけ指定できます（2回指定されました）"},
       {"--count", "--count: 値がありません"},
@@ -237,9 +242,12 @@ TEST_F(CollectCommand, CategoriesNameTheirColumns) {
 }
 
 TEST_F(CollectCommand, CategoriesRefusesATopBeyondTheList) {
-  CliRun run = RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
+  CliRun run =
+      RunCli(BRISVANE_CLI, "categories --top 14 --data-dir " + m_dir.Path().string(), true);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.lines, std::vector<std::string>{"brisvane-cli categories: --top: 14は大分類の一覧の位置ではありません（0〜13）"});
+  EXPECT_EQ(run.lines,
+            std::vector<std::string>{
+                "brisvane-cli categories: --top: 14は大分類の一覧の位置ではありません（0〜13）"});
 }
 
 // --top and --node take the names `categories` prints: the same run as by
@@ -263,18 +271,25 @@ TEST_F(CollectCommand, CategoriesByName) {
       {"--top レディース --node スニーカー", "179"},
       {"--top 1 --node 69", "179"},
       {"--top レディース --node その他",
-       "brisvane-cli collect: --node: 「その他」は「レディース」に19件あります。「親 > 子」の形で一つを指定してください: "
-       "「トップス > その他」、「ジャケット/アウター > その他」、「パンツ > その他」、「スカート > その他」、"
-       "「ワンピース > その他」、「靴 > その他」、「レッグウェア > その他」、「帽子 > その他」 ほか11件"},
+       "brisvane-cli collect: --node: 「その他」は「レディース」に19件あります。「親 > "
+       "子」の形で一つを指定してください: "
+       "「トップス > その他」、「ジャケット/アウター > その他」、「パンツ > その他」、「スカート > "
+       "その他」、"
+       "「ワンピース > その他」、「靴 > その他」、「レッグウェア > その他」、「帽子 > その他」 "
+       "ほか11件"},
       {"--top レディース --node '靴 > スニ'",
-       "brisvane-cli collect: --node: 「靴 > スニ」というカテゴリは「レディース」にありません。候補: 「靴 > スニーカー」"},
+       "brisvane-cli collect: --node: 「靴 > "
+       "スニ」というカテゴリは「レディース」にありません。候補: 「靴 > スニーカー」"},
       {"--top レディース --node ほげ",
        "brisvane-cli collect: --node: 「ほげ」というカテゴリは「レディース」にありません。"
        "brisvane-cli categories --top 1 で一覧を表示できます。"},
       {"--top ディース",
-       "brisvane-cli collect: --top: 「ディース」という大分類はありません。次のどれかを指定してください: 「（指定なし）」、"
-       "「レディース」、「メンズ」、「ベビー・キッズ」、「インテリア・住まい・小物」、「本・音楽・ゲーム」、"
-       "「おもちゃ・ホビー・グッズ」、「コスメ・香水・美容」、「家電・スマホ・カメラ」、「スポーツ・レジャー」、"
+       "brisvane-cli collect: --top: "
+       "「ディース」という大分類はありません。次のどれかを指定してください: 「（指定なし）」、"
+       "「レディース」、「メンズ」、「ベビー・キッズ」、「インテリア・住まい・小物」、「本・音楽・"
+       "ゲーム」、"
+       "「おもちゃ・ホビー・グッズ」、「コスメ・香水・美容」、「家電・スマホ・カメラ」、「スポーツ"
+       "・レジャー」、"
        "「ハンドメイド」、「チケット」、「自動車・オートバイ」、「その他」"},
   };
   for (const auto& c : cases) {
@@ -289,17 +304,20 @@ TEST_F(CollectCommand, CategoriesByName) {
       EXPECT_TRUE(searches.empty());
     } else {
       ASSERT_EQ(searches.size(), 1u);
-      EXPECT_NE(searches[0].body.find(R"("categoryId":[)" + c.searched + "]"), std::string::npos) << searches[0].body;
+      EXPECT_NE(searches[0].body.find(R"("categoryId":[)" + c.searched + "]"), std::string::npos)
+          << searches[0].body;
     }
   }
 }
 
 // The largest values the boxes hold run (and find nothing).
 TEST_F(CollectCommand, AcceptsValuesAtTheWindowsLimits) {
-  const std::string keyword = "存在しない商品ですあいうえおかきくけこさしすせそたちつてとな";  // 30 characters
-  CliRun run = Collect("--keyword " + keyword +
-                       " --count 99999 --price-min 0000000 --price-max 9999999 --shipping 2 --status 2"
-                       " --order 4 --condition 1 --condition 6 --top 13 --node 0");
+  const std::string keyword =
+      "存在しない商品ですあいうえおかきくけこさしすせそたちつてとな";  // 30 characters
+  CliRun run =
+      Collect("--keyword " + keyword +
+              " --count 99999 --price-min 0000000 --price-max 9999999 --shipping 2 --status 2"
+              " --order 4 --condition 1 --condition 6 --top 13 --node 0");
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), "該当する商品情報は見つかりませんでした。");
@@ -333,7 +351,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   sim::Fault badRequest;
   badRequest.status = 400;
   const std::string base = m_server.BaseUrl();
-  const std::vector<std::string> refused = {"サイトからアクセスを拒否されました。", "取得処理を中止しました。"};
+  const std::vector<std::string> refused = {"サイトからアクセスを拒否されました。",
+                                            "取得処理を中止しました。"};
   const auto refusedAt = [&](const std::string& path) {
     std::vector<std::string> lines{"refused: HTTP 401 at " + base + path};
     lines.insert(lines.end(), refused.begin(), refused.end());
@@ -347,36 +366,62 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
     int rows;
     std::vector<std::string> lastLines;
   } cases[] = {
-      {"500 always on one item", [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
-       "--count 4", 4, 3, {(m_dir / "out.csv").string() + " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
-                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）。",
-              "取得・保存できなかったものの記録: " + (m_dir / "out.log").string(),
-              "取得できなかった商品が1件あります。"}},
-      {"403 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
-       "--count 4", 5, 0, {"refused: HTTP 403 at " + base + "/v2/entities:search", "サイトからアクセスを拒否されました。",
-              "取得処理を中止しました。"}},
-      {"outage after two items", [&](sim::MarketSim& s) { s.SetOutage(3, down); },
-       "", 3, 2, {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
-              "サイトへのアクセスができませんでした。", "しばらく時間を置いてから再度実行してください。"}},
+      {"500 always on one item",
+       [&](sim::MarketSim& s) { s.SetFault("/items/get?id=m15566778890", always500); },
+       "--count 4",
+       4,
+       3,
+       {(m_dir / "out.csv").string() +
+            " に 3件 出力しました（リクエスト 5回、再試行 3回、取得できなかった商品 1件、"
+            "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 1回）。",
+        "取得・保存できなかったものの記録: " + (m_dir / "out.log").string(),
+        "取得できなかった商品が1件あります。"}},
+      {"403 on the search",
+       [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", forbidden); },
+       "--count 4",
+       5,
+       0,
+       {"refused: HTTP 403 at " + base + "/v2/entities:search",
+        "サイトからアクセスを拒否されました。", "取得処理を中止しました。"}},
+      {"outage after two items",
+       [&](sim::MarketSim& s) { s.SetOutage(3, down); },
+       "",
+       3,
+       2,
+       {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
+        "サイトへのアクセスができませんでした。",
+        "しばらく時間を置いてから再度実行してください。"}},
       // The site rejected the request's proof: refused like a 403, never "nothing found".
-      {"401 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", unauthorized); },
-       "--count 4", 5, 0, refusedAt("/v2/entities:search")},
+      {"401 on the search",
+       [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", unauthorized); }, "--count 4", 5,
+       0, refusedAt("/v2/entities:search")},
       {"401 on every item", [&](sim::MarketSim& s) { s.SetFault("/items/get", unauthorized); },
        "--count 4", 5, 0, refusedAt("/items/get?id=m15566778890")},
-      {"400 on the search", [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", badRequest); },
-       "--count 4", 3, 0, {"search failed: HTTP 400 at " + base + "/v2/entities:search",
-              "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
+      {"400 on the search",
+       [&](sim::MarketSim& s) { s.SetFault("/v2/entities:search", badRequest); },
+       "--count 4",
+       3,
+       0,
+       {"search failed: HTTP 400 at " + base + "/v2/entities:search",
+        "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
       // Last: the route stays. An answer past the 16 MB limit is a failed search.
       {"20 MB search answer",
        [&](sim::MarketSim& s) {
-         s.AddRoute("POST", "/v2/entities:search", [](const sim::SimRequest&) {
-           sim::SimResponse r;
-           r.body = R"({"meta":{"numFound":"3"},"items":[)" + std::string(20 << 20, ' ') + "]}\n";
-           return r;
-         }, sim::RouteKind::Api);
+         s.AddRoute(
+             "POST", "/v2/entities:search",
+             [](const sim::SimRequest&) {
+               sim::SimResponse r;
+               r.body =
+                   R"({"meta":{"numFound":"3"},"items":[)" + std::string(20 << 20, ' ') + "]}\n";
+               return r;
+             },
+             sim::RouteKind::Api);
        },
-       "--count 4", 3, 0, {"search failed: answer over its size limit at " + base + "/v2/entities:search",
-              "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
+       "--count 4",
+       3,
+       0,
+       {"search failed: answer over its size limit at " + base + "/v2/entities:search",
+        "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -385,13 +430,15 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
     CliRun run = Collect(c.options);
     EXPECT_EQ(run.exitCode, c.exitCode);
     ASSERT_GE(run.lines.size(), c.lastLines.size());
-    EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()), run.lines.end()),
+    EXPECT_EQ(std::vector<std::string>(run.lines.end() - static_cast<long>(c.lastLines.size()),
+                                       run.lines.end()),
               c.lastLines);
     // Also after an outage or a refusal: the log tells what failed.
     EXPECT_NE(ReadBytes(m_dir / "out.log").find("\t再試行 "), std::string::npos);
     std::string csv = ReadBytes(m_dir / "out.csv");
     int lines = 0;
-    for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
+    for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+      ++lines;
     EXPECT_EQ(lines - 1, c.rows);
   }
 }
@@ -407,13 +454,20 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
     std::string service;
     std::vector<std::string> lastLines;
   } cases[] = {
-      {"plain http without AllowPlainHttp", "[Service]\nApiBase=" + base + "\n",
-       {serviceFile, "[Service] ApiBase=" + base + "（http:// は AllowPlainHttp=1 のときだけ使えます）"}},
-      {"a file: base", "[Service]\nApiBase=file:///etc\nAllowPlainHttp=1\n",
-       {serviceFile, "[Service] ApiBase=file:///etc（https:// で始まるアドレスを指定してください）"}},
-      {"AllowPlainHttp=yes", "[Service]\nApiBase=" + base + "\nAllowPlainHttp=yes\n",
+      {"plain http without AllowPlainHttp",
+       "[Service]\nApiBase=" + base + "\n",
+       {serviceFile,
+        "[Service] ApiBase=" + base + "（http:// は AllowPlainHttp=1 のときだけ使えます）"}},
+      {"a file: base",
+       "[Service]\nApiBase=file:///etc\nAllowPlainHttp=1\n",
+       {serviceFile,
+        "[Service] ApiBase=file:///etc（https:// で始まるアドレスを指定してください）"}},
+      {"AllowPlainHttp=yes",
+       "[Service]\nApiBase=" + base + "\nAllowPlainHttp=yes\n",
        {serviceFile, "[Service] AllowPlainHttp=yes（0 または 1 を指定してください）"}},
-      {"no [Service] line", "ApiBase=" + base + "\nAllowPlainHttp=1\n", {serviceFile, "[Service] の行がありません"}},
+      {"no [Service] line",
+       "ApiBase=" + base + "\nAllowPlainHttp=1\n",
+       {serviceFile, "[Service] の行がありません"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -422,7 +476,8 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
     EXPECT_EQ(run.exitCode, 2);
     ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(run.lines.end() - 3, run.lines.end()),
-              (std::vector<std::string>{"設定ファイルの内容が正しくありません。", c.lastLines[0], c.lastLines[1]}));
+              (std::vector<std::string>{"設定ファイルの内容が正しくありません。", c.lastLines[0],
+                                        c.lastLines[1]}));
   }
   const std::string missing = (m_dir / "no-such-folder").string();
   std::filesystem::create_directories(m_dir / "no-db");
@@ -430,8 +485,8 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
   for (const auto& [dataDir, first] :
        {std::pair{missing, "指定されたデータフォルダが見つかりません。"},
         std::pair{noDb, "指定されたデータフォルダに db フォルダがありません。"}}) {
-    for (const std::string& command : {"collect --out " + (m_dir / "x.csv").string(), std::string("rebuild-brands"),
-                                      std::string("categories")}) {
+    for (const std::string& command : {"collect --out " + (m_dir / "x.csv").string(),
+                                       std::string("rebuild-brands"), std::string("categories")}) {
       SCOPED_TRACE(command + " " + dataDir);
       CliRun run = RunCli(BRISVANE_CLI, command + " --data-dir " + dataDir, true);
       EXPECT_EQ(run.exitCode, 2);
@@ -451,16 +506,19 @@ TEST_F(CollectCommand, RunsSideBySide) {
   const std::string expected = ExpectedFourItems();
   const auto collectInto = [this](const char* name, const char* options = "--count 4") {
     return RunCli(BRISVANE_CLI,
-                  "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / name).string() + " " + options,
+                  "collect --data-dir " + m_dir.Path().string() + " --out " +
+                      (m_dir / name).string() + " " + options,
                   true);
   };
   // The first run's first item is answered only after the refused run: until
   // then the first run, its header written, surely holds its file.
   auto held = std::make_shared<ItemHold>("m15566778890");
-  m_server->SetRequestCheck("/items/get", [held](const sim::SimRequest& r) { return held->Check(r); });
+  m_server->SetRequestCheck("/items/get",
+                            [held](const sim::SimRequest& r) { return held->Check(r); });
   auto first = std::async(std::launch::async, collectInto, "a.csv");
   // Different listings at the same pace: a shared scratch file would mix them.
-  auto second = std::async(std::launch::async, collectInto, "b.csv", "--keyword ルイヴィトン --encoding utf-8");
+  auto second = std::async(std::launch::async, collectInto, "b.csv",
+                           "--keyword ルイヴィトン --encoding utf-8");
   const bool firstHeld = held->WaitUntilHeldOrEnded(first);
   CliRun refused = firstHeld ? collectInto("a.csv") : CliRun{};
   held->Release();
@@ -482,10 +540,12 @@ TEST_F(CollectCommand, RunsSideBySide) {
 // A file written in code page 932 is continued in it without --encoding; an
 // encoding it is not in is refused, the file left as it was.
 TEST_F(CollectCommand, Resume) {
-  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const std::string whole =
+      ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   std::size_t twoRows = 0;
   for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
-  std::ofstream(m_dir / "out.csv", std::ios::binary) << whole.substr(0, twoRows + 100);  // and a cut row
+  std::ofstream(m_dir / "out.csv", std::ios::binary)
+      << whole.substr(0, twoRows + 100);  // and a cut row
   CliRun other = Collect("--count 2 --resume --encoding utf8");
   EXPECT_EQ(other.exitCode, 2);
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole.substr(0, twoRows + 100));
@@ -494,16 +554,18 @@ TEST_F(CollectCommand, Resume) {
   CliRun run = Collect("--count 2 --resume");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadBytes(m_dir / "out.csv"), whole);
-  EXPECT_EQ(SummaryOf(run), (m_dir / "out.csv").string() +
-                                  " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
-                                  "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
-                                  "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）。");
+  EXPECT_EQ(SummaryOf(run),
+            (m_dir / "out.csv").string() +
+                " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
+                "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
+                "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）。");
 }
 
 // Files of known items, one in each encoding, are read but never asked for;
 // a file that is not ours is refused before any request.
 TEST_F(CollectCommand, SkipKnown) {
-  const std::string whole = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const std::string whole =
+      ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   std::size_t twoRows = 0;
   for (int i = 0; i < 3; ++i) twoRows = whole.find("\r\n", twoRows) + 2;
   std::ofstream(m_dir / "known-cp932.csv", std::ios::binary) << whole.substr(0, twoRows);
@@ -519,10 +581,12 @@ TEST_F(CollectCommand, SkipKnown) {
   for (const char* bad : {"notes.csv", "missing.csv", "out.csv"}) {
     SCOPED_TRACE(bad);
     const std::string path = (m_dir / bad).string();
-    CliRun refused = Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " + path);
+    CliRun refused =
+        Collect("--skip-known " + (m_dir / "known-cp932.csv").string() + " --skip-known " + path);
     EXPECT_EQ(refused.exitCode, 2);
     ASSERT_FALSE(refused.lines.empty());
-    EXPECT_EQ(refused.lines.back().rfind("brisvane-cli collect: --skip-known " + path + ": ", 0), 0u)
+    EXPECT_EQ(refused.lines.back().rfind("brisvane-cli collect: --skip-known " + path + ": ", 0),
+              0u)
         << refused.lines.back();
     EXPECT_TRUE(m_server->Requests().empty());
   }
@@ -532,7 +596,8 @@ TEST_F(CollectCommand, SkipKnown) {
                        (m_dir / "known-utf8.csv").string());
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::string> requested;
-  for (const auto& r : m_server->RequestsTo("/items/get")) requested.push_back(r.QueryParam("id").value_or(""));
+  for (const auto& r : m_server->RequestsTo("/items/get"))
+    requested.push_back(r.QueryParam("id").value_or(""));
   const std::vector<std::string> others = {"m38472910563", "m16677889901", "m27103948571"};
   std::vector<std::string> sortedRequested = requested;
   std::sort(sortedRequested.begin(), sortedRequested.end());
@@ -540,8 +605,10 @@ TEST_F(CollectCommand, SkipKnown) {
   std::sort(sortedOthers.begin(), sortedOthers.end());
   EXPECT_EQ(sortedRequested, sortedOthers);
   EXPECT_EQ(ItemIds(ReadBytes(m_dir / "out.csv")), requested);
-  EXPECT_NE(SummaryOf(run).find("に 3件 出力しました（リクエスト 4回、"), std::string::npos) << SummaryOf(run);
-  EXPECT_NE(SummaryOf(run).find("、取得済みのため省いた商品 3件）"), std::string::npos) << SummaryOf(run);
+  EXPECT_NE(SummaryOf(run).find("に 3件 出力しました（リクエスト 4回、"), std::string::npos)
+      << SummaryOf(run);
+  EXPECT_NE(SummaryOf(run).find("、取得済みのため省いた商品 3件）"), std::string::npos)
+      << SummaryOf(run);
 }
 
 TEST_F(CollectCommand, FullDisk) {
@@ -549,8 +616,9 @@ TEST_F(CollectCommand, FullDisk) {
   SmallDisk disk(m_dir / "small", 4);
   if (!disk.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
   const std::string out = (disk / "out.csv").string();
-  CliRun run = RunCli(BRISVANE_CLI,
-                      "collect --data-dir " + m_dir.Path().string() + " --out " + out + " --count 4", true);
+  CliRun run =
+      RunCli(BRISVANE_CLI,
+             "collect --data-dir " + m_dir.Path().string() + " --out " + out + " --count 4", true);
   EXPECT_EQ(run.exitCode, 2);
   const std::string bytes = ReadBytes(out);
   const std::string expected = ExpectedFourItems();
@@ -560,7 +628,8 @@ TEST_F(CollectCommand, FullDisk) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the file ends with a whole row";
   ASSERT_GE(run.lines.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(run.lines.end() - 4, run.lines.end()),
-            (std::vector<std::string>{"ディスクの空き容量が不足している為", "ファイルに書き込めませんでした。", out,
+            (std::vector<std::string>{"ディスクの空き容量が不足している為",
+                                      "ファイルに書き込めませんでした。", out,
                                       "collect: No space left on device"}));
 }
 
@@ -598,8 +667,8 @@ class CollectNewestFirst : public ::testing::Test {
   CollectNewestFirst() : m_server(Paged()) {
     std::filesystem::create_directories(m_dir / "db");
     std::ofstream(m_dir / "db" / "service.ini")
-        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCategoryPageBase=" << m_server.BaseUrl()
-        << "\nAllowPlainHttp=1\n";
+        << "[Service]\nApiBase=" << m_server.BaseUrl()
+        << "\nCategoryPageBase=" << m_server.BaseUrl() << "\nAllowPlainHttp=1\n";
     std::ofstream master(m_dir / "master.csv", std::ios::binary);
     CsvWriter(master, CsvFormat{}).WriteHeader();
     for (int k = 1; k <= 100; ++k) master << "\"" << GeneratedId(k) << "\",\"x\"\r\n";
@@ -620,8 +689,8 @@ TEST_F(CollectNewestFirst, EndsWhereTheKnownListingsBegin) {
     std::size_t searches;
     int known;
   } cases[] = {
-      {"", 1, 30},                     // the default streak: the first page's 30 known end it
-      {"--known-streak 0", 3, 100},   // never early: every page, no known item asked for
+      {"", 1, 30},                   // the default streak: the first page's 30 known end it
+      {"--known-streak 0", 3, 100},  // never early: every page, no known item asked for
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.streak);
@@ -629,23 +698,27 @@ TEST_F(CollectNewestFirst, EndsWhereTheKnownListingsBegin) {
     const auto master = m_dir / "master.csv";
     const std::string before = ReadBytes(master);
     CliRun run = RunCli(BRISVANE_CLI,
-                        "collect --data-dir " + m_dir.Path().string() + " --out " + master.string() +
-                            " --order 3 --resume " + c.streak,
+                        "collect --data-dir " + m_dir.Path().string() + " --out " +
+                            master.string() + " --order 3 --resume " + c.streak,
                         true);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), c.searches);
     std::vector<std::string> requested;
-    for (const auto& r : m_server->RequestsTo("/items/get")) requested.push_back(r.QueryParam("id").value_or(""));
-    const std::vector<std::string> fresh = {GeneratedId(105), GeneratedId(104), GeneratedId(103), GeneratedId(102),
-                                            GeneratedId(101)};
+    for (const auto& r : m_server->RequestsTo("/items/get"))
+      requested.push_back(r.QueryParam("id").value_or(""));
+    const std::vector<std::string> fresh = {GeneratedId(105), GeneratedId(104), GeneratedId(103),
+                                            GeneratedId(102), GeneratedId(101)};
     EXPECT_EQ(requested, fresh);
     const std::string after = ReadBytes(master);
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(ItemIds(after.substr(before.size())), fresh);
     const std::string requests = std::to_string(5 + c.searches);
     const std::string summary = SummaryOf(run);
-    EXPECT_NE(summary.find("に 5件 出力しました（リクエスト " + requests + "回、"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("、続きから取得のため省いた商品 " + std::to_string(c.known) + "件、"), std::string::npos)
+    EXPECT_NE(summary.find("に 5件 出力しました（リクエスト " + requests + "回、"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("、続きから取得のため省いた商品 " + std::to_string(c.known) + "件、"),
+              std::string::npos)
         << summary;
     // The next day starts from the file as this run left it.
     std::ofstream(master, std::ios::binary) << before;
@@ -662,15 +735,19 @@ class CollectPhotos : public ::testing::Test {
     return options;
   }
   // Over HTTPS: photo addresses are read as the site gives them, https.
-  explicit CollectPhotos(std::size_t photoBytes = 0) : m_server(Transport::Https, WithPhotos(photoBytes)) {
+  explicit CollectPhotos(std::size_t photoBytes = 0)
+      : m_server(Transport::Https, WithPhotos(photoBytes)) {
     std::filesystem::create_directories(m_dir / "db");
     std::ofstream(m_dir / "db" / "service.ini")
-        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCaFile=" << m_server.CaFile().string() << "\n";
+        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCaFile=" << m_server.CaFile().string()
+        << "\n";
   }
 
-  CliRun Collect(const std::string& out, const std::filesystem::path& photos, const std::string& options) {
-    return RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / out).string() +
-                                    " --photos " + photos.string() + " " + options,
+  CliRun Collect(const std::string& out, const std::filesystem::path& photos,
+                 const std::string& options) {
+    return RunCli(BRISVANE_CLI,
+                  "collect --data-dir " + m_dir.Path().string() + " --out " +
+                      (m_dir / out).string() + " --photos " + photos.string() + " " + options,
                   true);
   }
 
@@ -684,7 +761,8 @@ class CollectPhotos : public ::testing::Test {
 TEST_F(CollectPhotos, AFolderThatTakesNoFiles) {
   {
     SmallDisk readOnly(m_dir / "readonly", 64);
-    if (!readOnly.Mounted() || !readOnly.MakeReadOnly()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    if (!readOnly.Mounted() || !readOnly.MakeReadOnly())
+      GTEST_SKIP() << "mounting a small tmpfs needs root";
     CliRun run = Collect("out.csv", m_dir / "readonly", "--count 4");
     EXPECT_EQ(run.exitCode, 2);
     ASSERT_GE(run.lines.size(), 3u);
@@ -706,7 +784,8 @@ TEST_F(CollectPhotos, AFolderThatTakesNoFiles) {
   EXPECT_EQ(run.lines.back(), "collect: No space left on device");
   const std::string csv = ReadBytes(m_dir / "out.csv");
   EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n") << "the file ends with a whole row";
-  EXPECT_EQ(ItemIds(csv), std::vector<std::string>{"m15566778890"}) << "the row before the full disk stays";
+  EXPECT_EQ(ItemIds(csv), std::vector<std::string>{"m15566778890"})
+      << "the row before the full disk stays";
   EXPECT_EQ(m_server->RequestsTo("/items/get").size(), 2u) << "no item after the full disk";
   for (const auto& entry : std::filesystem::directory_iterator(m_dir / "full")) {
     EXPECT_EQ(entry.path().extension(), ".jpg") << "no partial file is left: " << entry.path();
@@ -770,8 +849,10 @@ TEST_F(CollectLargePhotos, TwoRunsIntoOneFolderKeepEveryPhotoWhole) {
   std::ofstream(photos / "m15566778890_02.jpg.part") << "left by an older version";
   std::ofstream(photos / "notes.part") << "not ours";
 
-  auto first = std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
-  auto second = std::async(std::launch::async, [&] { return Collect("b.csv", photos, "--count 2"); });
+  auto first =
+      std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
+  auto second =
+      std::async(std::launch::async, [&] { return Collect("b.csv", photos, "--count 2"); });
   EXPECT_EQ(first.get().exitCode, 0);
   EXPECT_EQ(second.get().exitCode, 0);
 
@@ -780,9 +861,10 @@ TEST_F(CollectLargePhotos, TwoRunsIntoOneFolderKeepEveryPhotoWhole) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"m15566778890_01.jpg", "m15566778890_02.jpg", "m15566778890_03.jpg",
-                                             "m17788990012_01.jpg", "m17788990012_02.jpg", "m17788990012_03.jpg",
-                                             "notes.part"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"m15566778890_01.jpg", "m15566778890_02.jpg",
+                                      "m15566778890_03.jpg", "m17788990012_01.jpg",
+                                      "m17788990012_02.jpg", "m17788990012_03.jpg", "notes.part"}));
   for (const std::string& id : {std::string("m15566778890"), std::string("m17788990012")}) {
     for (int n = 1; n <= 3; ++n) {
       SCOPED_TRACE(id + "_" + std::to_string(n));
@@ -809,8 +891,8 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
     if (child == 0) {
       int null = ::open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
-      execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out", out.c_str(),
-            static_cast<char*>(nullptr));
+      execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out",
+            out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     // The real pauses make a run of six items last about six seconds: wait for
@@ -819,7 +901,8 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
     auto rows = [&] {
       std::string bytes = ReadBytes(out);
       int n = 0;
-      for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++n;
+      for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        ++n;
       return n - 1;
     };
     while (rows() < 1 && std::chrono::steady_clock::now() < deadline) {
@@ -827,7 +910,8 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
     }
     ASSERT_GE(rows(), 1);
     for (int i = 0; i < interrupts; ++i) {
-      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two signals, not one
+      if (i > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two signals, not one
       kill(child, SIGINT);
     }
     int status = 0;

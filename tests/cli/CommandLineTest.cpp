@@ -35,20 +35,13 @@ TEST(CommandLine, CollectHelpListsEveryOptionWithItsDefault) {
     const char* option;
     const char* shown;
   } cases[] = {
-      {"--out FILE", "(required)"},
-      {"--data-dir DIR", "[default: the program's folder]"},
-      {"--keyword TEXT", "[default: none]"},
-      {"--brand NAME", "[default: none]"},
-      {"--price-min N", "[default: none]"},
-      {"--price-max N", "[default: none]"},
-      {"--shipping 0..2", "[default: 0]"},
-      {"--status 0..2", "[default: 0]"},
-      {"--order 0..4", "[default: 0]"},
-      {"--condition 1..6", "[default: none]"},
-      {"--top N", "[default: 0]"},
-      {"--node N", "[default: none]"},
-      {"--count N", "[default: 99999]"},
-      {"--seller ID_OR_URL", "[default: none]"},
+      {"--out FILE", "(required)"},          {"--data-dir DIR", "[default: the program's folder]"},
+      {"--keyword TEXT", "[default: none]"}, {"--brand NAME", "[default: none]"},
+      {"--price-min N", "[default: none]"},  {"--price-max N", "[default: none]"},
+      {"--shipping 0..2", "[default: 0]"},   {"--status 0..2", "[default: 0]"},
+      {"--order 0..4", "[default: 0]"},      {"--condition 1..6", "[default: none]"},
+      {"--top N", "[default: 0]"},           {"--node N", "[default: none]"},
+      {"--count N", "[default: 99999]"},     {"--seller ID_OR_URL", "[default: none]"},
       {"--photos DIR", "[default: none]"},
   };
   for (const auto& c : cases) {
@@ -61,7 +54,8 @@ TEST(CommandLine, CollectHelpListsEveryOptionWithItsDefault) {
   // Whatever option is added later shows its default too.
   for (const auto& line : run.lines) {
     if (line.rfind("  --", 0) != 0) continue;
-    EXPECT_TRUE(line.find("[default: ") != std::string::npos || line.find("(required)") != std::string::npos)
+    EXPECT_TRUE(line.find("[default: ") != std::string::npos ||
+                line.find("(required)") != std::string::npos)
         << line;
   }
 }
@@ -74,7 +68,8 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
       {"bogus", "brisvane-cli: 「bogus」というコマンドはありません"},
       {"--bogus", "brisvane-cli: 「--bogus」というオプションはありません"},
       {"categories --top ''", "brisvane-cli categories: --top: 値が空です"},
-      {"rebuild-brands --force-it", "brisvane-cli rebuild-brands: 「--force-it」というオプションはありません"},
+      {"rebuild-brands --force-it",
+       "brisvane-cli rebuild-brands: 「--force-it」というオプションはありません"},
       {"collect", "brisvane-cli collect: --out を指定してください"},
       {"to-xlsx", "brisvane-cli to-xlsx: FILE を指定してください"},
       {"collect --out a categories", "brisvane-cli collect: 余分な引数「categories」があります"},

@@ -35,7 +35,8 @@ TEST(ConsoleOutput, APipeGetsTheUtf8Bytes) {
   std::string bytes;
   char buffer[256];
   DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bytes.append(buffer, got);
   CloseHandle(readEnd);
   EXPECT_EQ(bytes, "日本語 S〜M\r\n");
 }
@@ -43,8 +44,9 @@ TEST(ConsoleOutput, APipeGetsTheUtf8Bytes) {
 TEST(ConsoleOutput, AConsoleGetsTheCharactersInItsOwnCodePage) {
   FreeConsole();
   ASSERT_TRUE(AllocConsole());
-  HANDLE console = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  HANDLE console =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   ASSERT_NE(console, INVALID_HANDLE_VALUE) << GetLastError();
 
   // A console as a Western system has it, where the console lets a program
@@ -60,7 +62,8 @@ TEST(ConsoleOutput, AConsoleGetsTheCharactersInItsOwnCodePage) {
   }
   wchar_t cells[32] = {};
   DWORD read = 0;
-  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells, 32, COORD{0, 0}, &read)) << GetLastError();
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells, 32, COORD{0, 0}, &read))
+      << GetLastError();
   std::wstring shown(cells, read);
   // A console may give a wide character two cells.
   shown.erase(std::unique(shown.begin(), shown.end()), shown.end());

@@ -15,8 +15,8 @@ namespace brisvane::test {
 namespace {
 
 const char* const kCommands[] = {
-    "categories",       "categories --top 1",       "rebuild-categories", "rebuild-brands",
-    "collect --top 1 --out ", "collect --brand アーカー --out ",
+    "categories",     "categories --top 1",     "rebuild-categories",
+    "rebuild-brands", "collect --top 1 --out ", "collect --brand アーカー --out ",
 };
 
 std::string Command(const char* command, const TempDir& dir) {
@@ -39,7 +39,8 @@ TEST(DatabaseProblem, EveryCommandEndsWithTheCauseAndExitTwo) {
       SCOPED_TRACE(std::string(broken.label) + ": " + command);
       CliRun run = RunCli(BRISVANE_CLI, Command(command, dir), true);
       EXPECT_EQ(run.exitCode, 2);
-      EXPECT_EQ(run.lines, (std::vector<std::string>{"DBファイルを使用できません。", file.string(), cause}));
+      EXPECT_EQ(run.lines,
+                (std::vector<std::string>{"DBファイルを使用できません。", file.string(), cause}));
       EXPECT_EQ(ReadBytes(file), bytes);
       EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
     }
@@ -61,24 +62,29 @@ TEST(DatabaseProblem, ReadOnlyDataFolderNamesTheJournal) {
     made->ReplaceTopCategories({{0, "（指定なし）", 0}, {1, "レディース", 1}});
   }
   if (::geteuid() == 0) {
-    for (const auto& path : {dir.Path(), db, file}) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    for (const auto& path : {dir.Path(), db, file})
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   }
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                               std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-  std::filesystem::permissions(db, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                       std::filesystem::perms::others_write,
+  std::filesystem::permissions(
+      dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+  std::filesystem::permissions(db,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
   for (const char* command : {"categories", "rebuild-categories"}) {
     SCOPED_TRACE(command);
     CliRun run = RunCli(AsUnprivileged() + BRISVANE_CLI, Command(command, dir), true);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             "DBファイルを使用できません。", file.string(),
-                             "フォルダに書き込む権限がないため、ジャーナルファイルを作成できません。"}));
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{
+                  "DBファイルを使用できません。", file.string(),
+                  "フォルダに書き込む権限がないため、ジャーナルファイルを作成できません。"}));
   }
-  std::filesystem::permissions(db, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::permissions(db, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(TimeLeft, FurtherPages) {
   struct Case {
     int limit, done, pageSize, expected;
   } cases[] = {
-      {250, 1, 120, 2}, {250, 120, 120, 2},  // the 120th item still comes from page 1
+      {250, 1, 120, 2},   {250, 120, 120, 2},  // the 120th item still comes from page 1
       {250, 121, 120, 1}, {250, 250, 120, 0}, {120, 1, 120, 0}, {0, 0, 120, 0}, {50, 30, 30, 1},
   };
   for (const auto& c : cases) {
@@ -79,7 +79,9 @@ TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
   CliHost host(true, false, m_out);
   using Call = std::function<void()>;
   const Call step = [&] { host.StepProgress(); };
-  const auto items = [&](int done, int limit) { return Call([&host, done, limit] { host.CountItems(done, limit); }); };
+  const auto items = [&](int done, int limit) {
+    return Call([&host, done, limit] { host.CountItems(done, limit); });
+  };
   constexpr int kSearch = 500, kItem = 900;
   const struct {
     const char* label;

@@ -32,7 +32,8 @@ TEST(ValueChecks, BoxTextCountsAsTheWindowDoes) {
       {"overlong slash", "\xc0\xaf", false},
       {"surrogate", "\xed\xa0\x80", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(!CheckBoxText(c.text, 30).has_value(), c.accepted) << c.label;
+  for (const auto& c : cases)
+    EXPECT_EQ(!CheckBoxText(c.text, 30).has_value(), c.accepted) << c.label;
 }
 
 }  // namespace

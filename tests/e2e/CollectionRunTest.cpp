@@ -24,7 +24,8 @@ void ExpectCsv(const std::string& actual, const std::string& name) {
 
 int Lines(const std::string& csv) {
   int n = 0;
-  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+    ++n;
   return n;
 }
 
@@ -40,7 +41,8 @@ std::vector<long long> ItemPauses(int items) {
 // Item IDs of the rows (the first column), each counted once.
 int DistinctIds(const std::string& csv) {
   std::set<std::string> ids;
-  for (std::size_t at = csv.find("\r\n\""); at != std::string::npos; at = csv.find("\r\n\"", at + 3)) {
+  for (std::size_t at = csv.find("\r\n\""); at != std::string::npos;
+       at = csv.find("\r\n\"", at + 3)) {
     ids.insert(csv.substr(at + 3, csv.find('"', at + 3) - at - 3));
   }
   return static_cast<int>(ids.size());
@@ -71,7 +73,8 @@ TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
   EXPECT_EQ(ScratchFilesIn(f.dir.Path()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, AllCategories, ::testing::Values(Transport::Http, Transport::Https));
+INSTANTIATE_TEST_SUITE_P(Transports, AllCategories,
+                         ::testing::Values(Transport::Http, Transport::Https));
 
 TEST(CollectionRun, TopCategoryAndTreePositions) {
   RunFixture f;
@@ -148,8 +151,18 @@ TEST(CollectionRun, FailingRequestsEndAsUnreachable) {
     const char* label;
     sim::Fault fault;
   } cases[] = {
-      {"HTTP 503", [] { sim::Fault x; x.status = 503; return x; }()},
-      {"closed without answer", [] { sim::Fault x; x.closeWithoutAnswer = true; return x; }()},
+      {"HTTP 503",
+       [] {
+         sim::Fault x;
+         x.status = 503;
+         return x;
+       }()},
+      {"closed without answer",
+       [] {
+         sim::Fault x;
+         x.closeWithoutAnswer = true;
+         return x;
+       }()},
   };
   for (const auto& c : cases) {
     RunFixture f;
@@ -181,7 +194,7 @@ TEST(CollectionRun, SearchPages) {
     int outageAfter;  // answered requests before the site goes down; 0: none
     RunResult result;
     int rows;
-    int searches;     // requests to the search path, retries included
+    int searches;  // requests to the search path, retries included
   } cases[] = {
       {"300 found, count 250", 0, RunResult::Rows, 250, 3},
       // Page 2 goes out on the connection kept from the items: its closing
@@ -203,7 +216,8 @@ TEST(CollectionRun, SearchPages) {
     EXPECT_EQ(out.resultCode, c.result);
     EXPECT_EQ(Lines(out.csv) - 1, c.rows);
     EXPECT_EQ(DistinctIds(out.csv), c.rows);
-    EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(), static_cast<std::size_t>(c.searches));
+    EXPECT_EQ(f.sim->RequestsTo("/v2/entities:search").size(),
+              static_cast<std::size_t>(c.searches));
     std::vector<long long> pauses;
     for (int done = 0; done < c.rows; done += 120) {
       pauses.push_back(500);
@@ -216,26 +230,30 @@ TEST(CollectionRun, SearchPages) {
 
 struct SellerCase {
   const char* label;
-  int generated;             // the seller's listed items
-  const char* count;         // the count box
-  const char* profile;       // a profile answer of our own, or nullptr for the generated one
+  int generated;        // the seller's listed items
+  const char* count;    // the count box
+  const char* profile;  // a profile answer of our own, or nullptr for the generated one
   int rows;
-  int itemLists;             // pages of the item list asked for
-  const char* lastStatus;    // nullptr: none
+  int itemLists;                          // pages of the item list asked for
+  const char* lastStatus;                 // nullptr: none
   RunResult result = RunResult::Nothing;  // when no status is shown
 };
 
 TEST(CollectionRun, SellerMode) {
   const SellerCase cases[] = {
-      {"12 listed, count 15", 12, "15", nullptr, 12, 1, "出品者 [800000001] 商品情報 : 12/12件 取得中"},
-      {"100 listed, count 50", 100, "50", nullptr, 50, 2, "出品者 [800000001] 商品情報 : 50/50件 取得中"},
+      {"12 listed, count 15", 12, "15", nullptr, 12, 1,
+       "出品者 [800000001] 商品情報 : 12/12件 取得中"},
+      {"100 listed, count 50", 100, "50", nullptr, 50, 2,
+       "出品者 [800000001] 商品情報 : 50/50件 取得中"},
       {"45 listed: no next page after page 2", 45, "100", nullptr, 45, 2,
        "出品者 [800000001] 商品情報 : 45/45件 取得中"},
-      {"none listed", 0, "15", R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})",
-       0, 0, nullptr},
+      {"none listed", 0, "15",
+       R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})", 0, 0,
+       nullptr},
       // Not one whole JSON value: cut short, however often it is asked.
-      {"profile cut after its count key", 3, "15", R"({"result":"OK","data":{"id":800000001,"num_sell_items")",
-       0, 0, nullptr, RunResult::Unreachable},
+      {"profile cut after its count key", 3, "15",
+       R"({"result":"OK","data":{"id":800000001,"num_sell_items")", 0, 0, nullptr,
+       RunResult::Unreachable},
   };
   for (const auto& c : cases) {
     auto options = E2eSimOptions();
@@ -243,8 +261,9 @@ TEST(CollectionRun, SellerMode) {
     RunFixture f(options);
     if (c.profile) {
       std::string body = std::string(c.profile) + "\n";
-      f.sim->AddRoute("GET", "/users/get_profile",
-                      [body](const sim::SimRequest&) { return sim::SimResponse{200, "application/json", body, {}}; });
+      f.sim->AddRoute("GET", "/users/get_profile", [body](const sim::SimRequest&) {
+        return sim::SimResponse{200, "application/json", body, {}};
+      });
     }
     SearchConditions s;
     s.sellerMode = true;
@@ -252,7 +271,8 @@ TEST(CollectionRun, SellerMode) {
     s.count = c.count;
     RunOutcome out = f.Run(s);
     EXPECT_EQ(Lines(out.csv) - 1, c.rows) << c.label;
-    EXPECT_EQ(f.sim->RequestsTo("/items/get_items").size(), static_cast<std::size_t>(c.itemLists)) << c.label;
+    EXPECT_EQ(f.sim->RequestsTo("/items/get_items").size(), static_cast<std::size_t>(c.itemLists))
+        << c.label;
     EXPECT_TRUE(f.sim->RequestsTo("/v2/entities:search").empty()) << c.label;
     auto statuses = f.host.Statuses();
     if (c.lastStatus) {
@@ -264,12 +284,14 @@ TEST(CollectionRun, SellerMode) {
     }
     if (c.itemLists > 0) {
       auto list = f.sim->RequestsTo("/items/get_items");
-      const std::string first = "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=800000001";
+      const std::string first =
+          "/items/get_items?&limit=30&status=on_sale,trading,sold_out&seller_id=800000001";
       EXPECT_EQ(list[0].target, first);
       // Page 2 starts after page 1's last item (the simulator numbers the
       // list's pager IDs downwards from 4000000000 + listed).
       if (c.itemLists > 1) {
-        EXPECT_EQ(list[1].target, first + "&max_pager_id=" + std::to_string(4000000000LL + c.generated - 29))
+        EXPECT_EQ(list[1].target,
+                  first + "&max_pager_id=" + std::to_string(4000000000LL + c.generated - 29))
             << c.label;
       }
       // Profile, first page, its items, then each further page and its items.
@@ -291,23 +313,26 @@ TEST(HeaderTokens, TokenFileIsFetchedUntilItHoldsFiveLines) {
     int fetchesOverTwoRuns;
     const char* searchHeader;  // the extra header the search carries, or nullptr
   } cases[] = {
-      {"five lines and one more", "X-One: 1\r\nX-Two: 2\r\nX-Three: 3\r\nX-Four: 4\r\nsess5\r\nignored\r\n", 1,
-       "X-One"},
+      {"five lines and one more",
+       "X-One: 1\r\nX-Two: 2\r\nX-Three: 3\r\nX-Four: 4\r\nsess5\r\nignored\r\n", 1, "X-One"},
       {"four lines", "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\n", 2, nullptr},
       {"blank first line", "   \nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", 1, nullptr},
   };
   for (const auto& c : cases) {
     RunFixture f;
     std::string file = c.file;
-    f.sim->AddRoute("GET", "/zzbvkey.txt",
-                    [file](const sim::SimRequest&) { return sim::SimResponse{200, "text/plain", file, {}}; });
+    f.sim->AddRoute("GET", "/zzbvkey.txt", [file](const sim::SimRequest&) {
+      return sim::SimResponse{200, "text/plain", file, {}};
+    });
     f.tokens = std::make_unique<HeaderTokenFile>(f.sim.TokenUrl());
     SearchConditions s;
     s.count = "1";
     f.Run(s);
     EXPECT_EQ(f.pacer.Pauses().front(), 1000) << c.label;
     f.Run(s);
-    EXPECT_EQ(f.sim->RequestsTo("/zzbvkey.txt").size(), static_cast<std::size_t>(c.fetchesOverTwoRuns)) << c.label;
+    EXPECT_EQ(f.sim->RequestsTo("/zzbvkey.txt").size(),
+              static_cast<std::size_t>(c.fetchesOverTwoRuns))
+        << c.label;
     auto search = f.sim->RequestsTo("/v2/entities:search");
     ASSERT_EQ(search.size(), 2u);
     if (c.searchHeader) {
@@ -320,10 +345,11 @@ TEST(HeaderTokens, TokenFileIsFetchedUntilItHoldsFiveLines) {
       // Nothing but the fixed block and what every POST carries.
       std::set<std::string> names;
       for (const auto& h : search[1].headers) names.insert(h.first);
-      EXPECT_EQ(names, (std::set<std::string>{"Host", "User-Agent", "Referer", "Accept", "Accept-Language",
-                                              "Accept-Encoding", "Content-Type", "X-Platform", "Connection",
-                                              "Content-Length"}))
-          << c.label << "\n" << search[1].rawHead;
+      EXPECT_EQ(names, (std::set<std::string>{"Host", "User-Agent", "Referer", "Accept",
+                                              "Accept-Language", "Accept-Encoding", "Content-Type",
+                                              "X-Platform", "Connection", "Content-Length"}))
+          << c.label << "\n"
+          << search[1].rawHead;
       EXPECT_EQ(search[1].rawHead.find("\r\n   "), std::string::npos) << c.label;
     }
   }
@@ -339,7 +365,8 @@ TEST(HeaderTokens, BuiltInProofsPassTheServiceCheck) {
     if (!proof || !VerifyDpopProof(*proof, r.method, r.path).valid) return sim::ErrorAnswer(401);
     return std::nullopt;
   };
-  for (const char* path : {"/v2/entities:search", "/items/get", "/users/get_profile", "/items/get_items"}) {
+  for (const char* path :
+       {"/v2/entities:search", "/items/get", "/users/get_profile", "/items/get_items"}) {
     f.sim->SetRequestCheck(path, check);
   }
   SearchConditions search;

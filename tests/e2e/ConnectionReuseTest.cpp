@@ -11,7 +11,8 @@ namespace {
 
 int Rows(const std::string& csv) {
   int n = -1;  // the header line
-  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+    ++n;
   return n;
 }
 

@@ -18,7 +18,8 @@ constexpr int kCatalogItems = 6;
 
 int Rows(const std::string& csv) {
   int n = -1;  // the header line
-  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+    ++n;
   return n;
 }
 
@@ -61,30 +62,107 @@ TEST(FaultRun, OutcomesOfWholeRuns) {
   sim::Fault down;
   down.closeWithoutAnswer = true;
   const Case cases[] = {
-      {"429 twice, then an answer", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 2)); },
-       RunResult::Rows, kCatalogItems, {2000, 4000}, 0, 0, 1, kCatalogItems + 2},
-      {"429 with Retry-After", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 1, "7")); },
-       RunResult::Rows, kCatalogItems, {7000}, 0, 0, 1, kCatalogItems + 1},
-      {"Retry-After past the cap", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(503, 1, "3600")); },
-       RunResult::Rows, kCatalogItems, {120000}, 0, 0, 1, kCatalogItems + 1},
-      {"500 always on one item", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(500)); },
-       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
-      {"body cut short of its length", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(true)); },
-       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
-      {"body cut without a length", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(false)); },
-       RunResult::Partial, kCatalogItems - 1, {2000, 4000, 8000}, 1, 0, 1, kCatalogItems + 3},
-      {"404: the row of ID and page", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(404)); },
-       RunResult::Rows, kCatalogItems, {}, 0, 1, 1, kCatalogItems},
-      {"400 is not tried again", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(400)); },
-       RunResult::Partial, kCatalogItems - 1, {}, 1, 0, 1, kCatalogItems},
-      {"403 on the search", [](sim::MarketSim& s) { s.SetFault("/v2/entities:search", Status(403)); },
-       RunResult::Refused, 0, {}, 0, 0, 1, 0},
-      {"403 on an item", [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(403)); },
-       RunResult::Refused, 0, {}, 0, 0, 1, 1},
+      {"429 twice, then an answer",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 2)); },
+       RunResult::Rows,
+       kCatalogItems,
+       {2000, 4000},
+       0,
+       0,
+       1,
+       kCatalogItems + 2},
+      {"429 with Retry-After",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(429, 1, "7")); },
+       RunResult::Rows,
+       kCatalogItems,
+       {7000},
+       0,
+       0,
+       1,
+       kCatalogItems + 1},
+      {"Retry-After past the cap",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(503, 1, "3600")); },
+       RunResult::Rows,
+       kCatalogItems,
+       {120000},
+       0,
+       0,
+       1,
+       kCatalogItems + 1},
+      {"500 always on one item",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(500)); },
+       RunResult::Partial,
+       kCatalogItems - 1,
+       {2000, 4000, 8000},
+       1,
+       0,
+       1,
+       kCatalogItems + 3},
+      {"body cut short of its length",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(true)); },
+       RunResult::Partial,
+       kCatalogItems - 1,
+       {2000, 4000, 8000},
+       1,
+       0,
+       1,
+       kCatalogItems + 3},
+      {"body cut without a length",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Cut(false)); },
+       RunResult::Partial,
+       kCatalogItems - 1,
+       {2000, 4000, 8000},
+       1,
+       0,
+       1,
+       kCatalogItems + 3},
+      {"404: the row of ID and page",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(404)); },
+       RunResult::Rows,
+       kCatalogItems,
+       {},
+       0,
+       1,
+       1,
+       kCatalogItems},
+      {"400 is not tried again",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(400)); },
+       RunResult::Partial,
+       kCatalogItems - 1,
+       {},
+       1,
+       0,
+       1,
+       kCatalogItems},
+      {"403 on the search",
+       [](sim::MarketSim& s) { s.SetFault("/v2/entities:search", Status(403)); },
+       RunResult::Refused,
+       0,
+       {},
+       0,
+       0,
+       1,
+       0},
+      {"403 on an item",
+       [](sim::MarketSim& s) { s.SetFault(kFirstItem, Status(403)); },
+       RunResult::Refused,
+       0,
+       {},
+       0,
+       0,
+       1,
+       1},
       // The first failing item is retried; while the site stays down the next
       // two are asked once each.
-      {"outage after two items", [&down](sim::MarketSim& s) { s.SetOutage(3, down); },
-       RunResult::Unreachable, 2, {2000, 4000, 8000}, 3, 0, 1, 2 + 4 + 1 + 1},
+      {"outage after two items",
+       [&down](sim::MarketSim& s) { s.SetOutage(3, down); },
+       RunResult::Unreachable,
+       2,
+       {2000, 4000, 8000},
+       3,
+       0,
+       1,
+       2 + 4 + 1 + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -135,11 +213,13 @@ TEST(FaultRun, RedirectsStayOnTheApiHost) {
     RunFixture f;
     SimServer other(E2eSimOptions());
     f.sim->AddRoute("GET", "/zzbvkey.txt", [](const sim::SimRequest&) {
-      return sim::SimResponse{200, "text/plain", "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", {}};
+      return sim::SimResponse{
+          200, "text/plain", "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", {}};
     });
     f.tokens = std::make_unique<HeaderTokenFile>(f.sim.TokenUrl());
     sim::Fault move;
-    move.redirectTo = (c.otherHost ? other.BaseUrl() : f.sim.BaseUrl()) + "/items/get?id=m15566778890&moved=1";
+    move.redirectTo =
+        (c.otherHost ? other.BaseUrl() : f.sim.BaseUrl()) + "/items/get?id=m15566778890&moved=1";
     f.sim->SetFault(kFirstItem, move);
     SearchConditions s;
     s.count = "1";
@@ -160,11 +240,14 @@ TEST(FaultRun, TokenFileCountsOnlyAsA200WithSendableLines) {
     const char* searchHeader;  // the name of the token line the search carries, or nullptr
   } cases[] = {
       {"203 is no token file", 203, "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", nullptr},
-      {"404 page of five lines", 404, "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", nullptr},
-      {"Host line is not sent", 200, "Host: evil.example\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", nullptr},
-      {"Content-Length line is not sent", 200, "content-length: 5\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n",
+      {"404 page of five lines", 404, "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n",
        nullptr},
-      {"name with a blank is not sent", 200, "X One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", nullptr},
+      {"Host line is not sent", 200, "Host: evil.example\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n",
+       nullptr},
+      {"Content-Length line is not sent", 200,
+       "content-length: 5\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", nullptr},
+      {"name with a blank is not sent", 200, "X One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n",
+       nullptr},
       {"a good line is", 200, "X-One: 1\nX-Two: 2\nX-Three: 3\nX-Four: 4\nsess5\n", "X-One"},
   };
   for (const auto& c : cases) {
@@ -183,8 +266,10 @@ TEST(FaultRun, TokenFileCountsOnlyAsA200WithSendableLines) {
     } else {
       EXPECT_FALSE(search[0].Header("X-One"));
       EXPECT_FALSE(search[0].Header("X One"));
-      EXPECT_EQ(search[0].Header("Host").value_or(""), "127.0.0.1:" + std::to_string(f.sim->Port()));
-      EXPECT_EQ(search[0].Header("Content-Length").value_or(""), std::to_string(search[0].body.size()));
+      EXPECT_EQ(search[0].Header("Host").value_or(""),
+                "127.0.0.1:" + std::to_string(f.sim->Port()));
+      EXPECT_EQ(search[0].Header("Content-Length").value_or(""),
+                std::to_string(search[0].body.size()));
     }
   }
 }

@@ -32,7 +32,8 @@ struct RunOutcome {
 
 class RunFixture {
  public:
-  explicit RunFixture(sim::MarketSimOptions options = E2eSimOptions(), Transport transport = Transport::Http)
+  explicit RunFixture(sim::MarketSimOptions options = E2eSimOptions(),
+                      Transport transport = Transport::Http)
       : sim(transport, std::move(options)), config(sim.Config()) {}
 
   RunOutcome Run(SearchConditions c) {
@@ -40,7 +41,8 @@ class RunFixture {
     if (c.count.empty()) c.count = std::to_string(CountCeiling);
     RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
     if (!opened.files) return {std::nullopt, opened.message, {}};
-    CollectionWorker worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
+    CollectionWorker worker(
+        WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
     current = &worker;
     worker.Start();
     worker.Join();

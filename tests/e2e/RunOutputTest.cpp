@@ -62,7 +62,8 @@ void AnswerItemsWith(RunFixture& f, const std::vector<std::pair<std::string, std
     sim::SimResponse r;
     r.body = body;
     const std::string id = R"("id":"m27103948571")";
-    r.body.replace(r.body.find(id), id.size(), R"("id":")" + request.QueryParam("id").value_or("") + "\"");
+    r.body.replace(r.body.find(id), id.size(),
+                   R"("id":")" + request.QueryParam("id").value_or("") + "\"");
     return r;
   });
 }
@@ -79,7 +80,8 @@ TEST(RunOutput, QuotedValues) {
   ASSERT_TRUE(records) << out.csv;
   ASSERT_EQ(records->size(), 3u);
   for (const Record& r : *records) EXPECT_EQ(r.size(), 45u);
-  EXPECT_NE((*records)[1][col::Price - 1].find('"'), std::string::npos) << "the quote is kept, doubled";
+  EXPECT_NE((*records)[1][col::Price - 1].find('"'), std::string::npos)
+      << "the quote is kept, doubled";
 }
 
 TEST(RunOutput, Encodings) {
@@ -140,7 +142,8 @@ TEST(RunOutput, Resume) {
     EXPECT_EQ(run.summary.alreadyWritten, 2);
     std::vector<std::string> requested;
     for (const auto& r : f.sim->RequestsTo("/items/get")) requested.push_back(r.target);
-    EXPECT_EQ(requested, (std::vector<std::string>{"/items/get?id=m17263549081", "/items/get?id=m38472910563"}));
+    EXPECT_EQ(requested, (std::vector<std::string>{"/items/get?id=m17263549081",
+                                                   "/items/get?id=m38472910563"}));
   }
 }
 

@@ -37,29 +37,38 @@ std::string MixedPage(const std::string& next = "") {
          R"("itemBrand":null,"itemPromotions":[],"shopName":"モバイル雑貨ストア","itemSize":null,"shippingMethodId":"0",)"
          R"("categoryId":"1160","isNoPrice":false,"title":"","isLiked":false,"photos":[{"uri":"https://assets.mercari-shops-static.com/-/large/plain/2JWDpXc97kLGT6F5i2JLSF_1.jpg@webp"}],)"
          R"("auction":null,"shop":{"id":"Xq3vT8bW2nL5kR7pZ9aD4c"}}],)"
-         R"("components":[],"searchCondition":null,"searchConditionId":""})" "\n";
+         R"("components":[],"searchCondition":null,"searchConditionId":""})"
+         "\n";
 }
 
 void ServeSearch(RunFixture& f, std::string page) {
-  f.sim->AddRoute("POST", "/v2/entities:search", [page](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.body = page;
-    return r;
-  }, sim::RouteKind::Api);
+  f.sim->AddRoute(
+      "POST", "/v2/entities:search",
+      [page](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body = page;
+        return r;
+      },
+      sim::RouteKind::Api);
 }
 
 void ServeShopProduct(RunFixture& f) {
-  const std::string answer = ReadBytes(std::filesystem::path(BRISVANE_EXPORT_FIXTURES) / "shop-product-2026.json");
-  f.sim->AddPrefixRoute("GET", "/v1/marketplaces/shops/products/", [answer](const sim::SimRequest& r) {
-    sim::SimResponse out;
-    if (r.path.ends_with(kShopId)) {
-      out.body = answer;
-    } else {
-      out.status = 404;
-      out.body = R"({"code":5,"message":"not found","details":[]})" "\n";
-    }
-    return out;
-  }, sim::RouteKind::Api);
+  const std::string answer =
+      ReadBytes(std::filesystem::path(BRISVANE_EXPORT_FIXTURES) / "shop-product-2026.json");
+  f.sim->AddPrefixRoute(
+      "GET", "/v1/marketplaces/shops/products/",
+      [answer](const sim::SimRequest& r) {
+        sim::SimResponse out;
+        if (r.path.ends_with(kShopId)) {
+          out.body = answer;
+        } else {
+          out.status = 404;
+          out.body = R"({"code":5,"message":"not found","details":[]})"
+                     "\n";
+        }
+        return out;
+      },
+      sim::RouteKind::Api);
 }
 
 // The fields of one line, read by a reader that honours the quotes (doubled quotes inside).
@@ -96,10 +105,13 @@ std::string LineStarting(const std::string& csv, const std::string& start) {
 // The Shops row as it should read, column by column (UTF-8).
 std::vector<std::string> ExpectedShopRow(const std::string& host) {
   std::vector<std::string> row(45);
-  const std::string photo = "https://assets.mercari-shops-static.com/-/large/plain/2JWDpXc97kLGT6F5i2JLSF_";
+  const std::string photo =
+      "https://assets.mercari-shops-static.com/-/large/plain/2JWDpXc97kLGT6F5i2JLSF_";
   row[0] = kShopId;
   row[1] = "【公式】ワイヤレスイヤホン Bluetooth 5.3, 防水 & 軽量";
-  row[2] = "高音質のワイヤレスイヤホンです。 ・防水 IPX5 ・連続再生 8時間 即日発送します, \"ギフト\"包装OK。";
+  row[2] =
+      "高音質のワイヤレスイヤホンです。 ・防水 IPX5 ・連続再生 8時間 即日発送します, "
+      "\"ギフト\"包装OK。";
   row[3] = "販売中";
   row[4] = "1280";
   row[5] = "2026/02/13 00:04";
@@ -147,7 +159,8 @@ TEST(ShopsRun, MixedPageWritesBothRowsInEitherEncoding) {
     const std::vector<std::string> fields = Fields(LineStarting(out.csv, kShopId));
     ASSERT_EQ(fields.size(), 45u);
     for (std::size_t c = 0; c < 45; ++c) {
-      const std::string want = encoding == CsvEncoding::Cp932 ? IconvCp932(expected[c]) : expected[c];
+      const std::string want =
+          encoding == CsvEncoding::Cp932 ? IconvCp932(expected[c]) : expected[c];
       EXPECT_EQ(fields[c], want) << "column " << c + 1;
     }
     // The personal listing keeps its seller's name whole.
@@ -177,24 +190,36 @@ TEST(ShopsRun, ShopsProductGoneGivesItsIdAndPage) {
 // asked for again, and the count reaches the last new item.
 TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
   RunFixture f;
-  const std::string first = R"({"meta":{"nextPageToken":"v1:1","previousPageToken":"","numFound":"4","properties":[]},"items":[)"
-                            R"({"id":"m15566778890","sellerId":"1"},{"id":"m16677889901","sellerId":"1"}],"components":[]})" "\n";
-  const std::string second = R"({"meta":{"nextPageToken":"","previousPageToken":"v1:0","numFound":"4","properties":[]},"items":[)"
-                             R"({"id":"m16677889901","sellerId":"1"},{"id":"m38472910563","sellerId":"1"},)"
-                             R"({"id":"m17263549081","sellerId":"1"},{"id":"m17788990012","sellerId":"1"}],"components":[]})" "\n";
-  f.sim->AddRoute("POST", "/v2/entities:search", [first, second](const sim::SimRequest& r) {
-    sim::SimResponse out;
-    out.body = r.body.find(R"("pageToken":"v1:1")") != std::string::npos ? second : first;
-    return out;
-  }, sim::RouteKind::Api);
+  const std::string first =
+      R"({"meta":{"nextPageToken":"v1:1","previousPageToken":"","numFound":"4","properties":[]},"items":[)"
+      R"({"id":"m15566778890","sellerId":"1"},{"id":"m16677889901","sellerId":"1"}],"components":[]})"
+      "\n";
+  const std::string second =
+      R"({"meta":{"nextPageToken":"","previousPageToken":"v1:0","numFound":"4","properties":[]},"items":[)"
+      R"({"id":"m16677889901","sellerId":"1"},{"id":"m38472910563","sellerId":"1"},)"
+      R"({"id":"m17263549081","sellerId":"1"},{"id":"m17788990012","sellerId":"1"}],"components":[]})"
+      "\n";
+  f.sim->AddRoute(
+      "POST", "/v2/entities:search",
+      [first, second](const sim::SimRequest& r) {
+        sim::SimResponse out;
+        out.body = r.body.find(R"("pageToken":"v1:1")") != std::string::npos ? second : first;
+        return out;
+      },
+      sim::RouteKind::Api);
   // A file holding one of page 2's items already.
   {
     RunFixture seed;
-    seed.sim->AddRoute("POST", "/v2/entities:search", [](const sim::SimRequest&) {
-      sim::SimResponse out;
-      out.body = R"({"meta":{"nextPageToken":"","numFound":"1"},"items":[{"id":"m38472910563","sellerId":"1"}]})" "\n";
-      return out;
-    }, sim::RouteKind::Api);
+    seed.sim->AddRoute(
+        "POST", "/v2/entities:search",
+        [](const sim::SimRequest&) {
+          sim::SimResponse out;
+          out.body =
+              R"({"meta":{"nextPageToken":"","numFound":"1"},"items":[{"id":"m38472910563","sellerId":"1"}]})"
+              "\n";
+          return out;
+        },
+        sim::RouteKind::Api);
     SearchConditions c;
     c.outputPath = (f.dir / "out.csv").string();
     ASSERT_EQ(seed.Run(c).resultCode, RunResult::Rows);
@@ -205,8 +230,10 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
   const RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, RunResult::Rows);
   std::vector<std::string> asked;
-  for (const auto& r : f.sim->RequestsTo("/items/get")) asked.push_back(r.QueryParam("id").value_or(""));
-  EXPECT_EQ(asked, (std::vector<std::string>{"m15566778890", "m16677889901", "m17263549081", "m17788990012"}));
+  for (const auto& r : f.sim->RequestsTo("/items/get"))
+    asked.push_back(r.QueryParam("id").value_or(""));
+  EXPECT_EQ(asked, (std::vector<std::string>{"m15566778890", "m16677889901", "m17263549081",
+                                             "m17788990012"}));
   EXPECT_EQ(out.summary.rows, 4);
   EXPECT_EQ(out.summary.alreadyWritten, 1);
   EXPECT_EQ(f.host.Statuses().back(), "全カテゴリ : 4/4件 取得中");
@@ -215,12 +242,16 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
 // An answer whose layout shifted still gives its row; the run names it.
 TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   RunFixture f;
-  const std::string answer = WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
-  f.sim->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.body = answer;
-    return r;
-  }, sim::RouteKind::Api);
+  const std::string answer =
+      WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
+  f.sim->AddRoute(
+      "GET", "/items/get",
+      [answer](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body = answer;
+        return r;
+      },
+      sim::RouteKind::Api);
   SearchConditions c;
   c.count = "2";
   const RunOutcome out = f.Run(c);
@@ -228,7 +259,8 @@ TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   EXPECT_EQ(out.summary.rows, 2);
   EXPECT_EQ(out.summary.items.layoutMismatches, 2);
   EXPECT_EQ(LayoutMismatchLine(out.summary.items.layoutMismatches,
-                               {out.summary.items.mismatchColumns.begin(), out.summary.items.mismatchColumns.end()}),
+                               {out.summary.items.mismatchColumns.begin(),
+                                out.summary.items.mismatchColumns.end()}),
             "2件の商品で応答の形式と読み取り結果が一致しません（列: 商品ID, 商品の状態）。"
             "サイトの形式が変わった可能性があります。");
 }

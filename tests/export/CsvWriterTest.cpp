@@ -45,8 +45,10 @@ const std::string kHeaderUtf8 =
     "\"出品者ID\",\"出品者名\",\"出品者評価良い\",\"出品者評価悪い\",\"出品者ページURL\","
     "\"商品画像パス1\",\"商品画像パス2\",\"商品画像パス3\",\"商品画像パス4\",\"商品画像パス5\","
     "\"商品画像パス6\",\"商品画像パス7\",\"商品画像パス8\",\"商品画像パス9\",\"商品画像パス10\","
-    "\"商品画像パス11\",\"商品画像パス12\",\"商品画像パス13\",\"商品画像パス14\",\"商品画像パス15\","
-    "\"商品画像パス16\",\"商品画像パス17\",\"商品画像パス18\",\"商品画像パス19\",\"商品画像パス20\","
+    "\"商品画像パス11\",\"商品画像パス12\",\"商品画像パス13\",\"商品画像パス14\","
+    "\"商品画像パス15\","
+    "\"商品画像パス16\",\"商品画像パス17\",\"商品画像パス18\",\"商品画像パス19\","
+    "\"商品画像パス20\","
     "\"商品ページURL\"\r\n";
 
 std::string OnlyIdRow(const std::string& id) {
@@ -106,8 +108,8 @@ TEST(CsvWriter, Utf8WithBom) {
   CsvWriter writer(out, CsvFormat{CsvEncoding::Utf8Bom, false});
   ASSERT_TRUE(writer.WriteHeader());
   ASSERT_TRUE(writer.WriteRow(record));
-  EXPECT_EQ(out.str(), "\xEF\xBB\xBF" + kHeaderUtf8 + "\"m1\",\"😀 – ❤︎\"" +
-                           OnlyIdRow("").substr(5));
+  EXPECT_EQ(out.str(),
+            "\xEF\xBB\xBF" + kHeaderUtf8 + "\"m1\",\"😀 – ❤︎\"" + OnlyIdRow("").substr(5));
   EXPECT_EQ(writer.Replaced(), 0u);
 }
 

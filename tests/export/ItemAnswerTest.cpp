@@ -77,12 +77,18 @@ TEST(ItemAnswer, ShiftedLayoutNamesTheColumn) {
   };
   const std::vector<Case> cases = {
       {"a member before price", R"("price":1200)", R"("price_label":"税込","price":1200)", {}},
-      {"a price inside a later object", R"("shipping_class":{"id")", R"("shipping_class":{"id":1,"price":700,"x")",
+      {"a price inside a later object",
+       R"("shipping_class":{"id")",
+       R"("shipping_class":{"id":1,"price":700,"x")",
        {col::Price}},
-      {"a member before item_condition's name", R"("item_condition":{"id":)",
-       R"("item_condition":{"code":"NEW","id":)", {col::Condition}},
-      {"a member of addresses before photo_paths", R"("photo_paths":)",
-       R"("photos_hd":["https://static.mercdn.net/hd/1.jpg"],"photo_paths":)", {col::Photo1}},
+      {"a member before item_condition's name",
+       R"("item_condition":{"id":)",
+       R"("item_condition":{"code":"NEW","id":)",
+       {col::Condition}},
+      {"a member of addresses before photo_paths",
+       R"("photo_paths":)",
+       R"("photos_hd":["https://static.mercdn.net/hd/1.jpg"],"photo_paths":)",
+       {col::Photo1}},
       {"a quoted price", R"("price":1200)", R"("price":"1200")", {}},
   };
   for (const auto& c : cases) {
@@ -98,9 +104,10 @@ TEST(ItemAnswer, ShiftedLayoutNamesTheColumn) {
 }
 
 TEST(ItemAnswer, AnswerWithoutAnItemHoldsNoData) {
-  for (const char* text : {"null", "{}", R"({"result":"OK","data":{}})", R"({"result":"OK","data":[]})",
-                           R"({"result":"OK","data":{"name":"x"}})", R"({"result":"OK","data":"m1"})",
-                           R"({"result":"error","errors":[{"code":"X","message":""}],"meta":{}})"}) {
+  for (const char* text :
+       {"null", "{}", R"({"result":"OK","data":{}})", R"({"result":"OK","data":[]})",
+        R"({"result":"OK","data":{"name":"x"}})", R"({"result":"OK","data":"m1"})",
+        R"({"result":"error","errors":[{"code":"X","message":""}],"meta":{}})"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ItemData(json::parse(text)), nullptr);
   }

@@ -92,9 +92,8 @@ std::array<std::string, 45> Expected(const FixtureCase& c) {
   row[44] = std::string("https://jp.mercari.com/item/") + c.itemId;
   int k = 0;
   for (int n = 1; n <= c.photos; ++n, ++k) {
-    row[static_cast<std::size_t>(24 + k)] = std::string(kPhotoBase) +
-                                            "/item/detail/orig/photos/" + c.itemId + "_" +
-                                            std::to_string(n) + ".jpg";
+    row[static_cast<std::size_t>(24 + k)] = std::string(kPhotoBase) + "/item/detail/orig/photos/" +
+                                            c.itemId + "_" + std::to_string(n) + ".jpg";
   }
   for (const auto& url : c.morePhotos) row[static_cast<std::size_t>(24 + k++)] = url;
   return row;
@@ -278,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Catalog, FixtureRows, ::testing::ValuesIn(kFixtures),
 TEST(ItemExtraction, TildeOfShippingDaysIsFullWidth8160) {
   std::optional<ItemRecord> record = Extract(SplitLines(ReadFixture("m90000000001")).at(0));
   ASSERT_TRUE(record);
-  EXPECT_NE(RowBytes(*record).find("\"2\x81\x60" "3\x93\xFA\x82\xC5\x94\xAD\x91\x97\""),
+  EXPECT_NE(RowBytes(*record).find("\"2\x81\x60"
+                                   "3\x93\xFA\x82\xC5\x94\xAD\x91\x97\""),
             std::string::npos);
 }
 
@@ -333,8 +333,8 @@ TEST(ItemExtraction, SaleStatusAndNameJoining) {
 }
 
 TEST(ItemExtraction, DescriptionCleanUp) {
-  std::optional<ItemRecord> r = Extract(
-      R"({"id":"m1","description":"a\n\nb\nc\r\nd, e \u0026 f\r","photo_x":1,"z":"g"})");
+  std::optional<ItemRecord> r =
+      Extract(R"({"id":"m1","description":"a\n\nb\nc\r\nd, e \u0026 f\r","photo_x":1,"z":"g"})");
   ASSERT_TRUE(r);
   // "\n\n" gives one blank, "\r" is dropped, the join drops the blank after a comma,
   // and the scan stops at the first piece beginning with "photo".
@@ -353,7 +353,8 @@ TEST(ItemExtraction, JsonEscapesAreDecodedAfterEachColumnsCleanUp) {
            description + R"(","photos":[]})";
   };
   const Case cases[] = {
-      {"angle brackets", item(R"(\u003c非売品ではありません\u003e)"), col::Name, "<非売品ではありません>"},
+      {"angle brackets", item(R"(\u003c非売品ではありません\u003e)"), col::Name,
+       "<非売品ではありません>"},
       {"escaped quotes", item(R"(Tシャツ \"LOVE\" 白)"), col::Name, "Tシャツ \"LOVE\" 白"},
       {"a backslash, a slash", item(R"(a\\b \/ c)"), col::Name, "a\\b / c"},
       {"a backslash before the closing quote", item(R"(C:\\)"), col::Name, "C:\\"},
@@ -363,14 +364,15 @@ TEST(ItemExtraction, JsonEscapesAreDecodedAfterEachColumnsCleanUp) {
       {"a lone surrogate stays", item(R"(\ud83d x)"), col::Name, "\\ud83d x"},
       {"a control character stays escaped", item(R"(a\u000ab\tc)"), col::Name, "a\\u000ab\\tc"},
       {"an unknown escape stays", item(R"(\q \u12)"), col::Name, "\\q \\u12"},
-      {"description: line breaks by its own rule, then quotes", item("n", R"(\"A\"\n\nB\r\nC \u003e)"),
-       col::Description, "\"A\" B C >"},
+      {"description: line breaks by its own rule, then quotes",
+       item("n", R"(\"A\"\n\nB\r\nC \u003e)"), col::Description, "\"A\" B C >"},
       {"seller name",
        R"({"id":"m1","seller":{"id":5,"name":"\"店\" \u0026 \u003c1\u003e","x":1},"z":1})",
        col::SellerName, "\"店\" & <1>"},
       {"brand", R"({"id":"m1","item_brand":{"id":1,"name":"H\u0026M \"X\"","sub_name":"s"}})",
        col::Brand, "H&M \"X\""},
-      {"category", R"({"id":"m1","item_category":{"id":1,"name":"\u003cCD\u003e","root_category_name":"\u003c本\u003e"}})",
+      {"category",
+       R"({"id":"m1","item_category":{"id":1,"name":"\u003cCD\u003e","root_category_name":"\u003c本\u003e"}})",
        col::Category1, "<本>"},
   };
   for (const Case& c : cases) {
@@ -420,8 +422,8 @@ TEST(ItemExtraction, SellerWithoutIdMemberKeepsIdColumnsEmpty) {
 TEST(ItemExtraction, PhotoRules) {
   // The only element without a query keeps its closing bracket; pieces without
   // "https://" count towards the 29 looked at.
-  std::optional<ItemRecord> r =
-      Extract(R"({"id":"m1","photos":["https://a.test/1.jpg"],"photo_paths":["https://a.test/x"]})");
+  std::optional<ItemRecord> r = Extract(
+      R"({"id":"m1","photos":["https://a.test/1.jpg"],"photo_paths":["https://a.test/x"]})");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Photo(1), "https://a.test/1.jpg]");
   EXPECT_EQ(r->Photo(2), "");

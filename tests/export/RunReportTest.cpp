@@ -26,7 +26,11 @@ TEST(RunReport, HistogramBucketsOfRoundWidth) {
       {"one price", {"300"}, 300, 1, {1}},
       {"hundreds", {"300", "350", "980"}, 300, 100, {2, 0, 0, 0, 0, 0, 1}},
       {"wide spread", {"300", "58000", "9999"}, 0, 5000, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-      {"not a price left out", {"1200", "\"58000\"", "", "1250"}, 1200, 5, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"not a price left out",
+       {"1200", "\"58000\"", "", "1250"},
+       1200,
+       5,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -57,12 +61,14 @@ TEST(RunReport, EverythingFromTheAnswerIsEscapedAndOnlyWebAddressesAreLinks) {
   EXPECT_EQ(page.find("javascript:"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(page.find("&quot;quoted&quot; &amp; &lt;b&gt;"), std::string::npos);
-  EXPECT_NE(page.find("src=\"https://static.example/p.jpg?a=1&amp;b=&quot;2&quot;\""), std::string::npos);
+  EXPECT_NE(page.find("src=\"https://static.example/p.jpg?a=1&amp;b=&quot;2&quot;\""),
+            std::string::npos);
 }
 
 TEST(RunReport, NewestFirstAndAPageThatSaysNothingIsNew) {
   RunReportInput input;
-  input.newRows = {Row("m-old", "100", "2026/01/01 09:00"), Row("m-new", "200", "2026/03/01 09:00")};
+  input.newRows = {Row("m-old", "100", "2026/01/01 09:00"),
+                   Row("m-new", "200", "2026/03/01 09:00")};
   const std::string page = RenderRunReport(input);
   EXPECT_LT(page.find("2026/03/01"), page.find("2026/01/01"));
 

@@ -18,7 +18,8 @@ using nlohmann::json;
 
 json Fixture() {
   std::ifstream in(BRISVANE_EXPORT_FIXTURES "/shop-product-2026.json", std::ios::binary);
-  return json::parse(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  return json::parse(
+      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 ServiceConfig Hosts() {
@@ -30,11 +31,14 @@ ServiceConfig Hosts() {
 TEST(ShopProduct, RowOfTheAnswerColumnByColumn) {
   const auto r = ExtractShopProduct(Fixture(), "2JWDpXc97kLGT6F5i2JLSF", Hosts());
   ASSERT_TRUE(r);
-  const std::string photo = "https://assets.mercari-shops-static.com/-/large/plain/2JWDpXc97kLGT6F5i2JLSF_";
+  const std::string photo =
+      "https://assets.mercari-shops-static.com/-/large/plain/2JWDpXc97kLGT6F5i2JLSF_";
   const std::map<int, std::string> expected = {
       {1, "2JWDpXc97kLGT6F5i2JLSF"},
       {2, "【公式】ワイヤレスイヤホン Bluetooth 5.3, 防水 & 軽量"},
-      {3, "高音質のワイヤレスイヤホンです。 ・防水 IPX5 ・連続再生 8時間 即日発送します, \"ギフト\"包装OK。"},
+      {3,
+       "高音質のワイヤレスイヤホンです。 ・防水 IPX5 ・連続再生 8時間 即日発送します, "
+       "\"ギフト\"包装OK。"},
       {4, "販売中"},
       {5, "1280"},
       {6, "2026/02/13 00:04"},
@@ -45,7 +49,9 @@ TEST(ShopProduct, RowOfTheAnswerColumnByColumn) {
       {13, "送料込み(出品者負担)"},
       {14, "らくらくメルカリ便"},
       {15, "東京都"},
-      {16, "1\xEF\xBD\x9E" "2日で発送"},
+      {16,
+       "1\xEF\xBD\x9E"
+       "2日で発送"},
       {18, "34"},
       {20, "Xq3vT8bW2nL5kR7pZ9aD4c"},
       {21, "モバイル雑貨ストア"},
@@ -56,7 +62,8 @@ TEST(ShopProduct, RowOfTheAnswerColumnByColumn) {
   };
   for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
     auto it = expected.find(column);
-    EXPECT_EQ((*r)[column], it == expected.end() ? std::string() : it->second) << "column " << column;
+    EXPECT_EQ((*r)[column], it == expected.end() ? std::string() : it->second)
+        << "column " << column;
   }
 }
 
@@ -77,7 +84,8 @@ TEST(ShopProduct, SoldOutShortCategoriesAndABrand) {
 }
 
 TEST(ShopProduct, AnswerThatIsNoProductGivesNoRow) {
-  for (const char* text : {"null", "{}", "[]", R"({"name":""})", R"({"name":5})", R"({"code":5,"message":"x"})"}) {
+  for (const char* text :
+       {"null", "{}", "[]", R"({"name":""})", R"({"name":5})", R"({"code":5,"message":"x"})"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ExtractShopProduct(json::parse(text), "X", Hosts()));
   }

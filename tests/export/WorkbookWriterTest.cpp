@@ -57,14 +57,14 @@ TEST(Workbook, CountsAreNumbersLinksAreLinksEverythingElseStaysText) {
     const char* type;
     const char* value;
   };
-  for (const Expect& e : {Expect{col::Price, "n", "58000"}, Expect{col::Likes, "n", "7"},
-                          Expect{col::Comments, "n", "0"}, Expect{col::SellerGood, "n", "15"},
-                          Expect{col::Size, "s", "02"}, Expect{col::ShippingFrom, "s", "0120"},
-                          Expect{col::Category1, "s", "1/2"}, Expect{col::Category2, "s", "2026-01-02"},
-                          Expect{col::Category3, "s", "4901234567894"},
-                          Expect{col::Brand, "s", "1234567890123456789"},
-                          Expect{col::ListedAt, "s", "2026/01/02 10:20"},
-                          Expect{col::SellerId, "s", "123456789"}}) {
+  for (const Expect& e :
+       {Expect{col::Price, "n", "58000"}, Expect{col::Likes, "n", "7"},
+        Expect{col::Comments, "n", "0"}, Expect{col::SellerGood, "n", "15"},
+        Expect{col::Size, "s", "02"}, Expect{col::ShippingFrom, "s", "0120"},
+        Expect{col::Category1, "s", "1/2"}, Expect{col::Category2, "s", "2026-01-02"},
+        Expect{col::Category3, "s", "4901234567894"},
+        Expect{col::Brand, "s", "1234567890123456789"},
+        Expect{col::ListedAt, "s", "2026/01/02 10:20"}, Expect{col::SellerId, "s", "123456789"}}) {
     SCOPED_TRACE(e.column);
     EXPECT_EQ(book.At(2, e.column).type, e.type);
     EXPECT_EQ(book.At(2, e.column).value, e.value);

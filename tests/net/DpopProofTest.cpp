@@ -35,9 +35,9 @@ TEST(DpopProof, HasTheHeaderAndClaimsTheApiExpects) {
   DpopProof maker;
   const std::string url = "https://api.mercari.jp/master/get_item_brands";
   std::string proof = maker.MakeProof("GET", url);
-  EXPECT_EQ(proof.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
-            std::string::npos);
+  EXPECT_EQ(
+      proof.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
+      std::string::npos);
   Parts p = Split(proof);
   auto header = Decode(p.header);
   EXPECT_EQ(header["typ"], "dpop+jwt");
@@ -59,7 +59,8 @@ TEST(DpopProof, HasTheHeaderAndClaimsTheApiExpects) {
   EXPECT_TRUE(std::regex_match(claims["jti"].get<std::string>(), kUuidV4));
   EXPECT_TRUE(std::regex_match(maker.DeviceUuid(), kUuidV4));
   auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                 std::chrono::system_clock::now().time_since_epoch()).count();
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
   EXPECT_NEAR(claims["iat"].get<double>(), static_cast<double>(now), 5.0);
 
   // One key and device per object, a fresh jti per proof.
@@ -77,7 +78,8 @@ TEST(DpopProof, VerifiesAgainstItsOwnJwkAndNotWhenChanged) {
   DpopProof stranger;
   const std::string url = "http://127.0.0.1:8080/items/get?id=m123";
   std::string proof = maker.MakeProof("GET", url);
-  EXPECT_TRUE(VerifyDpopProof(proof, "GET", "/items/get").valid) << VerifyDpopProof(proof, "GET", "/items/get").reason;
+  EXPECT_TRUE(VerifyDpopProof(proof, "GET", "/items/get").valid)
+      << VerifyDpopProof(proof, "GET", "/items/get").reason;
 
   Parts p = Split(proof);
   auto claims = Decode(p.claims);
@@ -93,10 +95,13 @@ TEST(DpopProof, VerifiesAgainstItsOwnJwkAndNotWhenChanged) {
   } cases[] = {
       {"other method", proof, "POST", "/items/get"},
       {"other path", proof, "GET", "/items/get_items"},
-      {"claims changed after signing", p.header + "." + forgedClaims + "." + p.signature, "POST", "/items/get"},
-      {"another key's jwk", strangerHeader + "." + p.claims + "." + p.signature, "GET", "/items/get"},
+      {"claims changed after signing", p.header + "." + forgedClaims + "." + p.signature, "POST",
+       "/items/get"},
+      {"another key's jwk", strangerHeader + "." + p.claims + "." + p.signature, "GET",
+       "/items/get"},
       {"signature changed", p.header + "." + p.claims + "." + flipped, "GET", "/items/get"},
-      {"signature cut", p.header + "." + p.claims + "." + p.signature.substr(4), "GET", "/items/get"},
+      {"signature cut", p.header + "." + p.claims + "." + p.signature.substr(4), "GET",
+       "/items/get"},
       {"two parts", p.header + "." + p.claims, "GET", "/items/get"},
       {"not base64url", p.header + "." + p.claims + ".a+b/", "GET", "/items/get"},
       {"empty", "", "GET", "/items/get"},

@@ -44,20 +44,22 @@ class HttpFetchTest : public ::testing::Test {
   HttpFetch http{config, pacer, nullptr, agents};
   std::filesystem::path file = dir / "tmp.dat";
 
-  std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(sim.Sim().Port()) + "\r\n"; }
+  std::string Host() const {
+    return "Host: 127.0.0.1:" + std::to_string(sim.Sim().Port()) + "\r\n";
+  }
 };
 
 TEST_F(HttpFetchTest, GetToFileSendsTheHtmlBlock) {
   http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
   auto requests = sim->Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].rawHead,
-            "GET /zzbvkey.txt HTTP/1.1\r\n" + Host() + "User-Agent: " + Agent(0) + "\r\n" +
-                "Accept: text/html, application/xhtml+xml, image/jxr, */*\r\n"
-                "Accept-Language: ja-JP\r\n"
-                "Accept-Encoding: none\r\n"
-                "Connection: Keep-Alive\r\n"
-                "\r\n");
+  EXPECT_EQ(requests[0].rawHead, "GET /zzbvkey.txt HTTP/1.1\r\n" + Host() +
+                                     "User-Agent: " + Agent(0) + "\r\n" +
+                                     "Accept: text/html, application/xhtml+xml, image/jxr, */*\r\n"
+                                     "Accept-Language: ja-JP\r\n"
+                                     "Accept-Encoding: none\r\n"
+                                     "Connection: Keep-Alive\r\n"
+                                     "\r\n");
   EXPECT_EQ(ReadBytes(file), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt"));
 }
 
@@ -92,7 +94,9 @@ TEST_F(HttpFetchTest, GetToFileWithHeaderSendsTheJsonBlockWithRefererTwice) {
     EXPECT_EQ(rest.substr(agentLine.size()), c.expectedTail);
     EXPECT_EQ(requests[0].body, "");
   }
-  EXPECT_EQ(ReadBytes(file).rfind(R"({"result":"OK","data":{"id":"m27103948571","seller":{"id":123456789,)", 0), 0u);
+  EXPECT_EQ(ReadBytes(file).rfind(
+                R"({"result":"OK","data":{"id":"m27103948571","seller":{"id":123456789,)", 0),
+            0u);
 }
 
 TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
@@ -100,18 +104,20 @@ TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
   http.PostToFile(body, file, "/v2/entities:search", "https://jp.mercari.com/", "X-Token: zz9");
   auto requests = sim->Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].rawHead,
-            "POST /v2/entities:search HTTP/1.0\r\n" + Host() + "User-Agent: " + Agent(0) + "\r\n" +
-                "Referer: https://jp.mercari.com/\r\n"
-                "Accept: application/json, text/plain, */*\r\n"
-                "Accept-Language: ja,en-US;q=0.7,en;q=0.3\r\n"
-                "Accept-Encoding: none\r\n"
-                "Content-Type: application/json;charset=utf-8\r\n"
-                "X-Platform: web\r\n"
-                "Connection: keep-alive\r\n"
-                "X-Token: zz9\r\n"
-                "Content-Length: " + std::to_string(body.size()) + "\r\n"
-                "\r\n");
+  EXPECT_EQ(requests[0].rawHead, "POST /v2/entities:search HTTP/1.0\r\n" + Host() +
+                                     "User-Agent: " + Agent(0) + "\r\n" +
+                                     "Referer: https://jp.mercari.com/\r\n"
+                                     "Accept: application/json, text/plain, */*\r\n"
+                                     "Accept-Language: ja,en-US;q=0.7,en;q=0.3\r\n"
+                                     "Accept-Encoding: none\r\n"
+                                     "Content-Type: application/json;charset=utf-8\r\n"
+                                     "X-Platform: web\r\n"
+                                     "Connection: keep-alive\r\n"
+                                     "X-Token: zz9\r\n"
+                                     "Content-Length: " +
+                                     std::to_string(body.size()) +
+                                     "\r\n"
+                                     "\r\n");
   EXPECT_EQ(requests[0].body, body);
   EXPECT_EQ(ReadBytes(file).rfind(R"({"meta":{"nextPageToken":"")", 0), 0u);
 }
@@ -119,9 +125,15 @@ TEST_F(HttpFetchTest, PostToFileSendsHttp10WithTheJsonPostBlockAndBody) {
 TEST_F(HttpFetchTest, UserAgentsFollowTheFixedSequenceAcrossOperations) {
   for (int i = 0; i < 12; ++i) {
     switch (i % 3) {
-      case 0: http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile); break;
-      case 1: http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); break;
-      default: http.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); break;
+      case 0:
+        http.GetToFile(sim.TokenUrl(), file, AnswerKind::TokenFile);
+        break;
+      case 1:
+        http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
+        break;
+      default:
+        http.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", "");
+        break;
     }
   }
   std::vector<std::string> expected;
@@ -141,9 +153,9 @@ TEST_F(HttpFetchTest, ZeroByteDropsTheRestOfItsChunkOnly) {
     std::size_t offset;
     const char* label;
   };
-  for (const Case& c : {Case{0, "first byte: the whole first chunk is lost"},
-                        Case{1500, "inside the second chunk"},
-                        Case{999, "last byte of a chunk: nothing else is lost"}}) {
+  for (const Case& c :
+       {Case{0, "first byte: the whole first chunk is lost"}, Case{1500, "inside the second chunk"},
+        Case{999, "last byte of a chunk: nothing else is lost"}}) {
     SCOPED_TRACE(c.label);
     sim::Fault fault;
     fault.zeroByteAt = c.offset;
@@ -161,7 +173,8 @@ TEST_F(HttpFetchTest, EmptyBodyGivesAnEmptyFile) {
   sim::Fault fault;
   fault.emptyBody = true;
   sim->SetFault("/items/get", fault);
-  FetchResult r = http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
+  FetchResult r =
+      http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_TRUE(r.answered);
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
@@ -214,13 +227,28 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
     NoAnswerCause cause;
   };
   const std::vector<Case> cases = {
-      {"closed port, GET", [&] { return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); },
+      {"closed port, GET",
+       [&] {
+         return toNowhere.GetToFileWithHeader(unreachable.apiBase + "/items/get?id=m1", file, "",
+                                              AnswerKind::Item);
+       },
        NoAnswerCause::Connection},
-      {"closed port, POST", [&] { return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/", ""); },
+      {"closed port, POST",
+       [&] {
+         return toNowhere.PostToFile("{}", file, "/v2/entities:search", "https://jp.mercari.com/",
+                                     "");
+       },
        NoAnswerCause::Connection},
-      {"unknown host name", [&] { return toNoName.GetToFileWithHeader(unnamed.apiBase + "/items/get?id=m1", file, "", AnswerKind::Item); },
+      {"unknown host name",
+       [&] {
+         return toNoName.GetToFileWithHeader(unnamed.apiBase + "/items/get?id=m1", file, "",
+                                             AnswerKind::Item);
+       },
        NoAnswerCause::Dns},
-      {"closed without answer", [&] { return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item); },
+      {"closed without answer",
+       [&] {
+         return http.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
+       },
        NoAnswerCause::Reset},
   };
   for (const auto& c : cases) {
@@ -244,7 +272,9 @@ TEST_F(HttpFetchTest, NoAnswerLeavesTheTargetUntouched) {
 TEST_F(HttpFetchTest, OutcomesThatAreNotRetried) {
   SimServer other;
   const std::string big(100 * 1024, 'x');
-  sim->AddRoute("GET", "/big.txt", [&big](const sim::SimRequest&) { return sim::SimResponse{200, "text/plain", big, {}}; });
+  sim->AddRoute("GET", "/big.txt", [&big](const sim::SimRequest&) {
+    return sim::SimResponse{200, "text/plain", big, {}};
+  });
   sim::Fault unlengthed;
   unlengthed.noLength = true;
   sim->SetFault("/big.txt?unlengthed", unlengthed);
@@ -261,10 +291,12 @@ TEST_F(HttpFetchTest, OutcomesThatAreNotRetried) {
     FetchOutcome outcome;
   } cases[] = {
       {"404", ItemUrl(sim, "gone"), AnswerKind::Item, FetchOutcome::Gone},
-      {"100 kB token file, announced", sim.BaseUrl() + "/big.txt", AnswerKind::TokenFile, FetchOutcome::TooLarge},
-      {"100 kB token file, unannounced", sim.BaseUrl() + "/big.txt?unlengthed", AnswerKind::TokenFile,
+      {"100 kB token file, announced", sim.BaseUrl() + "/big.txt", AnswerKind::TokenFile,
        FetchOutcome::TooLarge},
-      {"100 kB category page", sim.BaseUrl() + "/big.txt", AnswerKind::CategoryPage, FetchOutcome::Complete},
+      {"100 kB token file, unannounced", sim.BaseUrl() + "/big.txt?unlengthed",
+       AnswerKind::TokenFile, FetchOutcome::TooLarge},
+      {"100 kB category page", sim.BaseUrl() + "/big.txt", AnswerKind::CategoryPage,
+       FetchOutcome::Complete},
       {"redirect to another host", sim.BaseUrl() + "/zzbvkey.txt?away", AnswerKind::TokenFile,
        FetchOutcome::ClientError},
   };
@@ -284,7 +316,8 @@ TEST_F(HttpFetchTest, PlainHttpIsRefusedUnlessAllowed) {
   ServiceConfig strict = config;
   strict.allowPlainHttp = false;
   HttpFetch https(strict, pacer, nullptr, agents);
-  FetchResult r = https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
+  FetchResult r =
+      https.GetToFileWithHeader(ItemUrl(sim, "m27103948571"), file, "", AnswerKind::Item);
   EXPECT_FALSE(r.answered);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(sim->Requests().empty());
@@ -308,7 +341,8 @@ TEST(HttpFetchTlsTest, WholeExchangeOverHttpsWithTheTestCertificate) {
   std::string answer = ReadBytes(file);
   EXPECT_NE(answer.find(R"("numFound":"4")"), std::string::npos) << answer.substr(0, 200);
   // Photo URLs of the answer point back at the simulator over HTTPS.
-  EXPECT_NE(answer.find("\"uri\":\"" + sim.BaseUrl() + "/item/detail/orig/photos/"), std::string::npos);
+  EXPECT_NE(answer.find("\"uri\":\"" + sim.BaseUrl() + "/item/detail/orig/photos/"),
+            std::string::npos);
 
   // Without the test certificate the server is not trusted.
   ServiceConfig untrusted = config;

@@ -38,8 +38,8 @@ TEST(RequestOutcome, StatusClasses) {
 
 TEST(RequestOutcome, RetryAfterValues) {
   // 2015-10-21 07:28:00 UTC
-  const auto now = std::chrono::sys_days{std::chrono::year{2015} / 10 / 21} + std::chrono::hours(7) +
-                   std::chrono::minutes(28);
+  const auto now = std::chrono::sys_days{std::chrono::year{2015} / 10 / 21} +
+                   std::chrono::hours(7) + std::chrono::minutes(28);
   struct Case {
     const char* value;
     std::optional<seconds> wait;
@@ -81,14 +81,22 @@ TEST(RequestOutcome, SendableTokenLines) {
     const char* line;
     bool sendable;
   } cases[] = {
-      {"X-Token: abc", true},          {"DPoP: a.b.c", true},
-      {"X-Empty:", true},              {"X-Tab:\tv", true},
-      {"Host: evil.example", false},   {"host:evil", false},
-      {"Content-Length: 0", false},    {"Transfer-Encoding: chunked", false},
-      {"CONNECTION: close", false},    {"X Token: a", false},
-      {"X-Token : a", false},          {": value", false},
-      {"no colon", false},             {"", false},
-      {"   ", false},                  {"X-Bell: a\x07", false},
+      {"X-Token: abc", true},
+      {"DPoP: a.b.c", true},
+      {"X-Empty:", true},
+      {"X-Tab:\tv", true},
+      {"Host: evil.example", false},
+      {"host:evil", false},
+      {"Content-Length: 0", false},
+      {"Transfer-Encoding: chunked", false},
+      {"CONNECTION: close", false},
+      {"X Token: a", false},
+      {"X-Token : a", false},
+      {": value", false},
+      {"no colon", false},
+      {"", false},
+      {"   ", false},
+      {"X-Bell: a\x07", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSendableHeaderLine(c.line), c.sendable) << c.line;
 }

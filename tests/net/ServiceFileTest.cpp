@@ -24,8 +24,9 @@ TEST(ServiceFile, ByteOrderMarkAndUnreadableLines) {
   EXPECT_EQ(c.caFile, "certs/ca.pem");
   EXPECT_FALSE(c.allowPlainHttp);
   EXPECT_EQ(ServiceFileWarnings(file),
-            (std::vector<std::string>{"service.ini line 4 cannot be read and is ignored: AllowPlainHttp 1",
-                                      "service.ini line 6 cannot be read and is ignored: =orphan"}));
+            (std::vector<std::string>{
+                "service.ini line 4 cannot be read and is ignored: AllowPlainHttp 1",
+                "service.ini line 6 cannot be read and is ignored: =orphan"}));
   EXPECT_TRUE(ServiceFileWarnings(dir / "missing.ini").empty());
 }
 
@@ -42,7 +43,8 @@ TEST(ServiceFile, AddressesAndBooleansThatMustNotRun) {
       {"[service]\nApiBase=HTTPS://example.test\n", nullptr},
       {"[Service]\n", nullptr},
       {"[Service]\nApiBase=http://127.0.0.1:1\n", "ApiBase=http://127.0.0.1:1（http:// は"},
-      {"[Service]\nItemPageBase=http://127.0.0.1:1\nAllowPlainHttp=0\n", "ItemPageBase=http://127.0.0.1:1"},
+      {"[Service]\nItemPageBase=http://127.0.0.1:1\nAllowPlainHttp=0\n",
+       "ItemPageBase=http://127.0.0.1:1"},
       {"[Service]\nCategoryPageBase=https://\n", "CategoryPageBase=https:（"},
       {"[Service]\nTokenUrl=ftp://127.0.0.1/t.txt\n", "TokenUrl=ftp://127.0.0.1/t.txt（https://"},
       {"[Service]\nApiBase=file:///etc\n", "ApiBase=file:///etc"},

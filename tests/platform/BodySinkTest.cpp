@@ -22,7 +22,8 @@ std::string Body() {
 }
 
 // Feeds body in pieces of the given sizes (the rest in one last piece).
-std::string Written(const std::string& body, bool zeroByteRule, const std::vector<std::size_t>& pieces) {
+std::string Written(const std::string& body, bool zeroByteRule,
+                    const std::vector<std::size_t>& pieces) {
   test::TempDir dir;
   {
     BodySink sink(dir / "body", zeroByteRule);
@@ -41,7 +42,8 @@ TEST(BodySink, ZeroByteDropsTheRestOfItsChunkWhateverThePieces) {
   body[1500] = '\0';
   body[3200] = '\0';
   const std::string expected = body.substr(0, 1500) + body.substr(2000, 1200);
-  for (const auto& pieces : {std::vector<std::size_t>{}, {1}, {999, 2}, {1499, 1, 1}, {7, 1000, 1000}}) {
+  for (const auto& pieces :
+       {std::vector<std::size_t>{}, {1}, {999, 2}, {1499, 1, 1}, {7, 1000, 1000}}) {
     EXPECT_EQ(Written(body, true, pieces), expected) << pieces.size() << " pieces";
   }
   EXPECT_EQ(Written(body, false, {999, 2}), body) << "binary files keep every byte";

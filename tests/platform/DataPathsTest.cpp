@@ -45,8 +45,9 @@ TEST(DataPaths, ProgramFolderStaysTheDataFolderOutsideAnInstall) {
     bool dbBeside;
     bool shipped;
   };
-  for (const Case c : {Case{"build folder", true, false}, Case{"db/ beside and shipped", true, true},
-                       Case{"bare copy", false, false}}) {
+  for (const Case c :
+       {Case{"build folder", true, false}, Case{"db/ beside and shipped", true, true},
+        Case{"bare copy", false, false}}) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     const fs::path bin = dir / "bin";
@@ -65,7 +66,8 @@ TEST(DataPaths, InstalledProgramSeedsTheUserDataFolderOnce) {
   const DataPaths paths = DataPaths::ForProgramIn(prefix.bin, prefix.home);
   EXPECT_EQ(paths.root, prefix.home / "brisvane");
   EXPECT_EQ(ReadBytes(paths.DatabaseFile()), kShipped);
-  EXPECT_NE(fs::status(paths.DatabaseFile()).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_NE(fs::status(paths.DatabaseFile()).permissions() & fs::perms::owner_write,
+            fs::perms::none);
   EXPECT_EQ(std::distance(fs::directory_iterator(paths.DbFolder()), fs::directory_iterator()), 1);
   EXPECT_FALSE(fs::exists(prefix.bin / "db"));
 

@@ -43,7 +43,7 @@ TEST(ProfileFile, WritingKeepsOtherSectionsKeysAndLines) {
            "; kept comment\r\n[Other]\r\nWord=other\r\n[config]\r\nword = old\r\nKeep=1\r\n\r\n"
            "[Later]\r\nX=y\r\n");
   const ProfileFile ini(dir / "bv.ini");
-  ASSERT_TRUE(ini.Write("Config", "Word", "new"));    // names compare without case
+  ASSERT_TRUE(ini.Write("Config", "Word", "new"));     // names compare without case
   ASSERT_TRUE(ini.Write("Config", "TreeList", "01"));  // appended to its own section
   ASSERT_TRUE(ini.Write("Fresh", "A", "1"));           // a new section at the end
   EXPECT_EQ(ReadBytes(dir / "bv.ini"),

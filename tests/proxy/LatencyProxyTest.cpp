@@ -102,8 +102,9 @@ TEST(LatencyProxyTest, AcceptsOnlyLoopbackTargets) {
   for (const char* good : {"127.0.0.1:8080", "localhost:1", "https://127.0.0.2:443/", "[::1]:80"}) {
     EXPECT_NO_THROW(ParseLoopbackTarget(good)) << good;
   }
-  for (const char* bad : {"10.0.0.1:80", "example.com:443", "https://192.168.1.1:443", "[2001:db8::1]:80",
-                          "0.0.0.0:80", "127.0.0.1", "127.0.0.1:99999", "127.0.0.1:80x"}) {
+  for (const char* bad :
+       {"10.0.0.1:80", "example.com:443", "https://192.168.1.1:443", "[2001:db8::1]:80",
+        "0.0.0.0:80", "127.0.0.1", "127.0.0.1:99999", "127.0.0.1:80x"}) {
     EXPECT_THROW(ParseLoopbackTarget(bad), std::invalid_argument) << bad;
   }
   test::CliRun run = test::RunCli(LATENCY_PROXY_EXE, "--rtt-ms 10 93.184.216.34:443", true);
@@ -121,8 +122,8 @@ bool Ended(const std::string& pid) {
 
 TEST(LatencyProxyTest, EndsWithItsParent) {
   // The shell starts the proxy in the background and ends a moment later.
-  test::CliRun run =
-      test::RunCli("sh -c '" LATENCY_PROXY_EXE " 127.0.0.1:9 >/dev/null 2>&1 & echo $!; sleep 0.5'", "");
+  test::CliRun run = test::RunCli(
+      "sh -c '" LATENCY_PROXY_EXE " 127.0.0.1:9 >/dev/null 2>&1 & echo $!; sleep 0.5'", "");
   ASSERT_EQ(run.lines.size(), 1u);
   const std::string pid = run.lines[0];
   auto deadline = Clock::now() + 10s;

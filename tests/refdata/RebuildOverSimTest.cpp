@@ -2,7 +2,6 @@
 // scratch file, a real database file.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -25,13 +24,14 @@
 namespace brisvane {
 namespace {
 
+using test::CliRun;
 using test::RecordingPacer;
 using test::SimServer;
-using test::CliRun;
 using test::TempDir;
 
 // Large tables: report the first differing rows, not every row.
-void ExpectSameRows(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+void ExpectSameRows(const std::vector<std::string>& actual,
+                    const std::vector<std::string>& expected) {
   EXPECT_EQ(actual.size(), expected.size());
   int shown = 0;
   for (std::size_t i = 0; i < std::min(actual.size(), expected.size()) && shown < 5; ++i) {
@@ -49,7 +49,8 @@ sim::MarketSimOptions NoCatalog() {
 
 class RebuildOverSim : public ::testing::Test {
  protected:
-  RebuildOverSim() : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config, m_pacer) {}
+  RebuildOverSim()
+      : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config, m_pacer) {}
 
   void SetUp() override {
     sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
@@ -63,8 +64,8 @@ class RebuildOverSim : public ::testing::Test {
   // Points the data folder's service file at the simulator; the option for it.
   std::string DataDirForCli() {
     std::ofstream(m_dir / "db" / "service.ini")
-        << "[Service]\nApiBase=" << m_server.BaseUrl() << "\nCategoryPageBase=" << m_server.BaseUrl()
-        << "\nAllowPlainHttp=1\n";
+        << "[Service]\nApiBase=" << m_server.BaseUrl()
+        << "\nCategoryPageBase=" << m_server.BaseUrl() << "\nAllowPlainHttp=1\n";
     return " --data-dir " + m_dir.Path().string();
   }
 
@@ -72,8 +73,8 @@ class RebuildOverSim : public ::testing::Test {
   RebuildResult Brands() { return RebuildBrandTable(*m_db, Context()); }
 
   RebuildContext Context() {
-    return {m_config, m_fetch, m_scratch, m_pacer, m_proofs,
-            [this](const std::string& s) { m_progress.push_back(s); }};
+    return {m_config, m_fetch,  m_scratch,
+            m_pacer,  m_proofs, [this](const std::string& s) { m_progress.push_back(s); }};
   }
 
   TempDir m_dir;
@@ -123,7 +124,8 @@ TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAsTheJsonSaysIt) {
   expected.push_back("アト|After|990004");
 
   RebuildResult result = Brands();
-  EXPECT_EQ(result.outcome, RebuildOutcome::Replaced) << result.fetch.status << " " << result.fetch.error;
+  EXPECT_EQ(result.outcome, RebuildOutcome::Replaced)
+      << result.fetch.status << " " << result.fetch.error;
   EXPECT_EQ(result.message, "終了");
   EXPECT_EQ(result.rows, seedCount + sim::kAwkwardBrandsWritten);
   EXPECT_EQ(result.counted, seedCount + sim::kAwkwardBrandsCounted);
@@ -145,8 +147,14 @@ TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAsTheJsonSaysIt) {
 }
 
 // The sim's answers as the seed gives them, and a part of them.
-std::string SeedPage() { return sim::CategoryPageHtml(LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile), false); }
-std::string SeedList() { return sim::BrandListJson(LoadSeedBrands(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedBrandsFile), false); }
+std::string SeedPage() {
+  return sim::CategoryPageHtml(
+      LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile), false);
+}
+std::string SeedList() {
+  return sim::BrandListJson(
+      LoadSeedBrands(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedBrandsFile), false);
+}
 
 // Every top category, but only the first `keep` of each one's second-level
 // categories; the first `keep` brands of each initial.
@@ -154,7 +162,8 @@ std::string SmallPage(int keep) {
   std::vector<SeedCategory> seed;
   int second = 0;
   bool keeping = true;
-  for (const auto& c : LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile)) {
+  for (const auto& c :
+       LoadSeedCategories(std::filesystem::path(BRISVANE_SEED_DIR) / kSeedCategoriesFile)) {
     if (c.level == 1) second = 0;
     if (c.level == 2) keeping = ++second <= keep;
     if (c.level == 1 || keeping) seed.push_back(c);
@@ -182,7 +191,8 @@ void Serve(sim::MarketSim& sim, const std::string& path, std::string body) {
     r.body = body;
     return r;
   };
-  sim.AddRoute("GET", path, route, path == "/jp/category/" ? sim::RouteKind::Plain : sim::RouteKind::Api);
+  sim.AddRoute("GET", path, route,
+               path == "/jp/category/" ? sim::RouteKind::Plain : sim::RouteKind::Api);
 }
 
 TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
@@ -192,7 +202,8 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
   const std::string page = SeedPage();
   const std::string list = SeedList();
   std::string lastTopMissing = page.substr(0, page.rfind("accordion-child"));
-  lastTopMissing = lastTopMissing.substr(0, lastTopMissing.rfind('\n') + 1) + "</main></body></html>\n";
+  lastTopMissing =
+      lastTopMissing.substr(0, lastTopMissing.rfind('\n') + 1) + "</main></body></html>\n";
   sim::Fault truncated;
   truncated.truncateAt = 300000;
   sim::Fault empty;
@@ -210,23 +221,27 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
     RebuildOutcome expected;
   } cases[] = {
       {"page: HTTP 500", "/jp/category/", status500, std::nullopt, RebuildOutcome::NoAnswer},
-      {"page: connection closed without an answer", "/jp/category/", closed, std::nullopt, RebuildOutcome::NoAnswer},
-      {"page: body broken off", "/jp/category/", truncated, std::nullopt, RebuildOutcome::NoAnswer},
-      {"page: cut at 30 %, sent as if whole", "/jp/category/", std::nullopt, page.substr(0, page.size() * 3 / 10),
+      {"page: connection closed without an answer", "/jp/category/", closed, std::nullopt,
        RebuildOutcome::NoAnswer},
-      {"page: no markers", "/jp/category/", std::nullopt, "<html><body>メンテナンス中</body></html>\n",
-       RebuildOutcome::NothingFound},
+      {"page: body broken off", "/jp/category/", truncated, std::nullopt, RebuildOutcome::NoAnswer},
+      {"page: cut at 30 %, sent as if whole", "/jp/category/", std::nullopt,
+       page.substr(0, page.size() * 3 / 10), RebuildOutcome::NoAnswer},
+      {"page: no markers", "/jp/category/", std::nullopt,
+       "<html><body>メンテナンス中</body></html>\n", RebuildOutcome::NothingFound},
       {"page: the last top category missing", "/jp/category/", std::nullopt, lastTopMissing,
        RebuildOutcome::Mismatch},
-      {"list: HTTP 500", "/master/get_item_brands", status500, std::nullopt, RebuildOutcome::NoAnswer},
+      {"list: HTTP 500", "/master/get_item_brands", status500, std::nullopt,
+       RebuildOutcome::NoAnswer},
       {"list: connection closed without an answer", "/master/get_item_brands", closed, std::nullopt,
        RebuildOutcome::NoAnswer},
-      {"list: body broken off", "/master/get_item_brands", truncated, std::nullopt, RebuildOutcome::NoAnswer},
+      {"list: body broken off", "/master/get_item_brands", truncated, std::nullopt,
+       RebuildOutcome::NoAnswer},
       {"list: cut at 30 %, sent as if whole", "/master/get_item_brands", std::nullopt,
        list.substr(0, list.size() * 3 / 10), RebuildOutcome::NoAnswer},
-      {"list: empty answer", "/master/get_item_brands", empty, std::nullopt, RebuildOutcome::NoAnswer},
-      {"list: another layout", "/master/get_item_brands", std::nullopt, R"({"result":"OK","brands":[{"id":1}]})",
-       RebuildOutcome::Mismatch},
+      {"list: empty answer", "/master/get_item_brands", empty, std::nullopt,
+       RebuildOutcome::NoAnswer},
+      {"list: another layout", "/master/get_item_brands", std::nullopt,
+       R"({"result":"OK","brands":[{"id":1}]})", RebuildOutcome::Mismatch},
       {"list: no brands", "/master/get_item_brands", std::nullopt, R"({"result":"OK","data":[]})",
        RebuildOutcome::NothingFound},
   };
@@ -324,12 +339,15 @@ TEST_F(RebuildOverSim, TopBlocksAreFiledByTheirOwnCode) {
 // Each brand ID once (the first entry kept, the rest counted in the message),
 // and an ASCII apostrophe finds the name stored with "’".
 TEST_F(RebuildOverSim, BrandIdsAreKeptOnceAndApostrophesFound) {
-  Serve(m_server.Sim(), "/master/get_item_brands",
-        R"({"result":"OK","data":[{"brand_initial":"ア","brands":[{"id":7,"name":"リーバイス","sub_name":"Levi's"},)"
-        R"({"id":8,"name":"アディダス","sub_name":"adidas"},{"id":"7","name":"リーバイス2","sub_name":"Levi's 2"},)"
-        R"({"id":7,"name":"リーバイス3","sub_name":"Levi's 3"}]}],"meta":{}})");
+  Serve(
+      m_server.Sim(), "/master/get_item_brands",
+      R"({"result":"OK","data":[{"brand_initial":"ア","brands":[{"id":7,"name":"リーバイス","sub_name":"Levi's"},)"
+      R"({"id":8,"name":"アディダス","sub_name":"adidas"},{"id":"7","name":"リーバイス2","sub_name":"Levi's 2"},)"
+      R"({"id":7,"name":"リーバイス3","sub_name":"Levi's 3"}]}],"meta":{}})");
   RebuildContext context = Context();
-  context.confirmShrink = [](const ShrinkQuestion&) { return true; };  // two rows for the seed's thousands
+  context.confirmShrink = [](const ShrinkQuestion&) {
+    return true;
+  };  // two rows for the seed's thousands
   RebuildResult result = RebuildBrandTable(*m_db, context);
   ASSERT_EQ(result.outcome, RebuildOutcome::Replaced);
   EXPECT_EQ(result.rows, 2);
@@ -354,16 +372,24 @@ TEST_F(RebuildOverSim, AFarSmallerResultNeedsTheUsersWord) {
   for (std::optional<bool> a : {std::optional<bool>(), std::optional<bool>(false)}) {
     answer = a;
     RebuildContext context = Context();
-    if (answer) context.confirmShrink = [&](const ShrinkQuestion& q) { asked.push_back(q); return *answer; };
+    if (answer)
+      context.confirmShrink = [&](const ShrinkQuestion& q) {
+        asked.push_back(q);
+        return *answer;
+      };
     for (bool categories : {true, false}) {
-      SCOPED_TRACE(std::string(categories ? "categories" : "brands") + (answer ? ", answered no" : ", no one asked"));
-      RebuildResult result = categories ? RebuildCategoryTables(*m_db, context) : RebuildBrandTable(*m_db, context);
+      SCOPED_TRACE(std::string(categories ? "categories" : "brands") +
+                   (answer ? ", answered no" : ", no one asked"));
+      RebuildResult result =
+          categories ? RebuildCategoryTables(*m_db, context) : RebuildBrandTable(*m_db, context);
       EXPECT_EQ(result.outcome, RebuildOutcome::Shrinking);
-      EXPECT_EQ(result.message, categories
-                                    ? "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
-                                      "登録済みのカテゴリはそのままです。"
-                                    : "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n"
-                                      "登録済みのブランドはそのままです。");
+      EXPECT_EQ(
+          result.message,
+          categories
+              ? "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
+                "登録済みのカテゴリはそのままです。"
+              : "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n"
+                "登録済みのブランドはそのままです。");
       EXPECT_EQ(Dump(DbFile(), "T02_Category2"), t02);
       EXPECT_EQ(Dump(DbFile(), "T04_Brand"), t04);
     }
@@ -392,24 +418,29 @@ TEST_F(RebuildOverSim, BrandListAnswers401WithoutAValidProof) {
   } cases[] = {
       {"no proof", "", 401},
       {"not a proof", "DPoP: abc.def.ghi", 401},
-      {"proof for another path", "DPoP: " + other.MakeProof("GET", m_server.BaseUrl() + "/items/get"), 401},
+      {"proof for another path",
+       "DPoP: " + other.MakeProof("GET", m_server.BaseUrl() + "/items/get"), 401},
       {"proof for another method", "DPoP: " + other.MakeProof("POST", url), 401},
       {"valid proof", "DPoP: " + other.MakeProof("GET", url), 200},
   };
   for (const auto& c : cases) {
-    auto result = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header, AnswerKind::BrandList);
+    auto result =
+        m_fetch.GetToFileWithHeader(url, m_scratch.Path(), c.header, AnswerKind::BrandList);
     EXPECT_EQ(result.status, c.status) << c.label;
   }
 }
 
 TEST_F(RebuildOverSim, DpopCheckInstallsOnOtherPaths) {
-  m_server->AddRoute("GET", "/items/get", [](const sim::SimRequest&) { return sim::SimResponse{}; },
-                     sim::RouteKind::Api);
+  m_server->AddRoute(
+      "GET", "/items/get", [](const sim::SimRequest&) { return sim::SimResponse{}; },
+      sim::RouteKind::Api);
   sim::RequireDpop(m_server.Sim(), "/items/get");
   const std::string url = m_server.BaseUrl() + "/items/get?id=m123";
   EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "", AnswerKind::Item).status, 401);
-  EXPECT_EQ(m_fetch.GetToFileWithHeader(url, m_scratch.Path(), "DPoP: " + m_proofs.MakeProof("GET", url),
-                                        AnswerKind::Item).status,
+  EXPECT_EQ(m_fetch
+                .GetToFileWithHeader(url, m_scratch.Path(),
+                                     "DPoP: " + m_proofs.MakeProof("GET", url), AnswerKind::Item)
+                .status,
             200);
 }
 
@@ -457,9 +488,11 @@ TEST_F(RebuildOverSim, CommandLineReplacesAFarSmallerResultOnlyWithForce) {
   CliRun refused = test::RunCli(BRISVANE_CLI, "rebuild-brands" + dataDir, true);
   EXPECT_EQ(refused.exitCode, 1);
   ASSERT_GE(refused.lines.size(), 3u);
-  EXPECT_EQ(refused.lines[0], "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。");
+  EXPECT_EQ(refused.lines[0],
+            "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。");
   EXPECT_EQ(refused.lines[1], "登録済みのブランドはそのままです。");
-  EXPECT_NE(refused.lines[2].find("16940 held now (under 90 %); --force replaces them anyway"), std::string::npos)
+  EXPECT_NE(refused.lines[2].find("16940 held now (under 90 %); --force replaces them anyway"),
+            std::string::npos)
       << refused.lines[2];
   EXPECT_EQ(Dump(DbFile(), "T04_Brand").size(), 16940u);
 

@@ -63,7 +63,8 @@ TEST_F(SmallDatabase, BrandLookupByTable) {
       {"SubName", "AHKAH", "24"},
       {"trimmed, control characters too", "\t AHKAH \r\n", "24"},
       {"letter case of the engine's NOCASE", "ahkah", "24"},
-      {"full-width spaces become ASCII spaces", "ア\xE3\x80\x80ベイシング\xE3\x80\x80エイプ", "100"},
+      {"full-width spaces become ASCII spaces", "ア\xE3\x80\x80ベイシング\xE3\x80\x80エイプ",
+       "100"},
       {"full-width space at the end is trimmed", "AHKAH\xE3\x80\x80", "24"},
       {"typed apostrophe finds the stored ’", "ARC'TERYX", "26"},
       {"apostrophe removed: matches a name stored without", "Levi's", "300"},
@@ -86,13 +87,15 @@ TEST_F(SmallDatabase, TreeQueryListsChildlessCategoryOnceWithEmptyThirdLevel) {
       {"スカート", "ミニスカート", "14", "161"},
   };
   EXPECT_EQ(m_db->CategoryTreeRows(1), expected);
-  EXPECT_EQ(m_db->CategoryTreeRows(2), (std::vector<CategoryTreeRow>{{"トップス", "ポロシャツ", "30", "301"}}));
+  EXPECT_EQ(m_db->CategoryTreeRows(2),
+            (std::vector<CategoryTreeRow>{{"トップス", "ポロシャツ", "30", "301"}}));
   EXPECT_TRUE(m_db->CategoryTreeRows(0).empty());
   EXPECT_TRUE(m_db->CategoryTreeRows(-1).empty());
 }
 
 TEST_F(SmallDatabase, TopCategoryCodeAndNames) {
-  EXPECT_EQ(m_db->TopCategoryNames(), (std::vector<std::string>{"（指定なし）", "レディース", "メンズ"}));
+  EXPECT_EQ(m_db->TopCategoryNames(),
+            (std::vector<std::string>{"（指定なし）", "レディース", "メンズ"}));
   EXPECT_EQ(m_db->ReadTopCategoryCode(2), "2");
   EXPECT_EQ(m_db->ReadTopCategoryCode(0), "0");
   EXPECT_EQ(m_db->ReadTopCategoryCode(3), std::nullopt);
@@ -102,11 +105,12 @@ TEST_F(SmallDatabase, FailedCategoryReplacementKeepsTheOldRows) {
   auto before2 = Dump(m_file, "T02_Category2");
   auto before3 = Dump(m_file, "T03_Category3");
   int calls = 0;
-  EXPECT_THROW(m_db->ReplaceCategoryTables({{1, 1, "新", 1, {{1, "新しい子", 2}}}, {1, 2, "新2", 3, {}}},
-                                           [&](const Category2Row&) {
-                                             if (++calls == 2) throw std::runtime_error("stop");
-                                           }),
-               std::runtime_error);
+  EXPECT_THROW(
+      m_db->ReplaceCategoryTables({{1, 1, "新", 1, {{1, "新しい子", 2}}}, {1, 2, "新2", 3, {}}},
+                                  [&](const Category2Row&) {
+                                    if (++calls == 2) throw std::runtime_error("stop");
+                                  }),
+      std::runtime_error);
   EXPECT_EQ(Dump(m_file, "T02_Category2"), before2);
   EXPECT_EQ(Dump(m_file, "T03_Category3"), before3);
   // Names with apostrophes are ordinary values.
@@ -119,7 +123,10 @@ TEST_F(SmallDatabase, BrandReplacementSkipsRejectedRowsAndKeepsOldRowsWhenNothin
   std::vector<int> counted;
   std::vector<std::string> rejected;
   auto count = m_db->ReplaceBrandTable(
-      {{"ア", "A", "1"}, {"数えるだけ", "", ""}, {"悪い", "Bad'\nline", "12abc"}, {"イ", "I", " 2"}},
+      {{"ア", "A", "1"},
+       {"数えるだけ", "", ""},
+       {"悪い", "Bad'\nline", "12abc"},
+       {"イ", "I", " 2"}},
       [&](int n) { counted.push_back(n); }, [&](const std::string& s) { rejected.push_back(s); });
   EXPECT_EQ(count.written, 2);
   EXPECT_EQ(count.rejected, 1);
@@ -130,7 +137,8 @@ TEST_F(SmallDatabase, BrandReplacementSkipsRejectedRowsAndKeepsOldRowsWhenNothin
   EXPECT_EQ(Dump(m_file, "T04_Brand"), (std::vector<std::string>{"ア|A|1", "イ|I|2"}));
 
   // Nothing writable: the table stays as it was.
-  count = m_db->ReplaceBrandTable({{"x", "y", ""}, {"z", "w", "abc"}}, {}, [](const std::string&) {});
+  count =
+      m_db->ReplaceBrandTable({{"x", "y", ""}, {"z", "w", "abc"}}, {}, [](const std::string&) {});
   EXPECT_EQ(count.written, 0);
   EXPECT_EQ(Dump(m_file, "T04_Brand"), (std::vector<std::string>{"ア|A|1", "イ|I|2"}));
 }
@@ -146,11 +154,12 @@ TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
     std::string cause;
   } cases[] = {
       {"missing", [] {}, file, DatabaseProblem::Missing, "ファイルがありません。"},
-      {"missing folder", [] {}, dir.Path() / "nowhere" / "bv_data.db", DatabaseProblem::FolderMissing,
-       "フォルダがありません。"},
+      {"missing folder", [] {}, dir.Path() / "nowhere" / "bv_data.db",
+       DatabaseProblem::FolderMissing, "フォルダがありません。"},
       {"not a database", [&] { std::ofstream(file) << std::string(200, 'x'); }, file,
        DatabaseProblem::Broken, "ファイルが壊れているか、DBファイルではありません。"},
-      {"a table without a column", [&] {
+      {"a table without a column",
+       [&] {
          sqlite::Connection(file, sqlite::Connection::Mode::CreateNew)
              .Execute("CREATE TABLE T01_Category1 (ID INTEGER, CT1_Name TEXT)");
        },
@@ -158,8 +167,8 @@ TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (const auto& broken : test::BrokenDatabaseCases()) {
-    all.push_back({broken.label, [&file, kind = broken.kind] { test::WriteBrokenDatabase(file, kind); },
-                   file,
+    all.push_back({broken.label,
+                   [&file, kind = broken.kind] { test::WriteBrokenDatabase(file, kind); }, file,
                    broken.kind == test::BrokenDatabase::TableLess ? DatabaseProblem::NoTables
                                                                   : DatabaseProblem::Broken,
                    broken.kind == test::BrokenDatabase::TableLess
@@ -170,7 +179,8 @@ TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(file);
     c.make();
-    const auto before = std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string();
+    const auto before =
+        std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string();
     try {
       ReferenceDatabase::Open(c.opened);
       ADD_FAILURE() << "opened";
@@ -179,7 +189,8 @@ TEST(ReferenceDatabaseFile, AFileThatCannotBeUsedIsRefusedAtOpenWithItsCause) {
       EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + c.opened.string() + "\n" + c.cause);
     }
     // Refused before anything was written: no new file, no journal.
-    EXPECT_EQ(std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string(), before);
+    EXPECT_EQ(std::filesystem::exists(c.opened) ? test::ReadBytes(c.opened) : std::string(),
+              before);
     EXPECT_FALSE(std::filesystem::exists(c.opened.string() + "-wal"));
   }
 }
@@ -192,7 +203,8 @@ TEST_F(SmallDatabase, AWriteWhileAnotherProgramHoldsTheFileNamesIt) {
     ADD_FAILURE() << "written";
   } catch (const DatabaseError& e) {
     EXPECT_EQ(e.Problem(), DatabaseProblem::InUse);
-    EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + m_file.string() + "\n他のプログラムが使用中です。");
+    EXPECT_EQ(e.what(), "DBファイルを使用できません。\n" + m_file.string() +
+                            "\n他のプログラムが使用中です。");
   }
   other.Execute("ROLLBACK");
   EXPECT_EQ(m_db->RowCount(ReferenceTable::Brands), 5);

@@ -21,7 +21,8 @@ inline void PrintTo(const Category2Row& r, std::ostream* os) {
 }
 
 inline void PrintTo(const CategoryTreeRow& r, std::ostream* os) {
-  *os << "{\"" << r.ct2Name << "\" \"" << r.ct3Name << "\" " << r.ct2Code << " " << r.ct3Code << "}";
+  *os << "{\"" << r.ct2Name << "\" \"" << r.ct3Name << "\" " << r.ct2Code << " " << r.ct3Code
+      << "}";
 }
 
 }  // namespace brisvane

@@ -62,7 +62,8 @@ class RecordingTokens final : public TokenSource {
     std::string url;
   };
 
-  std::string ExtraHeader(RequestKind kind, std::string_view method, std::string_view url) override {
+  std::string ExtraHeader(RequestKind kind, std::string_view method,
+                          std::string_view url) override {
     std::lock_guard lock(m_mutex);
     m_asked.push_back({kind, std::string(method), std::string(url)});
     return "X-Item-Token: t-42";
@@ -210,8 +211,8 @@ TEST_F(ProcessItemTest, NoCompleteAnswerWritesNoRow) {
   sim::Fault blankFirstLine;
   blankFirstLine.zeroByteAt = 0;  // the zero byte drops the rest of the first 1000 bytes
   const std::pair<const char*, sim::Fault> cases[] = {{"closed without answer", closed},
-                                                       {"empty body", empty},
-                                                       {"first line lost", blankFirstLine}};
+                                                      {"empty body", empty},
+                                                      {"first line lost", blankFirstLine}};
   for (const auto& [label, fault] : cases) {
     SCOPED_TRACE(label);
     // An older answer in the scratch file must never be read as this item's.
@@ -266,11 +267,13 @@ TEST_F(ProcessItemTest, PhotosAreSavedInOrderUnderTheTrimmedFolder) {
   // Links planted at a temporary and at a final name are never written through.
   const fs::path victim = dir / "victim";
   std::ofstream(victim) << "keep";
-  fs::create_symlink(victim, PhotoPartPath(conditions.imageDir, "m90000000001", 1, scratch.Token()));
+  fs::create_symlink(victim,
+                     PhotoPartPath(conditions.imageDir, "m90000000001", 1, scratch.Token()));
   fs::create_symlink(victim, photoDir / "m90000000001_02.jpg");
   ASSERT_TRUE(Process("m90000000001"));
   EXPECT_EQ(ReadBytes(victim), "keep");
-  EXPECT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2) << "photos one after the other";
+  EXPECT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2)
+      << "photos one after the other";
   EXPECT_EQ(PhotoFiles(), Numbered("m90000000001", 3));
   for (int n = 1; n <= 3; ++n) {
     // Binary-safe: the generated photos hold zero bytes.
@@ -314,12 +317,13 @@ TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
 TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
   conditions.saveImages = true;
   const auto serve = [this](int n, std::string body) {
-    server->AddRoute("GET", PhotoPath("m90000000001", n), [body = std::move(body)](const sim::SimRequest&) {
-      sim::SimResponse r;
-      r.contentType = "image/jpeg";  // what the header says does not count
-      r.body = body;
-      return r;
-    });
+    server->AddRoute("GET", PhotoPath("m90000000001", n),
+                     [body = std::move(body)](const sim::SimRequest&) {
+                       sim::SimResponse r;
+                       r.contentType = "image/jpeg";  // what the header says does not count
+                       r.body = body;
+                       return r;
+                     });
   };
   const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(100, 'p');
   serve(1, "<!DOCTYPE html><html><body>Access denied</body></html>\n");
@@ -329,7 +333,8 @@ TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
   EXPECT_EQ(ReadBytes(photoDir / "m90000000001_02.png"), png);
   EXPECT_EQ(ctx->items.failedPhotos, 1);
   ASSERT_FALSE(host.Logged().empty());
-  EXPECT_EQ(host.Logged().back(), "photo not saved (not an image): " + server.BaseUrl() + PhotoPath("m90000000001", 1));
+  EXPECT_EQ(host.Logged().back(),
+            "photo not saved (not an image): " + server.BaseUrl() + PhotoPath("m90000000001", 1));
 
   struct Case {
     const char* label;
@@ -373,8 +378,9 @@ TEST(PhotoParts, OnlyPartsOfNoLivingRunAreRemoved) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(photos)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"holiday.part", betweenByteAndRename.filename().string(), "m1_01.jpg",
-                                             downloading.filename().string()}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"holiday.part", betweenByteAndRename.filename().string(),
+                                      "m1_01.jpg", downloading.filename().string()}));
 }
 
 TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
@@ -385,7 +391,8 @@ TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
   for (int n = 1; n <= 3; ++n) server->SetFault(PhotoPath("m90000000001", n), hang);
   std::chrono::steady_clock::time_point cancelledAt;
   std::jthread canceller([&](const std::stop_token& processEnded) {
-    while (server->PeakOpenRequests("/item/detail/orig/photos/") < 2 && !processEnded.stop_requested()) {
+    while (server->PeakOpenRequests("/item/detail/orig/photos/") < 2 &&
+           !processEnded.stop_requested()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     cancelledAt = std::chrono::steady_clock::now();
@@ -394,7 +401,8 @@ TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
   EXPECT_FALSE(Process("m90000000001"));
   canceller.request_stop();
   canceller.join();
-  ASSERT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2) << "it ended before the photos";
+  ASSERT_GE(server->PeakOpenRequests("/item/detail/orig/photos/"), 2)
+      << "it ended before the photos";
   // A cancel ends the downloads at once; the margin is for a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(10));
   EXPECT_TRUE(PhotoFiles().empty()) << "no .part file and no photo of an item without a row";
@@ -408,7 +416,9 @@ TEST_F(ProcessItemTest, OnlyHttpsPhotoUrlsAreFetched) {
   AnswerItemsWith(
       R"({"result":"OK","data":{"id":"m5","status":"on_sale","name":"x","price":1,"description":"d",)"
       R"("photos":["file:///etc/hostname?https://a","ftp://127.0.0.1/photos/f.jpg?https://a",)"
-      "\"" + plain + R"(/p/photos/plain.jpg?https://a","{{BASE}}/p/photos/ok.jpg?1"],)"
+      "\"" +
+      plain +
+      R"(/p/photos/plain.jpg?https://a","{{BASE}}/p/photos/ok.jpg?1"],)"
       R"("photo_paths":[],"pager_id":1}})");
   ASSERT_TRUE(Process("m5"));
   EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m5_04.jpg"}));
@@ -439,7 +449,8 @@ TEST_F(ProcessItemTest, ShopsProductAtItsOwnEndpoint) {
   EXPECT_EQ(requests[0].Header("X-Platform").value_or(""), "web");
   auto asked = tokens.Asked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].url, server.BaseUrl() + "/v1/marketplaces/shops/products/" + id + "?view=FULL&imageType=JPEG");
+  EXPECT_EQ(asked[0].url, server.BaseUrl() + "/v1/marketplaces/shops/products/" + id +
+                              "?view=FULL&imageType=JPEG");
   EXPECT_EQ(pacer.Pauses(), (Pauses{800, 100}));
   std::vector<std::string> fields = RowFields(out.str());
   ASSERT_EQ(fields.size(), 45u);
@@ -454,21 +465,66 @@ TEST_F(ProcessItemTest, ShopsProductAtItsOwnEndpoint) {
 
 TEST_F(ProcessItemTest, ShopsProductGoneOnlyWithCodeFive) {
   ASSERT_TRUE(Process("UnknownShopProduct0001", true));
-  EXPECT_EQ(RowFields(out.str()), (std::vector<std::string>{"UnknownShopProduct0001", "", "", "", "", "", "", "",
-                                                            "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                                                            "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                                                            "", "", "", "", "", "", "", "",
-                                                            "https://jp.mercari.com/shops/product/UnknownShopProduct0001"}));
+  EXPECT_EQ(
+      RowFields(out.str()),
+      (std::vector<std::string>{"UnknownShopProduct0001",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "",
+                                "https://jp.mercari.com/shops/product/UnknownShopProduct0001"}));
   EXPECT_EQ(ctx->items.gone, 1);
   // A 404 page that is not the endpoint's "not found" is a failed request.
   out.str("");
-  server->AddPrefixRoute("GET", "/v1/marketplaces/shops/products/", [](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.status = 404;
-    r.contentType = "text/html";
-    r.body = "<html><body>404</body></html>\n";
-    return r;
-  }, sim::RouteKind::Api);
+  server->AddPrefixRoute(
+      "GET", "/v1/marketplaces/shops/products/",
+      [](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.status = 404;
+        r.contentType = "text/html";
+        r.body = "<html><body>404</body></html>\n";
+        return r;
+      },
+      sim::RouteKind::Api);
   EXPECT_FALSE(Process("2Zk8PqT6wYbN3cRz5LmQ9v", true));
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(ctx->items.gone, 0);

@@ -43,7 +43,8 @@ std::string AsUnprivileged(const std::function<std::string()>& fn) {
   ::close(pipeEnds[1]);
   std::string text;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -68,7 +69,8 @@ TEST(ScratchFile, OwnAndRemoved) {
     EXPECT_FALSE(a.FirstLine());
     EXPECT_TRUE(fs::exists(a.Path())) << "emptied, not removed: the name stays held";
 #ifndef _WIN32
-    EXPECT_EQ((fs::status(a.Path()).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ((fs::status(a.Path()).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
 #endif
   }
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 0);
@@ -97,7 +99,9 @@ bool MakeLink(const fs::path& target, const fs::path& link) {
 #ifdef _WIN32
   // MinGW's std::filesystem makes no links; Wine reports success without
   // making one, so the link is checked to be there.
-  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return false;
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    return false;
   const DWORD attributes = GetFileAttributesW(link.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
@@ -121,7 +125,8 @@ TEST(ScratchFile, PlantedLink) {
   ScratchFile scratch = ScratchFile::InFolder(dir.Path());
   scratch.Clear();
   EXPECT_EQ(ReadBytes(victim), "precious");
-  EXPECT_TRUE(fs::is_symlink(dir / "tmp-0123456789abcdef.dat")) << "the clean-up leaves links alone";
+  EXPECT_TRUE(fs::is_symlink(dir / "tmp-0123456789abcdef.dat"))
+      << "the clean-up leaves links alone";
 }
 
 TEST(RunFiles, SecondRunRefused) {
@@ -160,10 +165,13 @@ TEST(RunFiles, EncodingWhenNoneIsGiven) {
     OutputStart start;
     CsvEncoding chosen;
   } cases[] = {
-      {"continued code page 932", header(CsvEncoding::Cp932) + "\"m1\"\r\n", OutputStart::Continue, CsvEncoding::Cp932},
-      {"continued UTF-8", header(CsvEncoding::Utf8Bom) + "\"m1\"\r\n", OutputStart::Continue, CsvEncoding::Utf8Bom},
+      {"continued code page 932", header(CsvEncoding::Cp932) + "\"m1\"\r\n", OutputStart::Continue,
+       CsvEncoding::Cp932},
+      {"continued UTF-8", header(CsvEncoding::Utf8Bom) + "\"m1\"\r\n", OutputStart::Continue,
+       CsvEncoding::Utf8Bom},
       {"continued empty file", "", OutputStart::Continue, kPlatformCsvEncoding},
-      {"replaced code page 932", header(CsvEncoding::Cp932), OutputStart::Replace, kPlatformCsvEncoding},
+      {"replaced code page 932", header(CsvEncoding::Cp932), OutputStart::Replace,
+       kPlatformCsvEncoding},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -198,7 +206,8 @@ TEST(RunFiles, CannotCreate) {
     std::string message;
   } cases[] = {
       {"missing output folder", dir / "db", dir / "nowhere" / "a.csv", false,
-       "保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n" + (dir / "nowhere" / "a.csv").string()},
+       "保存先のフォルダが見つからない為\nファイルを作成できませんでした。\n" +
+           (dir / "nowhere" / "a.csv").string()},
       {"output folder not writable", dir / "db", dir / "readonly-db" / "a.csv", true,
        "保存先への書き込みが許可されていない為\nファイルを作成できませんでした。\n" +
            (dir / "readonly-db" / "a.csv").string()},
@@ -206,7 +215,8 @@ TEST(RunFiles, CannotCreate) {
        "保存先への書き込みが許可されていない為\n作業ファイルを作成できませんでした。\n" +
            (dir / "readonly-db").string() + "/tmp-"},
       {"missing db folder", dir / "no-db", existing, false,
-       "保存先のフォルダが見つからない為\n作業ファイルを作成できませんでした。\n" + (dir / "no-db").string() + "/tmp-"},
+       "保存先のフォルダが見つからない為\n作業ファイルを作成できませんでした。\n" +
+           (dir / "no-db").string() + "/tmp-"},
   };
   for (const auto& c : cases) {
     const auto open = [&c] {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "run/SearchRequest.h"
 #include "support/TempDir.h"
 
@@ -51,10 +50,11 @@ const std::string kFixed =
 TEST(SearchBody, AllCategoriesWithEmptyConditionsIsTheWholeBody) {
   BodyFixture f;
   std::string label;
-  std::string expected = R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")" + kFixed +
-                         R"(,"categoryId":[0],"keyword":"","brandId":[],"priceMin":0,"priceMax":0)"
-                         R"(,"shippingPayerId":[],"status":[],"sort":"SORT_SCORE","order":"ORDER_DESC")"
-                         R"(,"itemConditionId":[]},"defaultDatasets":[],"serviceFrom":"suruga"})";
+  std::string expected =
+      R"({"userId":"","pageSize":120,"pageToken":"","searchSessionId":")" + kFixed +
+      R"(,"categoryId":[0],"keyword":"","brandId":[],"priceMin":0,"priceMax":0)"
+      R"(,"shippingPayerId":[],"status":[],"sort":"SORT_SCORE","order":"ORDER_DESC")"
+      R"(,"itemConditionId":[]},"defaultDatasets":[],"serviceFrom":"suruga"})";
   EXPECT_EQ(f.Build(-1, &label), expected);
   EXPECT_EQ(label, "全カテゴリ");
 }
@@ -75,7 +75,8 @@ TEST(SearchBody, TopCategoryWithAndWithoutRow) {
 
 TEST(SearchBody, TreeNodesGiveCodeAndLabel) {
   BodyFixture f;
-  f.conditions.tree = {{0, -1, " トップス", "11"}, {1, 0, " Tシャツ/カットソー(半袖/袖なし)", " 119 "},
+  f.conditions.tree = {{0, -1, " トップス", "11"},
+                       {1, 0, " Tシャツ/カットソー(半袖/袖なし)", " 119 "},
                        {0, -1, " ジャケット/アウター", "12"}};
   std::string label;
   EXPECT_NE(f.Build(1, &label).find(R"(,"categoryId":[119],)"), std::string::npos);
@@ -90,25 +91,43 @@ TEST(SearchBody, ConditionPartsByTable) {
     void (*set)(SearchConditions&);
     const char* part;
   } cases[] = {
-      {"keyword trimmed", [](SearchConditions& c) { c.keyword = "  ナイキ  "; }, R"(,"keyword":"ナイキ")"},
+      {"keyword trimmed", [](SearchConditions& c) { c.keyword = "  ナイキ  "; },
+       R"(,"keyword":"ナイキ")"},
       {"keyword with a quote is escaped", [](SearchConditions& c) { c.keyword = R"(a"b\)"; },
        R"(,"keyword":"a\"b\\")"},
       {"brand", [](SearchConditions& c) { c.brandCode = "2156"; }, R"(,"brandId":[2156])"},
-      {"prices", [](SearchConditions& c) { c.priceMin = " 300 "; c.priceMax = "5000"; },
+      {"prices",
+       [](SearchConditions& c) {
+         c.priceMin = " 300 ";
+         c.priceMax = "5000";
+       },
        R"(,"priceMin":300,"priceMax":5000)"},
-      {"leading zeros dropped", [](SearchConditions& c) { c.priceMin = "0000000"; c.priceMax = "0300"; },
+      {"leading zeros dropped",
+       [](SearchConditions& c) {
+         c.priceMin = "0000000";
+         c.priceMax = "0300";
+       },
        R"(,"priceMin":0,"priceMax":300)"},
       {"price not all digits counts as empty",
-       [](SearchConditions& c) { c.priceMin = "1e3"; c.priceMax = "5,0"; }, R"(,"priceMin":0,"priceMax":0)"},
+       [](SearchConditions& c) {
+         c.priceMin = "1e3";
+         c.priceMax = "5,0";
+       },
+       R"(,"priceMin":0,"priceMax":0)"},
       {"seller pays", [](SearchConditions& c) { c.shipping = 1; }, R"(,"shippingPayerId":[2])"},
       {"buyer pays", [](SearchConditions& c) { c.shipping = 2; }, R"(,"shippingPayerId":[1])"},
       {"on sale", [](SearchConditions& c) { c.status = 1; }, R"(,"status":["STATUS_ON_SALE"])"},
       {"sold out", [](SearchConditions& c) { c.status = 2; }, R"(,"status":["STATUS_SOLD_OUT"])"},
-      {"price ascending", [](SearchConditions& c) { c.order = 1; }, R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")"},
-      {"price descending", [](SearchConditions& c) { c.order = 2; }, R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")"},
-      {"newest", [](SearchConditions& c) { c.order = 3; }, R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")"},
-      {"likes", [](SearchConditions& c) { c.order = 4; }, R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")"},
-      {"conditions 2 3 6", [](SearchConditions& c) { c.conditions = {false, true, true, false, false, true}; },
+      {"price ascending", [](SearchConditions& c) { c.order = 1; },
+       R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")"},
+      {"price descending", [](SearchConditions& c) { c.order = 2; },
+       R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")"},
+      {"newest", [](SearchConditions& c) { c.order = 3; },
+       R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")"},
+      {"likes", [](SearchConditions& c) { c.order = 4; },
+       R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")"},
+      {"conditions 2 3 6",
+       [](SearchConditions& c) { c.conditions = {false, true, true, false, false, true}; },
        R"(,"itemConditionId":[2,3,6])"},
       {"all conditions", [](SearchConditions& c) { c.conditions.fill(true); },
        R"(,"itemConditionId":[1,2,3,4,5,6])"},

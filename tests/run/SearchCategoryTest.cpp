@@ -83,9 +83,10 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
   const std::vector<Case> cases = {
       {"250 found, count 10", "250", "10", "", 0, 120, 10, 10},
       {"3 found, count 10", "3", "10", "", 0, 120, 3, 3},
-      {"count not a number: no cap", std::nullopt, "x1", "", 0, 120, kCatalogListings + kShopProducts,
-       kCatalogListings + kShopProducts},
-      {"a page longer than 120 still stops at 120", std::nullopt, "120", "まとめ出品", 500, 150, 120, 120},
+      {"count not a number: no cap", std::nullopt, "x1", "", 0, 120,
+       kCatalogListings + kShopProducts, kCatalogListings + kShopProducts},
+      {"a page longer than 120 still stops at 120", std::nullopt, "120", "まとめ出品", 500, 150,
+       120, 120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -343,15 +344,20 @@ TEST_P(SearchCategoryTest, ItemRepeatedOnALaterPageIsHandedOnOnce) {
 TEST_P(SearchCategoryTest, PagesWithNothingNewEndTheWalkAfterThree) {
   SimServer server(Options(GetParam()));
   std::atomic<int> page{0};
-  server->AddRoute("POST", "/v2/entities:search", [&page](const sim::SimRequest&) {
-    sim::SimResponse r;
-    r.body = R"({"meta":{"nextPageToken":"v1:)" + std::to_string(++page) +
-             R"(","previousPageToken":"","numFound":"1000","properties":[]},"items":[)"
-             R"({"id":"m11111111111","sellerId":"1","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_MERCARI"},)"
-             R"({"id":"2JWDpXc97kLGT6F5i2JLSF","sellerId":"0","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_BEYOND","shop":{"id":"mShopStorefront00000001"}}],)"
-             R"("components":[],"searchCondition":null,"searchConditionId":""})" "\n";
-    return r;
-  }, sim::RouteKind::Api);
+  server->AddRoute(
+      "POST", "/v2/entities:search",
+      [&page](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body =
+            R"({"meta":{"nextPageToken":"v1:)" + std::to_string(++page) +
+            R"(","previousPageToken":"","numFound":"1000","properties":[]},"items":[)"
+            R"({"id":"m11111111111","sellerId":"1","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_MERCARI"},)"
+            R"({"id":"2JWDpXc97kLGT6F5i2JLSF","sellerId":"0","status":"ITEM_STATUS_ON_SALE","itemType":"ITEM_TYPE_BEYOND","shop":{"id":"mShopStorefront00000001"}}],)"
+            R"("components":[],"searchCondition":null,"searchConditionId":""})"
+            "\n";
+        return r;
+      },
+      sim::RouteKind::Api);
   SearchRun run(server);
   run.conditions.count = "100";
   run.Search();
@@ -376,7 +382,8 @@ TEST_P(SearchCategoryTest, ItemsOfTheContinuedFileAreNotAskedFor) {
 INSTANTIATE_TEST_SUITE_P(Layouts, SearchCategoryTest,
                          ::testing::Values(SearchLayout::ItemsFirst, SearchLayout::MetaFirst),
                          [](const auto& info) {
-                           return info.param == SearchLayout::ItemsFirst ? "ItemsFirst" : "MetaFirst";
+                           return info.param == SearchLayout::ItemsFirst ? "ItemsFirst"
+                                                                         : "MetaFirst";
                          });
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST(StartChecks, PhotoFolder) {
   std::filesystem::create_directory(dir);
   form.imageDir = " " + PathToUtf8(dir) + " ";
   EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
-  EXPECT_EQ(form.imageDir, PathToUtf8(dir) + static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_EQ(form.imageDir,
+            PathToUtf8(dir) + static_cast<char>(std::filesystem::path::preferred_separator));
   std::filesystem::remove(dir);
 }
 
@@ -119,8 +120,10 @@ TEST(OutputFile, NameExtensionAndDeletion) {
 
 TEST(CategoryTree, BuildAndLeafPositions) {
   std::vector<CategoryTreeRow> rows = {
-      {"トップス", "Tシャツ", "11", "119"}, {"トップス", "シャツ", "11", "120"},
-      {"靴", "", "20", ""},                 {"バッグ", "トート", "30", "300"},
+      {"トップス", "Tシャツ", "11", "119"},
+      {"トップス", "シャツ", "11", "120"},
+      {"靴", "", "20", ""},
+      {"バッグ", "トート", "30", "300"},
   };
   auto tree = BuildCategoryTree(rows);
   ASSERT_EQ(tree.size(), 6u);
@@ -148,7 +151,9 @@ TEST(StartChecks, BrandRefusedEvenInSellerMode) {
   form.sellerText = "123456789";
   auto unknown = [](const std::string&) { return std::string(); };
   EXPECT_EQ(RunStartChecks(form, unknown, out), messages::kBrandUnknown);
-  auto known = [](const std::string& text) { return text == " ナイキ " ? std::string("2156") : std::string(); };
+  auto known = [](const std::string& text) {
+    return text == " ナイキ " ? std::string("2156") : std::string();
+  };
   EXPECT_FALSE(RunStartChecks(form, known, out));
   EXPECT_EQ(out.brandCode, "2156");
   form.brandText = "   ";

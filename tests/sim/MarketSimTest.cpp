@@ -39,7 +39,8 @@ std::string Exchange(int port, const std::string& request) {
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     char buffer[8192];
     ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+      answer.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
   return answer;
@@ -64,10 +65,13 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& o) {
 
 TEST(MarketSimTest, RecordsEachRequestAsReceived) {
   SimServer sim;
-  const std::string head = "POST /v2/entities:search?x=1 HTTP/1.0\r\nB: 1\r\nA:  two \r\nB: 3\r\nX-Platform: web\r\nContent-Length: 2\r\n\r\n";
+  const std::string head =
+      "POST /v2/entities:search?x=1 HTTP/1.0\r\nB: 1\r\nA:  two \r\nB: 3\r\nX-Platform: "
+      "web\r\nContent-Length: 2\r\n\r\n";
   std::string answer = Exchange(sim->Port(), head + "{}");
   EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
-  EXPECT_NE(answer.find("\r\nContent-Length: " + std::to_string(BodyOf(answer).size()) + "\r\n"), std::string::npos);
+  EXPECT_NE(answer.find("\r\nContent-Length: " + std::to_string(BodyOf(answer).size()) + "\r\n"),
+            std::string::npos);
   EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos);
 
   auto requests = sim->Requests();
@@ -78,7 +82,10 @@ TEST(MarketSimTest, RecordsEachRequestAsReceived) {
   EXPECT_EQ(r.path, "/v2/entities:search");
   EXPECT_EQ(r.query, "x=1");
   EXPECT_EQ(r.version, "HTTP/1.0");
-  EXPECT_EQ(r.headers, (HeaderList{{"B", "1"}, {"A", "two"}, {"B", "3"}, {"X-Platform", "web"}, {"Content-Length", "2"}}));
+  EXPECT_EQ(
+      r.headers,
+      (HeaderList{
+          {"B", "1"}, {"A", "two"}, {"B", "3"}, {"X-Platform", "web"}, {"Content-Length", "2"}}));
   EXPECT_EQ(r.body, "{}");
   sim->ClearRequests();
   EXPECT_TRUE(sim->Requests().empty());
@@ -87,14 +94,16 @@ TEST(MarketSimTest, RecordsEachRequestAsReceived) {
 TEST(MarketSimTest, ItemDetailsAreServedVerbatimWithTheBaseFilledIn) {
   SimServer sim;
   std::string expected = ReadBytes(test::SimCatalogDir() / "items" / "m41938275016.json");
-  for (std::size_t p; (p = expected.find("{{BASE}}")) != std::string::npos;) expected.replace(p, 8, sim.BaseUrl());
+  for (std::size_t p; (p = expected.find("{{BASE}}")) != std::string::npos;)
+    expected.replace(p, 8, sim.BaseUrl());
   EXPECT_EQ(BodyOf(Get(sim->Port(), "/items/get?id=m41938275016")), expected);
 
   std::string unknown = Get(sim->Port(), "/items/get?id=m00000000000");
   EXPECT_EQ(unknown.rfind("HTTP/1.1 404 ", 0), 0u);
-  EXPECT_EQ(BodyOf(unknown),
-            R"({"result":"error","errors":[{"code":"RecordNotFoundException","message":"item not found"}],"meta":{}})"
-            "\n");
+  EXPECT_EQ(
+      BodyOf(unknown),
+      R"({"result":"error","errors":[{"code":"RecordNotFoundException","message":"item not found"}],"meta":{}})"
+      "\n");
   std::string noPlatform = Get(sim->Port(), "/items/get?id=m41938275016", false);
   EXPECT_EQ(noPlatform.rfind("HTTP/1.1 400 ", 0), 0u);
   EXPECT_NE(BodyOf(noPlatform).find(R"("code":"UnsupportedVersionException")"), std::string::npos);
@@ -103,17 +112,23 @@ TEST(MarketSimTest, ItemDetailsAreServedVerbatimWithTheBaseFilledIn) {
 TEST(MarketSimTest, SellerEndpointsKeepTheRealLayout) {
   SimServer sim;
   // A profile file is served as it is; other sellers get one generated.
-  std::string file = BodyOf(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=123456789"));
+  std::string file =
+      BodyOf(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=123456789"));
   EXPECT_NE(file.find(R"("name":"ゆき, 断捨離中")"), std::string::npos);
   auto profile = nlohmann::ordered_json::parse(
       BodyOf(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=567891234")));
   EXPECT_EQ(Keys(profile), (std::vector<std::string>{"result", "data", "meta"}));
   EXPECT_EQ(profile["data"]["num_sell_items"], 4);
   EXPECT_EQ(Keys(profile["data"])[0], "id");
-  EXPECT_EQ(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=42").rfind("HTTP/1.1 404 ", 0), 0u);
+  EXPECT_EQ(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=42")
+                .rfind("HTTP/1.1 404 ", 0),
+            0u);
 
-  std::string list = BodyOf(Get(sim->Port(), "/items/get_items?&limit=3&status=on_sale,trading,sold_out&seller_id=567891234"));
-  EXPECT_EQ(list.rfind(R"({"result":"OK","meta":{"has_next":true},"data":[{"id":"m)", 0), 0u) << list;
+  std::string list =
+      BodyOf(Get(sim->Port(),
+                 "/items/get_items?&limit=3&status=on_sale,trading,sold_out&seller_id=567891234"));
+  EXPECT_EQ(list.rfind(R"({"result":"OK","meta":{"has_next":true},"data":[{"id":"m)", 0), 0u)
+      << list;
   EXPECT_EQ(nlohmann::json::parse(list)["data"].size(), 3u);
 }
 
@@ -121,20 +136,25 @@ TEST(MarketSimTest, GeneratedItemsServeSearchDetailsAndTheirSeller) {
   MarketSimOptions options = test::DefaultSimOptions();
   options.generatedItems = 100;
   SimServer sim(options);
-  auto detail = nlohmann::ordered_json::parse(BodyOf(Get(sim->Port(), "/items/get?id=m80000000100")));
+  auto detail =
+      nlohmann::ordered_json::parse(BodyOf(Get(sim->Port(), "/items/get?id=m80000000100")));
   EXPECT_EQ(Keys(detail["data"])[1], "seller");
   EXPECT_EQ(detail["data"]["seller"]["num_sell_items"], 100);
   auto profile = nlohmann::json::parse(
-      BodyOf(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=" + std::string(kGeneratedSellerId))));
+      BodyOf(Get(sim->Port(), "/users/get_profile?_user_format=profile&user_id=" +
+                                  std::string(kGeneratedSellerId))));
   EXPECT_EQ(profile["data"]["num_sell_items"], 100);
-  std::string list = BodyOf(Get(sim->Port(), "/items/get_items?&limit=30&seller_id=" + std::string(kGeneratedSellerId)));
+  std::string list = BodyOf(
+      Get(sim->Port(), "/items/get_items?&limit=30&seller_id=" + std::string(kGeneratedSellerId)));
   EXPECT_EQ(nlohmann::json::parse(list)["data"].size(), 30u);
 }
 
 TEST(MarketSimTest, TokenFileAndPhotos) {
   SimServer sim;
-  EXPECT_EQ(BodyOf(Get(sim->Port(), "/zzbvkey.txt", false)), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt"));
-  std::string photo = BodyOf(Get(sim->Port(), "/item/detail/orig/photos/m41938275016_2.jpg?1690000000", false));
+  EXPECT_EQ(BodyOf(Get(sim->Port(), "/zzbvkey.txt", false)),
+            ReadBytes(test::SimCatalogDir() / "zzbvkey.txt"));
+  std::string photo =
+      BodyOf(Get(sim->Port(), "/item/detail/orig/photos/m41938275016_2.jpg?1690000000", false));
   EXPECT_EQ(photo.substr(0, 3), "\xFF\xD8\xFF");
   EXPECT_EQ(photo.substr(photo.size() - 2), "\xFF\xD9");
   EXPECT_NE(photo.find('\0'), std::string::npos);
@@ -148,7 +168,8 @@ class CatalogSearchTest : public ::testing::Test {
  protected:
   std::shared_ptr<const Catalog> catalog = Catalog::Load(test::SimCatalogDir(), 0, false);
 
-  nlohmann::ordered_json Search(const std::string& condition, SearchLayout layout = SearchLayout::MetaFirst,
+  nlohmann::ordered_json Search(const std::string& condition,
+                                SearchLayout layout = SearchLayout::MetaFirst,
                                 const SearchTweaks& tweaks = {}) {
     auto body = nlohmann::json::parse(R"({"pageSize":120,"searchCondition":)" + condition + "}");
     std::string text = catalog->Search(body, layout, tweaks, "http://sim");
@@ -178,16 +199,20 @@ TEST_F(CatalogSearchTest, ConditionsSelectTheMatchingListings) {
   const std::vector<Case> cases = {
       {"leaf category", R"({"categoryId":[345]})", V{"m29384756102", "m39485761023"}},
       {"parent category", R"({"categoryId":[33]})", V{"m29384756102", "m39485761023"}},
-      {"root category", R"({"categoryId":[2]})", V{"m29384756102", "m39485761023", "m48576910234", "m57691023845"}},
+      {"root category", R"({"categoryId":[2]})",
+       V{"m29384756102", "m39485761023", "m48576910234", "m57691023845"}},
       {"keyword, letters in any case, shop product included", R"({"keyword":"IPHONE"})",
        V{"7Hd2LsN9qW4eRt6YbV1xKp", "m15566778890", "m16677889901"}},
       {"two keywords must both occur", R"({"keyword":"ナイキ　27.5cm"})", V{"m29384756102"}},
       {"brand", R"({"brandId":[3272]})", V{"m15566778890", "m16677889901"}},
-      {"price range", R"({"categoryId":[5],"priceMin":1000,"priceMax":2200})", V{"m40596978234", "m61023847596"}},
+      {"price range", R"({"categoryId":[5],"priceMin":1000,"priceMax":2200})",
+       V{"m40596978234", "m61023847596"}},
       {"sold out includes trading", R"({"categoryId":[1],"status":["STATUS_SOLD_OUT"]})",
        V{"m27103948571", "m60392817465"}},
-      {"on sale", R"({"categoryId":[2],"status":["STATUS_ON_SALE"]})", V{"m29384756102", "m48576910234", "m57691023845"}},
-      {"condition", R"({"categoryId":[6],"itemConditionId":[1]})", V{"2Zk8PqT6wYbN3cRz5LmQ9v", "m12233445567"}},
+      {"on sale", R"({"categoryId":[2],"status":["STATUS_ON_SALE"]})",
+       V{"m29384756102", "m48576910234", "m57691023845"}},
+      {"condition", R"({"categoryId":[6],"itemConditionId":[1]})",
+       V{"2Zk8PqT6wYbN3cRz5LmQ9v", "m12233445567"}},
       {"shipping payer", R"({"shippingPayerId":[1]})",
        V{"m14455667789", "m17263549081", "m22122334456", "m25455667789"}},
       {"category 0 is all", R"({"categoryId":[0]})", SortedIds("{}")},
@@ -213,25 +238,51 @@ TEST_F(CatalogSearchTest, SortAndOrder) {
 
 TEST_F(CatalogSearchTest, LayoutsKeepTheRealMemberOrder) {
   auto meta = Search(R"({"categoryId":[345]})", SearchLayout::MetaFirst);
-  EXPECT_EQ(Keys(meta), (std::vector<std::string>{"meta", "items", "components", "searchCondition", "searchConditionId"}));
-  EXPECT_EQ(Keys(meta["meta"]), (std::vector<std::string>{"nextPageToken", "previousPageToken", "numFound", "properties"}));
+  EXPECT_EQ(Keys(meta), (std::vector<std::string>{"meta", "items", "components", "searchCondition",
+                                                  "searchConditionId"}));
+  EXPECT_EQ(Keys(meta["meta"]), (std::vector<std::string>{"nextPageToken", "previousPageToken",
+                                                          "numFound", "properties"}));
   EXPECT_EQ(meta["meta"]["numFound"], "2");
-  EXPECT_EQ(Keys(meta["items"][0]),
-            (std::vector<std::string>{"id", "sellerId", "buyerId", "status", "name", "price", "created", "updated",
-                                      "thumbnails", "itemType", "itemConditionId", "shippingPayerId", "itemSizes",
-                                      "itemBrand", "itemPromotions", "shopName", "itemSize", "shippingMethodId",
-                                      "categoryId", "isNoPrice", "title", "isLiked", "photos", "auction", "shop"}));
+  EXPECT_EQ(Keys(meta["items"][0]), (std::vector<std::string>{"id",
+                                                              "sellerId",
+                                                              "buyerId",
+                                                              "status",
+                                                              "name",
+                                                              "price",
+                                                              "created",
+                                                              "updated",
+                                                              "thumbnails",
+                                                              "itemType",
+                                                              "itemConditionId",
+                                                              "shippingPayerId",
+                                                              "itemSizes",
+                                                              "itemBrand",
+                                                              "itemPromotions",
+                                                              "shopName",
+                                                              "itemSize",
+                                                              "shippingMethodId",
+                                                              "categoryId",
+                                                              "isNoPrice",
+                                                              "title",
+                                                              "isLiked",
+                                                              "photos",
+                                                              "auction",
+                                                              "shop"}));
   EXPECT_EQ(meta["items"][0]["price"], "9800");
 
   auto items = Search(R"({"categoryId":[345]})", SearchLayout::ItemsFirst);
   EXPECT_EQ(Keys(items), (std::vector<std::string>{"items", "meta", "components"}));
-  EXPECT_EQ(Keys(items["meta"]), (std::vector<std::string>{"nextPageToken", "previousPageToken", "numFound"}));
+  EXPECT_EQ(Keys(items["meta"]),
+            (std::vector<std::string>{"nextPageToken", "previousPageToken", "numFound"}));
   EXPECT_EQ(Keys(items["items"][0]).back(), "itemSize");
 
   // The raw text: compact, "&" escaped, base filled in.
-  std::string text = catalog->Search(nlohmann::json::parse(R"({"searchCondition":{"categoryId":[308]}})"),
-                                     SearchLayout::MetaFirst, {}, "http://sim");
-  EXPECT_NE(text.find(R"("name":"adidas originals トレフォイル パーカー ネイビー \u0026 ホワイト")"), std::string::npos);
+  std::string text =
+      catalog->Search(nlohmann::json::parse(R"({"searchCondition":{"categoryId":[308]}})"),
+                      SearchLayout::MetaFirst, {}, "http://sim");
+  EXPECT_NE(
+      text.find(R"("name":"adidas originals トレフォイル パーカー ネイビー \u0026 ホワイト")"),
+      std::string::npos);
   EXPECT_EQ(text.find("{{BASE}}"), std::string::npos);
   EXPECT_EQ(text.find(": "), std::string::npos);
 }
@@ -263,7 +314,9 @@ TEST(MarketSimFaultTest, FaultsApplyPerPathAndCount) {
   Fault blocked;
   blocked.status = 403;
   sim->SetFault("/v2/entities:search", blocked);
-  std::string page = Exchange(sim->Port(), "POST /v2/entities:search HTTP/1.0\r\nX-Platform: web\r\nContent-Length: 2\r\n\r\n{}");
+  std::string page = Exchange(
+      sim->Port(),
+      "POST /v2/entities:search HTTP/1.0\r\nX-Platform: web\r\nContent-Length: 2\r\n\r\n{}");
   EXPECT_NE(page.find("Content-Type: text/html"), std::string::npos);
   EXPECT_NE(BodyOf(page).find("<H1>403 ERROR</H1>"), std::string::npos);
 
@@ -275,7 +328,8 @@ TEST(MarketSimFaultTest, FaultsApplyPerPathAndCount) {
   std::string partial = Get(sim->Port(), "/zzbvkey.txt", false);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   EXPECT_EQ(BodyOf(partial), ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").substr(0, 10));
-  EXPECT_NE(partial.find("Content-Length: " + std::to_string(ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").size())),
+  EXPECT_NE(partial.find("Content-Length: " +
+                         std::to_string(ReadBytes(test::SimCatalogDir() / "zzbvkey.txt").size())),
             std::string::npos);
 
   Fault close;
@@ -329,17 +383,23 @@ TEST(MarketSimFaultTest, TargetsRetryAfterLengthRedirectAndOutage) {
 
 TEST(MarketSimFaultTest, AddedRoutesAndChecks) {
   SimServer sim;
-  sim->AddRoute("GET", "/master/get_item_brands", [](const SimRequest&) {
-    SimResponse r;
-    r.body = R"({"result":"OK","data":[],"meta":{}})";
-    return r;
-  }, RouteKind::Api);
-  sim->SetRequestCheck("/master/get_item_brands", [](const SimRequest& r) -> std::optional<SimResponse> {
-    if (r.Header("DPoP")) return std::nullopt;
-    return ErrorAnswer(401);
-  });
+  sim->AddRoute(
+      "GET", "/master/get_item_brands",
+      [](const SimRequest&) {
+        SimResponse r;
+        r.body = R"({"result":"OK","data":[],"meta":{}})";
+        return r;
+      },
+      RouteKind::Api);
+  sim->SetRequestCheck("/master/get_item_brands",
+                       [](const SimRequest& r) -> std::optional<SimResponse> {
+                         if (r.Header("DPoP")) return std::nullopt;
+                         return ErrorAnswer(401);
+                       });
   EXPECT_EQ(Get(sim->Port(), "/master/get_item_brands").rfind("HTTP/1.1 401 ", 0), 0u);
-  std::string ok = Exchange(sim->Port(), "GET /master/get_item_brands HTTP/1.1\r\nX-Platform: web\r\nDPoP: x\r\nConnection: close\r\n\r\n");
+  std::string ok = Exchange(sim->Port(),
+                            "GET /master/get_item_brands HTTP/1.1\r\nX-Platform: web\r\nDPoP: "
+                            "x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(BodyOf(ok), R"({"result":"OK","data":[],"meta":{}})");
   // A later route wins over the built-in one.
   sim->AddRoute("GET", "/items/get", [](const SimRequest& r) {

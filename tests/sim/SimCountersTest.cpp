@@ -32,7 +32,8 @@ TEST(SimCountersTest, CountsConnectionsHandshakesAndOverlap) {
     std::unique_lock lock(mutex);
     ++inside;
     arrived.notify_all();
-    // The limit (below the client's stall time-out) only ends the wait of clients that never overlap.
+    // The limit (below the client's stall time-out) only ends the wait of clients that never
+    // overlap.
     arrived.wait_for(lock, std::chrono::seconds(20), [&] { return inside >= 3; });
     return SimResponse{};
   });
@@ -68,14 +69,17 @@ TEST(SimCountersTest, ShapesAnswersForBenchmarks) {
   test::RecordingPacer pacer;
   HttpFetch http(sim.Config(), pacer);
   auto item = [&](const std::string& id) {
-    return http.GetToFileWithHeader(sim.BaseUrl() + "/items/get?id=" + id, dir / "item", "", AnswerKind::Item);
+    return http.GetToFileWithHeader(sim.BaseUrl() + "/items/get?id=" + id, dir / "item", "",
+                                    AnswerKind::Item);
   };
 
   EXPECT_EQ(item("m10293847561").status, 200);
   std::string detail = test::ReadBytes(dir / "item");
   for (int n = 1; n <= 4; ++n) {
-    EXPECT_NE(detail.find("\"http://127.0.0.1:1/item/detail/orig/photos/m10293847561_" + std::to_string(n)),
-              std::string::npos) << n;
+    EXPECT_NE(detail.find("\"http://127.0.0.1:1/item/detail/orig/photos/m10293847561_" +
+                          std::to_string(n)),
+              std::string::npos)
+        << n;
   }
   EXPECT_EQ(detail.find("m10293847561_5"), std::string::npos);
   EXPECT_EQ(detail.find(sim.BaseUrl()), std::string::npos);
@@ -88,7 +92,8 @@ TEST(SimCountersTest, ShapesAnswersForBenchmarks) {
   EXPECT_EQ(item("m10293847561").status, 200);
   EXPECT_EQ(sim->Counters().rateLimited, 1);
 
-  EXPECT_TRUE(http.GetPlain(sim.BaseUrl() + "/item/detail/orig/photos/x_1.jpg", dir / "photo").Succeeded());
+  EXPECT_TRUE(
+      http.GetPlain(sim.BaseUrl() + "/item/detail/orig/photos/x_1.jpg", dir / "photo").Succeeded());
   EXPECT_EQ(std::filesystem::file_size(dir / "photo"), 150000u);
 }
 

@@ -39,7 +39,8 @@ inline void WriteBrokenDatabase(const std::filesystem::path& file, BrokenDatabas
     case BrokenDatabase::Truncated: {
       // Enough rows for many pages; the cut keeps the header and the schema.
       std::vector<BrandRow> brands;
-      for (int i = 1; i <= 5000; ++i) brands.push_back({"ブランド" + std::to_string(i), "B", std::to_string(i)});
+      for (int i = 1; i <= 5000; ++i)
+        brands.push_back({"ブランド" + std::to_string(i), "B", std::to_string(i)});
       {
         auto db = ReferenceDatabase::Create(file);
         db->ReplaceTopCategories({{0, "（指定なし）", 0}, {1, "レディース", 1}});

@@ -16,7 +16,8 @@ struct CliRun {
 };
 
 // arguments are given to the shell as they are; quote what needs quoting.
-inline CliRun RunCli(const std::string& cli, const std::string& arguments, bool mergeStderr = false) {
+inline CliRun RunCli(const std::string& cli, const std::string& arguments,
+                     bool mergeStderr = false) {
   CliRun run;
   std::string command = cli + " " + arguments + (mergeStderr ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");

@@ -12,7 +12,8 @@ namespace brisvane::test {
 // The test target defines BRISVANE_E2E_DIR (the folder of the catalog and the
 // recorded files).
 inline std::string ExpectedFourItems(CsvEncoding encoding = kPlatformCsvEncoding) {
-  const char* name = encoding == CsvEncoding::Cp932 ? "all-categories-4.csv" : "all-categories-4-utf8.csv";
+  const char* name =
+      encoding == CsvEncoding::Cp932 ? "all-categories-4.csv" : "all-categories-4-utf8.csv";
   return ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / name);
 }
 

@@ -10,7 +10,8 @@ namespace brisvane::test {
 inline std::string WithShiftedCondition(std::string answer) {
   const std::string find = R"("item_condition":{"id":)";
   const auto at = answer.find(find);
-  if (at == std::string::npos) throw std::runtime_error("the answer has no item_condition to shift");
+  if (at == std::string::npos)
+    throw std::runtime_error("the answer has no item_condition to shift");
   answer.replace(at, find.size(), R"("item_condition":{"code":"NEW","id":)");
   return answer;
 }

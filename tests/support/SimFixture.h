@@ -23,7 +23,8 @@ class SimServer {
  public:
   explicit SimServer(Transport transport = Transport::Http,
                      sim::MarketSimOptions options = DefaultSimOptions());
-  explicit SimServer(sim::MarketSimOptions options) : SimServer(Transport::Http, std::move(options)) {}
+  explicit SimServer(sim::MarketSimOptions options)
+      : SimServer(Transport::Http, std::move(options)) {}
 
   sim::MarketSim& Sim() { return m_sim; }
   const sim::MarketSim& Sim() const { return m_sim; }

@@ -16,8 +16,8 @@ class SmallDisk {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     const std::string size = "size=" + std::to_string(kilobytes) + "k,mode=0700";
-    m_mounted = ::mount("brisvane-test", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                        size.c_str()) == 0;
+    m_mounted = ::mount("brisvane-test", m_folder.c_str(), "tmpfs",
+                        MS_NOSUID | MS_NODEV | MS_NOEXEC, size.c_str()) == 0;
   }
   ~SmallDisk() {
     if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
@@ -28,7 +28,8 @@ class SmallDisk {
   bool Mounted() const { return m_mounted; }
   // Mounted again read-only (root writes into any folder, but not there).
   bool MakeReadOnly() {
-    return m_mounted && ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    return m_mounted &&
+           ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
   }
   std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
 

@@ -63,21 +63,24 @@ TEST(MemberValue, ReadsMembersNotText) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"string value", R"({"meta":{"nextPageToken":"v1:1","numFound":"3"}})", "nextPageToken", MemberAt::First,
-       "v1:1"},
+      {"string value", R"({"meta":{"nextPageToken":"v1:1","numFound":"3"}})", "nextPageToken",
+       MemberAt::First, "v1:1"},
       {"empty string", R"({"meta":{"nextPageToken":""}})", "nextPageToken", MemberAt::First, ""},
-      {"escapes kept, to the unescaped quote", R"({"t":"a\"b\\","u":1})", "t", MemberAt::First, R"(a\"b\\)"},
-      {"the key inside a text is no member", R"({"name":"x \"has_next\":true","has_next":false})", "has_next",
-       MemberAt::First, "false"},
-      {"last of several", R"({"data":[{"pager_id":12,"x":1},{"pager_id":11}]})", "pager_id", MemberAt::Last,
-       "11"},
+      {"escapes kept, to the unescaped quote", R"({"t":"a\"b\\","u":1})", "t", MemberAt::First,
+       R"(a\"b\\)"},
+      {"the key inside a text is no member", R"({"name":"x \"has_next\":true","has_next":false})",
+       "has_next", MemberAt::First, "false"},
+      {"last of several", R"({"data":[{"pager_id":12,"x":1},{"pager_id":11}]})", "pager_id",
+       MemberAt::Last, "11"},
       {"absent", R"({"a":1})", "pager_id", MemberAt::Last, std::nullopt},
-      {"string cut short", R"({"nextPageToken":"v1)", "nextPageToken", MemberAt::First, std::nullopt},
+      {"string cut short", R"({"nextPageToken":"v1)", "nextPageToken", MemberAt::First,
+       std::nullopt},
       {"value at the very end", R"("has_next":)", "has_next", MemberAt::First, ""},
   };
   for (const auto& c : cases) {
     auto value = MemberValue(c.answer, c.key, c.at);
-    EXPECT_EQ(value ? std::optional<std::string>(std::string(*value)) : std::nullopt, c.expected) << c.label;
+    EXPECT_EQ(value ? std::optional<std::string>(std::string(*value)) : std::nullopt, c.expected)
+        << c.label;
   }
 }
 
@@ -132,12 +135,12 @@ TEST(TextHelpers, DigitsAsADigitBoxTakesThem) {
     const char* typed;
     const char* taken;
   } cases[] = {
-      {"１,０００", "1000"},      // what an input method gives for a price
+      {"１,０００", "1000"},  // what an input method gives for a price
       {"１２３４５６７８９０", "1234567890"},
-      {"３，５００", "3500"},     // the full-width comma
+      {"３，５００", "3500"},  // the full-width comma
       {"12,345", "12345"},
-      {"１a２", "1a2"},           // anything else stays for the box's rules
-      {"ｱ＋￥", "ｱ＋￥"},         // other characters of the same UTF-8 lead bytes
+      {"１a２", "1a2"},          // anything else stays for the box's rules
+      {"ｱ＋￥", "ｱ＋￥"},        // other characters of the same UTF-8 lead bytes
       {"\xEF\xBC", "\xEF\xBC"},  // cut off
       {"", ""},
   };

@@ -53,11 +53,21 @@ class WindowRulesTest : public testing::Test {
   void Click(ControlId box) {
     m_view->SetChecked(box, !m_view->Checked(box));
     switch (box) {
-      case chkConditionAll: m_rules->chkConditionAllClick(); break;
-      case chkSeller: m_rules->chkSellerClick(); break;
-      case chkImgSave: m_rules->chkImgSaveClick(); break;
-      case chkItem: m_rules->chkItemClick(); break;
-      default: m_rules->chkConditionClick(); break;
+      case chkConditionAll:
+        m_rules->chkConditionAllClick();
+        break;
+      case chkSeller:
+        m_rules->chkSellerClick();
+        break;
+      case chkImgSave:
+        m_rules->chkImgSaveClick();
+        break;
+      case chkItem:
+        m_rules->chkItemClick();
+        break;
+      default:
+        m_rules->chkConditionClick();
+        break;
     }
   }
 
@@ -101,7 +111,8 @@ class WindowRulesTest : public testing::Test {
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
     for (const auto& asked : m_prompter.AskedSoFar()) {
-      captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save" : asked.message.caption);
+      captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save"
+                                                                        : asked.message.caption);
     }
     return captions;
   }
@@ -136,8 +147,8 @@ TEST_F(WindowRulesTest, CountIsClampedOnExitAndSteppedByTheArrows) {
   const struct {
     const char* typed;
     int count;
-  } cases[] = {{"42", 42}, {"１２", 12}, {"１,５００", 1500}, {"0", 1},
-               {"100000", 99999}, {"", 99999}, {"1", 1}};
+  } cases[] = {{"42", 42},  {"１２", 12}, {"１,５００", 1500}, {"0", 1}, {"100000", 99999},
+               {"", 99999}, {"1", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     View().SetText(txtCount, c.typed);
@@ -219,7 +230,9 @@ TEST_F(WindowRulesTest, ProgressMovesPerItemWithinACategory) {
   WindowRules& rules = Open();
   rules.LockWindow();
   rules.ResetProgress(3);
-  const auto bar = [this] { return std::to_string(View().progress) + "/" + std::to_string(View().progressMaximum); };
+  const auto bar = [this] {
+    return std::to_string(View().progress) + "/" + std::to_string(View().progressMaximum);
+  };
   EXPECT_EQ(bar(), "0/3000");
   rules.StepProgress();  // the first category: 4 items
   EXPECT_EQ(bar(), "0/3000");
@@ -253,19 +266,44 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     std::vector<std::string> log;
     bool opens = true;  // a program opens the file
   } cases[] = {
-      {"rows, opened", RunEndState::RunOk, written, PromptAnswer::Yes,
-       {"処理確認"}, {"beep", "alert", "open " + written, "taskbar 0"}},
-      {"rows, no program for it", RunEndState::RunOk, written, PromptAnswer::Yes,
-       {"処理確認", "Error"}, {"beep", "alert", "open " + written, "taskbar 0"}, false},
-      {"rows, not opened", RunEndState::RunOk, written, PromptAnswer::No,
-       {"処理確認"}, {"beep", "alert", "taskbar 0"}},
-      {"rows, file gone", RunEndState::RunOk, written + ".gone", PromptAnswer::Yes,
-       {"処理確認", "Error"}, {"beep", "alert", "taskbar 0"}},
-      {"nothing found", RunEndState::RunEmpty, written, PromptAnswer::Ok,
-       {"検索終了"}, {"taskbar 0"}},
+      {"rows, opened",
+       RunEndState::RunOk,
+       written,
+       PromptAnswer::Yes,
+       {"処理確認"},
+       {"beep", "alert", "open " + written, "taskbar 0"}},
+      {"rows, no program for it",
+       RunEndState::RunOk,
+       written,
+       PromptAnswer::Yes,
+       {"処理確認", "Error"},
+       {"beep", "alert", "open " + written, "taskbar 0"},
+       false},
+      {"rows, not opened",
+       RunEndState::RunOk,
+       written,
+       PromptAnswer::No,
+       {"処理確認"},
+       {"beep", "alert", "taskbar 0"}},
+      {"rows, file gone",
+       RunEndState::RunOk,
+       written + ".gone",
+       PromptAnswer::Yes,
+       {"処理確認", "Error"},
+       {"beep", "alert", "taskbar 0"}},
+      {"nothing found",
+       RunEndState::RunEmpty,
+       written,
+       PromptAnswer::Ok,
+       {"検索終了"},
+       {"taskbar 0"}},
       {"cancelled", RunEndState::RunCancelled, written, PromptAnswer::Ok, {}, {"taskbar 0"}},
-      {"unreachable", RunEndState::SiteUnreachable, written, PromptAnswer::Ok,
-       {"Error"}, {"taskbar 0"}},
+      {"unreachable",
+       RunEndState::SiteUnreachable,
+       written,
+       PromptAnswer::Ok,
+       {"Error"},
+       {"taskbar 0"}},
       {"refused", RunEndState::AccessRefused, written, PromptAnswer::Ok, {"Error"}, {"taskbar 0"}},
   };
   for (const auto& c : cases) {

@@ -25,7 +25,8 @@ void NoDelay(int fd) {
 UniqueFd ConnectTarget(const LoopbackTarget& target) {
   UniqueFd fd(::socket(target.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) return {};
-  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&target.address), target.addressLength) != 0) {
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&target.address),
+                target.addressLength) != 0) {
     return {};
   }
   int flags = ::fcntl(fd.Get(), F_GETFL);
@@ -63,7 +64,8 @@ void LatencyProxy::Impl::Serve(UniqueFd client, Clock::time_point acceptedAt) {
   }
 }
 
-LatencyProxy::LatencyProxy(ProxyOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+LatencyProxy::LatencyProxy(ProxyOptions options)
+    : m_impl(std::make_unique<Impl>(std::move(options))) {}
 
 LatencyProxy::~LatencyProxy() { Stop(); }
 

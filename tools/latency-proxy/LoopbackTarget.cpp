@@ -21,12 +21,14 @@ LoopbackTarget ParseLoopbackTarget(std::string_view text) {
   std::string_view portText;
   if (!rest.empty() && rest.front() == '[') {
     auto close = rest.find("]:");
-    if (close == std::string_view::npos) throw std::invalid_argument("no port in " + std::string(text));
+    if (close == std::string_view::npos)
+      throw std::invalid_argument("no port in " + std::string(text));
     host = rest.substr(1, close - 1);
     portText = rest.substr(close + 2);
   } else {
     auto colon = rest.rfind(':');
-    if (colon == std::string_view::npos) throw std::invalid_argument("no port in " + std::string(text));
+    if (colon == std::string_view::npos)
+      throw std::invalid_argument("no port in " + std::string(text));
     host = rest.substr(0, colon);
     portText = rest.substr(colon + 1);
   }

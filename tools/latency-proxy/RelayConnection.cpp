@@ -50,7 +50,8 @@ bool Pull(Direction& d, Clock::time_point openAt) {
   ssize_t n = ::recv(d.from, buffer, sizeof buffer, 0);
   Clock::time_point ready = std::max(Clock::now(), openAt);
   if (n > 0) {
-    Flight f{d.link.Send(static_cast<std::size_t>(n), ready), std::string(buffer, static_cast<std::size_t>(n))};
+    Flight f{d.link.Send(static_cast<std::size_t>(n), ready),
+             std::string(buffer, static_cast<std::size_t>(n))};
     d.lastDue = f.due;
     d.queued += f.bytes.size();
     d.queue.push_back(std::move(f));
@@ -127,7 +128,8 @@ void RelayConnection(UniqueFd client, UniqueFd server, DelayLink& up, DelayLink&
     if (fds[2].revents != 0) return;
     for (int i = 0; i < 2; ++i) {
       if ((fds[i].revents & POLLNVAL) != 0) return;
-      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || (fds[i].events & POLLIN) == 0) continue;
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0 || (fds[i].events & POLLIN) == 0)
+        continue;
       if (!Pull(i == 0 ? toServer : toClient, openAt)) return;
     }
   }

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
   std::string targetText;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    double* number = arg == "--rtt-ms" ? &rtt : arg == "--mbit" ? &mbit : arg == "--port" ? &port : nullptr;
+    double* number = arg == "--rtt-ms" ? &rtt
+                     : arg == "--mbit" ? &mbit
+                     : arg == "--port" ? &port
+                                       : nullptr;
     if (number != nullptr) {
       if (i + 1 >= argc || !ParseNumber(argv[++i], *number)) {
         Usage();

@@ -9,11 +9,14 @@ RequestCheck DpopCheck() {
     auto proof = request.Header("DPoP");
     if (!proof) return ErrorAnswer(401, "Unauthorized", "DPoP proof missing");
     auto check = VerifyDpopProof(*proof, request.method, request.path);
-    if (!check.valid) return ErrorAnswer(401, "Unauthorized", "invalid DPoP proof: " + check.reason);
+    if (!check.valid)
+      return ErrorAnswer(401, "Unauthorized", "invalid DPoP proof: " + check.reason);
     return std::nullopt;
   };
 }
 
-void RequireDpop(MarketSim& sim, std::string path) { sim.SetRequestCheck(std::move(path), DpopCheck()); }
+void RequireDpop(MarketSim& sim, std::string path) {
+  sim.SetRequestCheck(std::move(path), DpopCheck());
+}
 
 }  // namespace brisvane::sim

@@ -42,7 +42,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -97,28 +98,44 @@ std::optional<SimRequest> ParseHead(std::string_view head) {
     if (h.empty()) break;
     std::size_t colon = h.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    r.headers.emplace_back(std::string(h.substr(0, colon)), std::string(TrimBlanks(h.substr(colon + 1))));
+    r.headers.emplace_back(std::string(h.substr(0, colon)),
+                           std::string(TrimBlanks(h.substr(colon + 1))));
   }
   return r;
 }
 
 const char* StatusText(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 204:
+      return "No Content";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -196,10 +213,22 @@ SimResponse ErrorAnswer(int status, std::string_view code, std::string_view mess
   }
   if (code.empty()) {
     switch (status) {
-      case 400: code = "UnsupportedVersionException"; message = "unsupported version"; break;
-      case 401: code = "UnauthorizedException"; message = "unauthorized"; break;
-      case 404: code = "RecordNotFoundException"; message = "record not found"; break;
-      case 429: code = "TooManyRequestsException"; message = "too many requests"; break;
+      case 400:
+        code = "UnsupportedVersionException";
+        message = "unsupported version";
+        break;
+      case 401:
+        code = "UnauthorizedException";
+        message = "unauthorized";
+        break;
+      case 404:
+        code = "RecordNotFoundException";
+        message = "record not found";
+        break;
+      case 429:
+        code = "TooManyRequestsException";
+        message = "too many requests";
+        break;
       default:
         code = status >= 500 ? "InternalServerError" : "InvalidArgumentException";
         message = status >= 500 ? "internal server error" : "invalid request";
@@ -252,7 +281,9 @@ struct MarketSim::Impl {
   std::string BaseUrl() const {
     return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(server.Port());
   }
-  std::string LinkBase(const SimRequest& r) const { return detail::LinkBase(options, r, BaseUrl()); }
+  std::string LinkBase(const SimRequest& r) const {
+    return detail::LinkBase(options, r, BaseUrl());
+  }
 
   // Marks a request open from when it was read in full until its answer has
   // been handed over (or the connection ended).
@@ -323,8 +354,10 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     }
     return ErrorAnswer(404, "RecordNotFoundException", "item not found");
   });
-  routes.push_back({"GET", "/v1/marketplaces/shops/products/", true, RouteKind::Api, [this](const SimRequest& r) {
-                      const std::string id = r.path.substr(std::string_view("/v1/marketplaces/shops/products/").size());
+  routes.push_back({"GET", "/v1/marketplaces/shops/products/", true, RouteKind::Api,
+                    [this](const SimRequest& r) {
+                      const std::string id = r.path.substr(
+                          std::string_view("/v1/marketplaces/shops/products/").size());
                       if (rateLimits->Limits(id)) return ErrorAnswer(429);
                       const bool jpeg = r.QueryParam("imageType").value_or("") == "JPEG";
                       if (auto text = catalog->ShopProductDetail(id, LinkBase(r), jpeg)) {
@@ -334,7 +367,8 @@ void MarketSim::Impl::AddBuiltInRoutes() {
                       }
                       SimResponse missing;
                       missing.status = 404;
-                      missing.body = R"({"code":5,"message":"product not found","details":[]})" "\n";
+                      missing.body = R"({"code":5,"message":"product not found","details":[]})"
+                                     "\n";
                       return missing;
                     }});
   api("GET", "/users/get_profile", [this](const SimRequest& r) {
@@ -353,7 +387,8 @@ void MarketSim::Impl::AddBuiltInRoutes() {
     if (limit <= 0 || limit > 150) limit = 30;
     std::optional<long long> maxPagerId;
     if (auto m = r.QueryParam("max_pager_id")) maxPagerId = std::strtoll(m->c_str(), nullptr, 10);
-    if (auto text = catalog->SellerItems(id, static_cast<std::size_t>(limit), maxPagerId, LinkBase(r))) {
+    if (auto text =
+            catalog->SellerItems(id, static_cast<std::size_t>(limit), maxPagerId, LinkBase(r))) {
       SimResponse out;
       out.body = std::move(*text);
       return out;
@@ -417,7 +452,8 @@ SimResponse MarketSim::Impl::Dispatch(const SimRequest& request) {
       SimResponse out;
       out.contentType = "image/jpeg";
       std::string name = request.path.substr(at + 8);
-      out.body = options.photoBytes > 0 ? GeneratedPhoto(name, options.photoBytes) : catalog->Photo(name);
+      out.body =
+          options.photoBytes > 0 ? GeneratedPhoto(name, options.photoBytes) : catalog->Photo(name);
       return out;
     }
     if (pathKnown) return ErrorAnswer(405, "MethodNotAllowed", "method not allowed");
@@ -457,9 +493,10 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
   // A kept connection waits for its next request as long as the server lets
   // it idle.
   const bool waiting = kept && data.empty();
-  auto deadline = Clock::now() + (waiting && options.keepAliveIdle.count() > 0
-                                      ? std::chrono::duration_cast<Clock::duration>(options.keepAliveIdle)
-                                      : std::chrono::duration_cast<Clock::duration>(kIdleTimeout));
+  auto deadline =
+      Clock::now() + (waiting && options.keepAliveIdle.count() > 0
+                          ? std::chrono::duration_cast<Clock::duration>(options.keepAliveIdle)
+                          : std::chrono::duration_cast<Clock::duration>(kIdleTimeout));
   std::size_t headEnd = std::string::npos;
   std::size_t bodyStart = 0;
   char buffer[16384];
@@ -536,10 +573,11 @@ bool MarketSim::Impl::ServeOne(Channel& channel, std::string& data, bool kept) {
   const std::optional<std::string> connection = request.Header("Connection");
   const bool clientKeeps = request.version == "HTTP/1.1" &&
                            !(connection && strcasecmp(connection->c_str(), "close") == 0);
-  const bool cut = fault && (fault->noLength || (fault->truncateAt && *fault->truncateAt < announced));
+  const bool cut =
+      fault && (fault->noLength || (fault->truncateAt && *fault->truncateAt < announced));
   const bool announceKeep = clientKeeps && !cut;
-  std::string head = ResponseHead(response, fault && fault->noLength ? std::nullopt : std::optional(announced),
-                                  announceKeep);
+  std::string head = ResponseHead(
+      response, fault && fault->noLength ? std::nullopt : std::optional(announced), announceKeep);
   if (!channel.Write(head, deadline) || !channel.Write(body, deadline)) return false;
   open.End();
   if (announceKeep && !options.closeAfterEachAnswer) return true;
@@ -564,7 +602,8 @@ MarketSim::MarketSim(MarketSimOptions options) : m_impl(std::make_unique<Impl>()
   m_impl->options = std::move(options);
   m_impl->layout = m_impl->options.layout;
   m_impl->tweaks = m_impl->options.search;
-  m_impl->rateLimits = std::make_unique<detail::RateLimitPlan>(m_impl->options.rateLimitEveryNthItem);
+  m_impl->rateLimits =
+      std::make_unique<detail::RateLimitPlan>(m_impl->options.rateLimitEveryNthItem);
   m_impl->AddBuiltInRoutes();
 }
 
@@ -573,8 +612,8 @@ MarketSim::~MarketSim() { Stop(); }
 int MarketSim::Start() {
   Impl& s = *m_impl;
   if (s.server.Running()) return s.server.Port();
-  s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems, s.options.searchFixtures,
-                            s.options.generatedShopProducts);
+  s.catalog = Catalog::Load(s.options.catalogDir, s.options.generatedItems,
+                            s.options.searchFixtures, s.options.generatedShopProducts);
   if (!s.options.certFile.empty() || !s.options.keyFile.empty()) {
     s.tls = detail::MakeServerContext(s.options.certFile.string(), s.options.keyFile.string());
   }
@@ -645,7 +684,8 @@ int MarketSim::PeakOpenRequests(std::string_view pathPrefix) const {
   return peak;
 }
 
-void MarketSim::AddRoute(std::string method, std::string path, RouteHandler handler, RouteKind kind) {
+void MarketSim::AddRoute(std::string method, std::string path, RouteHandler handler,
+                         RouteKind kind) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->routes.push_back({std::move(method), std::move(path), false, kind, std::move(handler)});
 }

@@ -60,16 +60,17 @@ enum class RouteKind {
 
 // Faults for one path, or one target (path and query). Several may combine.
 struct Fault {
-  int status = 0;                         // answer this status with a realistic body
-  std::chrono::milliseconds delay{0};     // wait before answering
-  bool closeWithoutAnswer = false;        // read the request, then close
-  std::optional<std::size_t> truncateAt;  // send this many body bytes of the announced length, then close
+  int status = 0;                      // answer this status with a realistic body
+  std::chrono::milliseconds delay{0};  // wait before answering
+  bool closeWithoutAnswer = false;     // read the request, then close
+  std::optional<std::size_t>
+      truncateAt;  // send this many body bytes of the announced length, then close
   std::optional<std::size_t> zeroByteAt;  // insert a zero byte at this body offset
   bool emptyBody = false;                 // answer with an empty body
-  bool noLength = false;                  // no Content-Length: the body ends when the connection closes
+  bool noLength = false;  // no Content-Length: the body ends when the connection closes
   std::optional<std::string> retryAfter;  // a Retry-After header line with this value
   std::string redirectTo;                 // answer 302 with this Location instead
-  int times = 0;                          // only the next N requests ("fail N times, then answer"); 0: until cleared
+  int times = 0;  // only the next N requests ("fail N times, then answer"); 0: until cleared
 };
 
 // Adjustments of the search answer for tests.

@@ -57,11 +57,21 @@ void AppendJsonString(std::string& out, const std::string& text) {
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '&': out += "\\u0026"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -101,7 +111,8 @@ std::string CategoryPageHtml(const std::vector<SeedCategory>& seed, bool awkward
     if (c.level == 1) {
       if (topOpen) CloseTopBlock(page);
       OpenTopBlock(page,
-                   "          <a href=\"/jp/category/" + std::to_string(c.id) + "/\" class=\"category-grid-link\">",
+                   "          <a href=\"/jp/category/" + std::to_string(c.id) +
+                       "/\" class=\"category-grid-link\">",
                    c.name);
       topOpen = true;
       ++i;

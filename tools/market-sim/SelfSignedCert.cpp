@@ -74,11 +74,13 @@ TlsFiles MakeSelfSignedCert(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   TlsFiles files{folder / "sim-cert.pem", folder / "sim-key.pem"};
   std::unique_ptr<BIO, BioDeleter> keyOut(BIO_new_file(files.keyFile.c_str(), "w"));
-  if (!keyOut || PEM_write_bio_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  if (!keyOut || PEM_write_bio_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr,
+                                          nullptr) != 1) {
     Fail("writing " + files.keyFile.string());
   }
   std::unique_ptr<BIO, BioDeleter> certOut(BIO_new_file(files.certFile.c_str(), "w"));
-  if (!certOut || PEM_write_bio_X509(certOut.get(), x) != 1) Fail("writing " + files.certFile.string());
+  if (!certOut || PEM_write_bio_X509(certOut.get(), x) != 1)
+    Fail("writing " + files.certFile.string());
   return files;
 }
 

@@ -87,19 +87,27 @@ constexpr CategoryRow kGeneratedCategories[] = {
     {179, "スニーカー", 50, 16, "靴", 50, 1, "レディース", 10},
     {308, "パーカー", 50, 30, "トップス", 50, 2, "メンズ", 20},
     {702, "家庭用ゲームソフト", 50, 76, "テレビゲーム", 70, 5, "本・音楽・ゲーム", 50},
-    {1289, "ポケモンカードゲーム", 30, 82, "トレーディングカード", 40, 1328, "おもちゃ・ホビー・グッズ", 60},
+    {1289, "ポケモンカードゲーム", 30, 82, "トレーディングカード", 40, 1328,
+     "おもちゃ・ホビー・グッズ", 60},
     {1264, "化粧水/ローション", 10, 1263, "スキンケア/基礎化粧品", 50, 6, "コスメ・香水・美容", 70},
-    {859, "スマートフォン本体", 30, 100, "スマートフォン/携帯電話", 49, 7, "家電・スマホ・カメラ", 80},
+    {859, "スマートフォン本体", 30, 100, "スマートフォン/携帯電話", 49, 7, "家電・スマホ・カメラ",
+     80},
 };
 
 const char* ConditionName(long long id) {
   switch (id) {
-    case 1: return "新品、未使用";
-    case 2: return "未使用に近い";
-    case 3: return "目立った傷や汚れなし";
-    case 4: return "やや傷や汚れあり";
-    case 5: return "傷や汚れあり";
-    default: return "全体的に状態が悪い";
+    case 1:
+      return "新品、未使用";
+    case 2:
+      return "未使用に近い";
+    case 3:
+      return "目立った傷や汚れなし";
+    case 4:
+      return "やや傷や汚れあり";
+    case 5:
+      return "傷や汚れあり";
+    default:
+      return "全体的に状態が悪い";
   }
 }
 
@@ -197,7 +205,8 @@ std::string GeneratedDetail(const CatalogItem& item, int generatedTotal) {
   d["id"] = item.id;
   d["seller"] = SellerOf(item, generatedTotal);
   if (!item.buyerId.empty()) {
-    d["buyer"] = {{"id", std::stoll(item.buyerId)}, {"name", "*"}, {"register_sms_confirmation", "yes"}};
+    d["buyer"] = {
+        {"id", std::stoll(item.buyerId)}, {"name", "*"}, {"register_sms_confirmation", "yes"}};
   }
   d["status"] = item.status;
   d["name"] = item.name;
@@ -215,7 +224,9 @@ std::string GeneratedDetail(const CatalogItem& item, int generatedTotal) {
   d["item_category_ntiers"] = c;
   d["parent_categories_ntiers"] = OrderedJson::array(
       {{{"id", c["root_category_id"]}, {"name", c["root_category_name"]}, {"display_order", 10}},
-       {{"id", c["parent_category_id"]}, {"name", c["parent_category_name"]}, {"display_order", 50}}});
+       {{"id", c["parent_category_id"]},
+        {"name", c["parent_category_name"]},
+        {"display_order", 50}}});
   d["item_condition"] = {{"id", item.conditionId}, {"name", ConditionName(item.conditionId)}};
   d["colors"] = OrderedJson::array();
   d["shipping_payer"] = PayerObject(item.shippingPayerId);
@@ -246,7 +257,8 @@ std::string GeneratedDetail(const CatalogItem& item, int generatedTotal) {
   d["is_shop_item"] = "no";
   d["hash_tags"] = OrderedJson::array();
   if (!item.buyerId.empty()) {
-    d["transaction_evidence"] = {{"id", 9000000000LL + std::stoll(item.id.substr(2))}, {"status", "done"}};
+    d["transaction_evidence"] = {{"id", 9000000000LL + std::stoll(item.id.substr(2))},
+                                 {"status", "done"}};
   }
   d["is_anonymous_shipping"] = true;
   d["is_web_visible"] = true;
@@ -292,7 +304,8 @@ std::optional<CatalogItem> ItemFromDetail(const std::string& text) {
   }
   if (member("status").is_string()) item.status = member("status").get<std::string>();
   if (member("name").is_string()) item.name = member("name").get<std::string>();
-  if (member("description").is_string()) item.description = member("description").get<std::string>();
+  if (member("description").is_string())
+    item.description = member("description").get<std::string>();
   item.price = AsNumber(member("price"));
   item.created = AsNumber(member("created"));
   item.updated = AsNumber(member("updated"));
@@ -304,9 +317,12 @@ std::optional<CatalogItem> ItemFromDetail(const std::string& text) {
     item.parentCategoryId = AsNumber(item.category.value("parent_category_id", OrderedJson()));
     item.rootCategoryId = AsNumber(item.category.value("root_category_id", OrderedJson()));
   }
-  if (const auto& c = member("item_condition"); c.is_object()) item.conditionId = AsNumber(c.value("id", OrderedJson()));
-  if (const auto& p = member("shipping_payer"); p.is_object()) item.shippingPayerId = AsNumber(p.value("id", OrderedJson()));
-  if (const auto& m = member("shipping_method"); m.is_object()) item.shippingMethodId = AsNumber(m.value("id", OrderedJson()));
+  if (const auto& c = member("item_condition"); c.is_object())
+    item.conditionId = AsNumber(c.value("id", OrderedJson()));
+  if (const auto& p = member("shipping_payer"); p.is_object())
+    item.shippingPayerId = AsNumber(p.value("id", OrderedJson()));
+  if (const auto& m = member("shipping_method"); m.is_object())
+    item.shippingMethodId = AsNumber(m.value("id", OrderedJson()));
   item.brand = member("item_brand");
   item.size = member("item_size");
   item.fromArea = member("shipping_from_area");
@@ -314,7 +330,8 @@ std::optional<CatalogItem> ItemFromDetail(const std::string& text) {
     const auto& list = member(key);
     if (!list.is_array()) continue;
     for (const auto& url : list) {
-      if (url.is_string()) (key[0] == 'p' ? item.photos : item.thumbnails).push_back(url.get<std::string>());
+      if (url.is_string())
+        (key[0] == 'p' ? item.photos : item.thumbnails).push_back(url.get<std::string>());
     }
   }
   return item;
@@ -337,7 +354,8 @@ OrderedJson SearchObject(const CatalogItem& item) {
   OrderedJson sizes = OrderedJson::array();
   OrderedJson size = nullptr;
   if (item.size.is_object()) {
-    size = {{"id", NumberText(item.size.value("id", OrderedJson()))}, {"name", item.size.value("name", "")}};
+    size = {{"id", NumberText(item.size.value("id", OrderedJson()))},
+            {"name", item.size.value("name", "")}};
     sizes.push_back(size);
   }
   o["itemSizes"] = sizes;
@@ -372,7 +390,9 @@ std::optional<CatalogItem> ShopProduct(const OrderedJson& o) {
   item.id = o["id"].get<std::string>();
   item.sellerId = NumberText(o.value("sellerId", OrderedJson()));
   std::string status = o.value("status", "ITEM_STATUS_ON_SALE");
-  item.status = status == "ITEM_STATUS_SOLD_OUT" ? "sold_out" : status == "ITEM_STATUS_TRADING" ? "trading" : "on_sale";
+  item.status = status == "ITEM_STATUS_SOLD_OUT"  ? "sold_out"
+                : status == "ITEM_STATUS_TRADING" ? "trading"
+                                                  : "on_sale";
   item.name = o.value("name", "");
   item.price = AsNumber(o.value("price", OrderedJson()));
   item.created = AsNumber(o.value("created", OrderedJson()));
@@ -385,7 +405,8 @@ std::optional<CatalogItem> ShopProduct(const OrderedJson& o) {
   }
   if (o.contains("shop") && o["shop"].is_object()) item.shopId = o["shop"].value("id", "");
   for (const auto& p : o.value("photos", OrderedJson::array())) {
-    if (p.is_object() && p.contains("uri") && p["uri"].is_string()) item.photos.push_back(p["uri"].get<std::string>());
+    if (p.is_object() && p.contains("uri") && p["uri"].is_string())
+      item.photos.push_back(p["uri"].get<std::string>());
   }
   item.searchObject = o;
   return item;
@@ -396,7 +417,8 @@ std::optional<CatalogItem> ShopProduct(const OrderedJson& o) {
 void FillShopParents(std::vector<CatalogItem>& items) {
   std::map<long long, std::pair<long long, long long>> parents;
   for (const auto& i : items) {
-    if (!i.shopProduct && i.categoryId != 0) parents[i.categoryId] = {i.parentCategoryId, i.rootCategoryId};
+    if (!i.shopProduct && i.categoryId != 0)
+      parents[i.categoryId] = {i.parentCategoryId, i.rootCategoryId};
   }
   for (const auto& c : kGeneratedCategories) parents[c.id] = {c.parentId, c.rootId};
   for (auto& i : items) {
@@ -425,7 +447,8 @@ const char* ShopNameOf(const std::string& shopId) {
 
 // 22 letters and digits, as the site's product IDs; never beginning with "m".
 std::string GeneratedShopId(int k) {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
   std::uint64_t x = 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(k + 1);
   std::string id = "S";
   while (id.size() < 22) {
@@ -498,7 +521,8 @@ std::string ShopProductAnswer(const CatalogItem& item, bool jpeg) {
   OrderedJson a;
   a["name"] = item.id;
   a["displayName"] = item.name;
-  a["productTags"] = item.status == "sold_out" ? OrderedJson::array({"sold_out"}) : OrderedJson::array();
+  a["productTags"] =
+      item.status == "sold_out" ? OrderedJson::array({"sold_out"}) : OrderedJson::array();
   a["thumbnail"] = item.thumbnails.empty() ? "" : item.thumbnails.front() + format;
   a["price"] = std::to_string(item.price);
   a["createTime"] = IsoTime(item.created);
@@ -523,26 +547,41 @@ std::string ShopProductAnswer(const CatalogItem& item, bool jpeg) {
   d["description"] = item.description.empty() ? item.name : item.description;
   OrderedJson categories = OrderedJson::array();
   if (const CategoryRow* c = CategoryRowOf(item.categoryId)) {
-    categories.push_back({{"categoryId", std::to_string(c->id)}, {"displayName", c->name},
-                          {"parentId", std::to_string(c->parentId)}, {"rootId", std::to_string(c->rootId)},
+    categories.push_back({{"categoryId", std::to_string(c->id)},
+                          {"displayName", c->name},
+                          {"parentId", std::to_string(c->parentId)},
+                          {"rootId", std::to_string(c->rootId)},
                           {"hasChild", false}});
-    categories.push_back({{"categoryId", std::to_string(c->parentId)}, {"displayName", c->parentName},
-                          {"parentId", std::to_string(c->rootId)}, {"rootId", std::to_string(c->rootId)},
+    categories.push_back({{"categoryId", std::to_string(c->parentId)},
+                          {"displayName", c->parentName},
+                          {"parentId", std::to_string(c->rootId)},
+                          {"rootId", std::to_string(c->rootId)},
                           {"hasChild", true}});
-    categories.push_back({{"categoryId", std::to_string(c->rootId)}, {"displayName", c->rootName},
-                          {"parentId", "0"}, {"rootId", std::to_string(c->rootId)}, {"hasChild", true}});
+    categories.push_back({{"categoryId", std::to_string(c->rootId)},
+                          {"displayName", c->rootName},
+                          {"parentId", "0"},
+                          {"rootId", std::to_string(c->rootId)},
+                          {"hasChild", true}});
   }
   d["categories"] = categories;
   d["brand"] = nullptr;
-  d["condition"] = {{"displayName", "新品、未使用"}, {"description", "新品で購入し、一度も使用していない"}};
-  d["shippingMethod"] = {{"shippingMethodId", "14"}, {"displayName", "らくらくメルカリ便"}, {"isAnonymous", true}};
-  d["shippingPayer"] = {{"shippingPayerId", "2"}, {"displayName", "送料込み(出品者負担)"}, {"code", "seller"}};
-  d["shippingDuration"] = {{"shippingDurationId", "1"}, {"displayName", "1~2日で発送"}, {"minDays", 1}, {"maxDays", 2}};
+  d["condition"] = {{"displayName", "新品、未使用"},
+                    {"description", "新品で購入し、一度も使用していない"}};
+  d["shippingMethod"] = {
+      {"shippingMethodId", "14"}, {"displayName", "らくらくメルカリ便"}, {"isAnonymous", true}};
+  d["shippingPayer"] = {
+      {"shippingPayerId", "2"}, {"displayName", "送料込み(出品者負担)"}, {"code", "seller"}};
+  d["shippingDuration"] = {
+      {"shippingDurationId", "1"}, {"displayName", "1~2日で発送"}, {"minDays", 1}, {"maxDays", 2}};
   d["shippingFromArea"] = {{"shippingAreaCode", "13"}, {"displayName", "東京都"}};
   d["promotions"] = OrderedJson::array();
-  d["productStats"] = {{"productId", item.id}, {"score", 4.8}, {"reviewCount", "12"}, {"likesCount", item.numLikes}};
+  d["productStats"] = {
+      {"productId", item.id}, {"score", 4.8}, {"reviewCount", "12"}, {"likesCount", item.numLikes}};
   d["timeSaleDetails"] = nullptr;
-  d["variants"] = OrderedJson::array({{{"variantId", item.id + "v1"}, {"displayName", "標準"}, {"quantity", 5}, {"size", nullptr}}});
+  d["variants"] = OrderedJson::array({{{"variantId", item.id + "v1"},
+                                       {"displayName", "標準"},
+                                       {"quantity", 5},
+                                       {"size", nullptr}}});
   d["reviewSummary"] = nullptr;
   a["productDetail"] = d;
   return WireJson(a) + "\n";
@@ -609,7 +648,8 @@ struct SearchFilter {
     const json& c = (sc != body.end() && sc->is_object()) ? *sc : empty;
     categories = NumberSet(c, "categoryId");
     categories.erase(0);
-    if (c.contains("keyword") && c["keyword"].is_string()) words = KeywordWords(c["keyword"].get<std::string>());
+    if (c.contains("keyword") && c["keyword"].is_string())
+      words = KeywordWords(c["keyword"].get<std::string>());
     if (c.contains("excludeKeyword") && c["excludeKeyword"].is_string()) {
       excluded = KeywordWords(c["excludeKeyword"].get<std::string>());
     }
@@ -626,8 +666,8 @@ struct SearchFilter {
 
   bool Matches(const CatalogItem& i) const {
     if (personalOnly && i.shopProduct) return false;
-    if (!categories.empty() && !categories.count(i.categoryId) && !categories.count(i.parentCategoryId) &&
-        !categories.count(i.rootCategoryId)) {
+    if (!categories.empty() && !categories.count(i.categoryId) &&
+        !categories.count(i.parentCategoryId) && !categories.count(i.rootCategoryId)) {
       return false;
     }
     if (!words.empty() || !excluded.empty()) {
@@ -640,7 +680,8 @@ struct SearchFilter {
       }
     }
     if (!brands.empty()) {
-      if (!i.brand.is_object() || !brands.count(AsNumber(i.brand.value("id", json())))) return false;
+      if (!i.brand.is_object() || !brands.count(AsNumber(i.brand.value("id", json()))))
+        return false;
     }
     if (!sellers.empty() && !sellers.count(AsNumber(json(i.sellerId)))) return false;
     if (priceMin > 0 && i.price < priceMin) return false;
@@ -686,10 +727,17 @@ std::string WireJson(const OrderedJson& j) {
   out.reserve(text.size() + 64);
   for (char c : text) {
     switch (c) {
-      case '&': out += "\\u0026"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "\\u0026";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -698,7 +746,8 @@ std::string WireJson(const OrderedJson& j) {
 std::string GeneratedPhoto(std::string_view name, std::size_t length) {
   std::uint64_t h = 1469598103934665603ULL;
   for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  std::string out = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+  std::string out =
+      std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
   // Everything before the end marker.
   std::size_t body = length >= out.size() + 3 ? length - 2 : 2000 + h % 3000;
   std::uint64_t x = h | 1;
@@ -713,8 +762,8 @@ std::string GeneratedPhoto(std::string_view name, std::size_t length) {
   return out;
 }
 
-std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedItems, bool searchFixtures,
-                                             int generatedShopProducts) {
+std::shared_ptr<const Catalog> Catalog::Load(const fs::path& dir, int generatedItems,
+                                             bool searchFixtures, int generatedShopProducts) {
   auto catalog = std::make_shared<Catalog>();
   catalog->m_dir = dir;
   std::vector<CatalogItem>& items = catalog->m_items;
@@ -781,7 +830,8 @@ std::optional<std::string> Catalog::ShopProductDetail(std::string_view id, std::
   return text;
 }
 
-std::optional<std::string> Catalog::SellerProfile(std::string_view sellerId, std::string_view base) const {
+std::optional<std::string> Catalog::SellerProfile(std::string_view sellerId,
+                                                  std::string_view base) const {
   if (!SafeName(sellerId, false)) return std::nullopt;
   if (!m_dir.empty()) {
     fs::path file = m_dir / "sellers" / (std::string(sellerId) + ".json");
@@ -852,8 +902,9 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
     if (!i.shopProduct && i.listed && i.sellerId == sellerId) list.push_back(&i);
   }
   if (list.empty() && !SellerProfile(sellerId, base)) return std::nullopt;
-  std::stable_sort(list.begin(), list.end(),
-                   [](const CatalogItem* a, const CatalogItem* b) { return a->created > b->created; });
+  std::stable_sort(list.begin(), list.end(), [](const CatalogItem* a, const CatalogItem* b) {
+    return a->created > b->created;
+  });
   // Pager IDs fall along the list, as the service's do.
   const auto pagerId = [&list](std::size_t n) {
     return kSellerPagerBase + static_cast<long long>(list.size() - n);
@@ -899,7 +950,8 @@ std::optional<std::string> Catalog::SellerItems(std::string_view sellerId, std::
     e["pager_id"] = pagerId(n);
     e["liked"] = false;
     e["item_pv"] = 10 + i.numLikes * 3;
-    if (!i.buyerId.empty()) e["transaction_evidence"] = {{"status", i.status == "trading" ? "wait_shipping" : "done"}};
+    if (!i.buyerId.empty())
+      e["transaction_evidence"] = {{"status", i.status == "trading" ? "wait_shipping" : "done"}};
     data.push_back(e);
   }
   OrderedJson top;
@@ -922,7 +974,8 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
   bool ascending = false;
   if (auto sc = body.find("searchCondition"); sc != body.end() && sc->is_object()) {
     if (sc->contains("sort") && (*sc)["sort"].is_string()) sort = (*sc)["sort"].get<std::string>();
-    if (sc->contains("order") && (*sc)["order"].is_string()) ascending = (*sc)["order"] == "ORDER_ASC";
+    if (sc->contains("order") && (*sc)["order"].is_string())
+      ascending = (*sc)["order"] == "ORDER_ASC";
   }
   std::stable_sort(found.begin(), found.end(), [&](const CatalogItem* a, const CatalogItem* b) {
     long long ka = SortKey(*a, sort);
@@ -934,7 +987,8 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
   std::size_t pageNo = 0;
   if (auto t = body.find("pageToken"); t != body.end() && t->is_string()) {
     const std::string& token = t->get_ref<const std::string&>();
-    if (token.rfind("v1:", 0) == 0) pageNo = static_cast<std::size_t>(std::max(0LL, AsNumber(json(token.substr(3)))));
+    if (token.rfind("v1:", 0) == 0)
+      pageNo = static_cast<std::size_t>(std::max(0LL, AsNumber(json(token.substr(3)))));
   }
   std::size_t from = std::min(found.size(), pageNo * pageSize);
   std::size_t to = std::min(found.size(), from + pageSize);
@@ -969,7 +1023,8 @@ std::string Catalog::Search(const json& body, SearchLayout layout, const SearchT
     top["searchConditionId"] = "";
   } else {
     top["items"] = items;
-    top["meta"] = {{"nextPageToken", next}, {"previousPageToken", previous}, {"numFound", numFound}};
+    top["meta"] = {
+        {"nextPageToken", next}, {"previousPageToken", previous}, {"numFound", numFound}};
     top["components"] = OrderedJson::array();
   }
   std::string text = WireJson(top) + "\n";

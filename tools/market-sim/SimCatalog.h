@@ -55,11 +55,11 @@ struct CatalogItem {
   long long conditionId = 0;
   long long shippingPayerId = 0;
   long long shippingMethodId = 0;
-  OrderedJson category;      // the item_category object (null for generated items)
-  OrderedJson brand;         // {id, name, sub_name} or null
-  OrderedJson size;          // {id, name} or null
-  OrderedJson seller;        // the seller object of the detail (null for generated items)
-  OrderedJson fromArea;      // shipping_from_area
+  OrderedJson category;             // the item_category object (null for generated items)
+  OrderedJson brand;                // {id, name, sub_name} or null
+  OrderedJson size;                 // {id, name} or null
+  OrderedJson seller;               // the seller object of the detail (null for generated items)
+  OrderedJson fromArea;             // shipping_from_area
   std::vector<std::string> photos;  // "{{BASE}}" not yet replaced
   std::vector<std::string> thumbnails;
   bool generated = false;
@@ -81,12 +81,14 @@ class Catalog {
   std::optional<std::string> ItemDetail(std::string_view id, std::string_view base) const;
   // The Shops endpoint's answer of a Shops product; nothing when unknown.
   // jpeg: photos asked for as JPEG ("@jpg"), else "@webp".
-  std::optional<std::string> ShopProductDetail(std::string_view id, std::string_view base, bool jpeg) const;
+  std::optional<std::string> ShopProductDetail(std::string_view id, std::string_view base,
+                                               bool jpeg) const;
   std::optional<std::string> SellerProfile(std::string_view sellerId, std::string_view base) const;
   // One page of a seller's list, newest first: up to limit items whose pager
   // ID is below maxPagerId (all when absent); has_next tells whether more follow.
   std::optional<std::string> SellerItems(std::string_view sellerId, std::size_t limit,
-                                         std::optional<long long> maxPagerId, std::string_view base) const;
+                                         std::optional<long long> maxPagerId,
+                                         std::string_view base) const;
   // One page of the search answer for a parsed request body.
   std::string Search(const nlohmann::json& body, SearchLayout layout, const SearchTweaks& tweaks,
                      std::string_view base) const;

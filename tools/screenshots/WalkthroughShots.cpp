@@ -35,8 +35,8 @@ using namespace brisvane;
 bool Shoot(const QWidget& window, const QString& file) {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = window.frameGeometry();
-  const bool saved = screen && screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                                   .save(file);
+  const bool saved =
+      screen && screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
   std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
   return saved;
 }
@@ -147,7 +147,8 @@ int Walkthrough(int argc, char** argv) {
   bool runningShot = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (runningShot || !window->lblStatus->text().contains(QStringLiteral("スニーカー : 3/"))) return;
+    if (runningShot || !window->lblStatus->text().contains(QStringLiteral("スニーカー : 3/")))
+      return;
     runningShot = true;
     if (!Shoot(*window, pictures.filePath("run-2-running.png"))) QCoreApplication::exit(1);
   });
@@ -161,7 +162,8 @@ int Walkthrough(int argc, char** argv) {
     }
   });
   done.start(500);
-  QTimer::singleShot(180000, [] { QCoreApplication::exit(3); });  // the demo should never take this long
+  QTimer::singleShot(180000,
+                     [] { QCoreApplication::exit(3); });  // the demo should never take this long
   const int code = app.exec();
   window.reset();
   market.Stop();
@@ -172,7 +174,8 @@ int Walkthrough(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: walkthrough-shots <folder holding db/bv_data.db> <picture folder>\n");
+    std::fprintf(stderr,
+                 "usage: walkthrough-shots <folder holding db/bv_data.db> <picture folder>\n");
     return 2;
   }
   try {

@@ -24,7 +24,8 @@ std::wstring ClassOf(HWND window) {
 
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -68,12 +69,18 @@ TEST_F(ControlTableWin32, WindowFrame) {
 
 TEST_F(ControlTableWin32, EveryControlAsDesigned) {
   const std::map<ControlKind, std::wstring> classes = {
-      {ControlKind::Group, L"Button"},        {ControlKind::Label, L"Static"},
-      {ControlKind::Edit, L"Edit"},           {ControlKind::NumberEdit, L"Edit"},
-      {ControlKind::List, L"ComboBox"},       {ControlKind::Check, L"Button"},
-      {ControlKind::Button, L"Button"},       {ControlKind::SpeedButton, L"Button"},
-      {ControlKind::UpDown, L"msctls_updown32"}, {ControlKind::HintIcon, L"Static"},
-      {ControlKind::Tree, L"SysTreeView32"},  {ControlKind::StatusLabel, L"Static"},
+      {ControlKind::Group, L"Button"},
+      {ControlKind::Label, L"Static"},
+      {ControlKind::Edit, L"Edit"},
+      {ControlKind::NumberEdit, L"Edit"},
+      {ControlKind::List, L"ComboBox"},
+      {ControlKind::Check, L"Button"},
+      {ControlKind::Button, L"Button"},
+      {ControlKind::SpeedButton, L"Button"},
+      {ControlKind::UpDown, L"msctls_updown32"},
+      {ControlKind::HintIcon, L"Static"},
+      {ControlKind::Tree, L"SysTreeView32"},
+      {ControlKind::StatusLabel, L"Static"},
       {ControlKind::Progress, L"msctls_progress32"}};
   for (const ControlSpec& spec : ControlTable()) {
     SCOPED_TRACE(std::string(spec.name));
@@ -191,7 +198,8 @@ TEST_F(ControlTableWin32, TabOrder) {
   for (const ControlId id : TabOrder()) {
     HWND control = Of(id);
     const auto style = GetWindowLongPtrW(control, GWL_STYLE);
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && IsWindowEnabled(control)) expected.push_back(id);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && IsWindowEnabled(control))
+      expected.push_back(id);
   }
   ASSERT_GT(expected.size(), 20u);
   std::vector<ControlId> walked;

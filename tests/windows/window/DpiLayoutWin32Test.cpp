@@ -73,8 +73,9 @@ TEST_F(DpiLayout, BoundsAreTheDesignScaled) {
     }
   }
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(view.Control(ControlId::txtWord), WM_GETFONT, 0, 0)),
-             sizeof font, &font);
+  GetObjectW(
+      reinterpret_cast<HFONT>(SendMessageW(view.Control(ControlId::txtWord), WM_GETFONT, 0, 0)),
+      sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -Scaled(12, dpi));
 }
 
@@ -97,8 +98,9 @@ TEST_F(DpiLayout, ANewDpiLaysTheWindowOutAgain) {
     EXPECT_EQ(rect.right, Scaled(left + spec.width, other)) << spec.name;
   }
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(view.Control(ControlId::txtWord), WM_GETFONT, 0, 0)),
-             sizeof font, &font);
+  GetObjectW(
+      reinterpret_cast<HFONT>(SendMessageW(view.Control(ControlId::txtWord), WM_GETFONT, 0, 0)),
+      sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -Scaled(12, other));
 }
 
@@ -116,7 +118,8 @@ TEST_F(DpiLayout, NothingOverlapsThatTheDesignKeepsApart) {
       if (a.kind == ControlKind::Group || b.kind == ControlKind::Group) continue;
       if (!a.visible || !b.visible) continue;
       if (Overlap(DesignedRect(a, designFont), DesignedRect(b, designFont))) continue;
-      EXPECT_FALSE(Overlap(ClientRect(main, view.Control(a.id)), ClientRect(main, view.Control(b.id))))
+      EXPECT_FALSE(
+          Overlap(ClientRect(main, view.Control(a.id)), ClientRect(main, view.Control(b.id))))
           << a.name << " and " << b.name;
     }
   }
@@ -156,7 +159,8 @@ TEST_F(DpiLayout, TheTreeNeedsNoHorizontalScrollBar) {
   GetClientRect(tree, &client);
   EXPECT_LE(text.right, client.right);
   // The check box image fits its row.
-  const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
+  const auto images =
+      reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
   int width = 0, height = 0;
   ASSERT_TRUE(ImageList_GetIconSize(images, &width, &height));
   EXPECT_LE(height, SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));

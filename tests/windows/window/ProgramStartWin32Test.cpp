@@ -1,6 +1,6 @@
 // brisvane.exe itself: a second copy leaves at once with exit code 1 and no
-// window of its own, restoring the running copy's; without the database the window shows the system's box and the
-// program ends normally, writing no settings.
+// window of its own, restoring the running copy's; without the database the window shows the
+// system's box and the program ends normally, writing no settings.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,12 +23,13 @@ class StartedProgram {
     std::wstring commandLine = L"\"" + Utf8ToWide(BRISVANE_WINDOW_EXE) + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &m_process) != FALSE;
+    m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &m_process) != FALSE;
   }
   ~StartedProgram() {
     if (!m_started) return;
-    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(m_process.hProcess, 99);
+    if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+      TerminateProcess(m_process.hProcess, 99);
     CloseHandle(m_process.hThread);
     CloseHandle(m_process.hProcess);
   }
@@ -69,8 +70,8 @@ TEST(ProgramStart, SecondCopyRestoresTheRunningWindow) {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"BrisvaneMainWindow";
   ASSERT_NE(RegisterClassExW(&windowClass), 0);
-  HWND standIn = CreateWindowExW(0, L"BrisvaneMainWindow", L"Brisvane", WS_OVERLAPPEDWINDOW, 0, 0, 300,
-                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND standIn = CreateWindowExW(0, L"BrisvaneMainWindow", L"Brisvane", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(standIn, nullptr);
   ShowWindow(standIn, SW_SHOWMINIMIZED);
   ASSERT_TRUE(IsIconic(standIn));
@@ -82,8 +83,10 @@ TEST(ProgramStart, SecondCopyRestoresTheRunningWindow) {
   for (int i = 0; i < 600 && (exitCode < 0 || IsIconic(standIn)); ++i) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    if (exitCode < 0) exitCode = second.ExitCode(50);
-    else Sleep(50);
+    if (exitCode < 0)
+      exitCode = second.ExitCode(50);
+    else
+      Sleep(50);
   }
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(IsIconic(standIn));

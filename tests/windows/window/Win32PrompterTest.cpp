@@ -34,8 +34,9 @@ TEST(Win32Prompter, MessageBoxes) {
     const std::string caption = "確認 " + std::to_string(++n);
     SCOPED_TRACE(caption);
     auto seen = PressOnBox(Utf8ToWide(caption), c.press);
-    const PromptAnswer answer = prompter.Message(
-        {"保存したファイルを開きますか？", caption, PromptIcon::Question, c.buttons, c.defaultAnswer, c.topMost});
+    const PromptAnswer answer =
+        prompter.Message({"保存したファイルを開きますか？", caption, PromptIcon::Question,
+                          c.buttons, c.defaultAnswer, c.topMost});
     const SeenBox box = seen.get();
     ASSERT_TRUE(box.found);
     EXPECT_EQ(answer, c.expected);

@@ -36,8 +36,8 @@ using enum ControlId;
 
 // Runs the window's messages as the program's loop does, until `done` or
 // the time is up; `quit` notes a request to end the loop.
-bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::milliseconds limit = 30s,
-               bool* quit = nullptr) {
+bool PumpUntil(HWND window, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = 30s, bool* quit = nullptr) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     MSG message{};
@@ -57,7 +57,10 @@ bool PumpUntil(HWND window, const std::function<bool()>& done, std::chrono::mill
   }
 }
 
-void Pump(HWND window, bool* quit = nullptr) { PumpUntil(window, [] { return false; }, 200ms, quit); }
+void Pump(HWND window, bool* quit = nullptr) {
+  PumpUntil(
+      window, [] { return false; }, 200ms, quit);
+}
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -80,9 +83,7 @@ class WindowRunWin32 : public ::testing::Test {
     view.Show(SW_SHOWNORMAL);
     Pump(view.Window(), &quit);
   }
-  void TearDown() override {
-    rules.reset();
-  }
+  void TearDown() override { rules.reset(); }
 
   HWND Of(ControlId id) const { return view.Control(id); }
   // What the list itself sends when the user picks an entry.
@@ -290,15 +291,17 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   SendMessageW(Of(btnAction), BM_CLICK, 0, 0);
   ASSERT_FALSE(view.Enabled(btnAction));  // locked for the run
   EXPECT_TRUE(view.Enabled(btnCancel));
-  ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+  ASSERT_TRUE(PumpUntil(
+      view.Window(), [this] { return RunOver(); }, 60s));
 
   EXPECT_EQ(test::ReadBytes(file), test::ReadBytes(PathFromUtf8(Env("BRISVANE_EXPECTED_CSV"))));
   const auto& asked = prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
   EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  EXPECT_EQ(asked[1].message.text, "商品情報の取得が完了しました。\n保存したファイルを開きますか？\n" +
-                                       messages::ProducedLine(4, 0, 0, 0, "run.csv"));
+  EXPECT_EQ(asked[1].message.text,
+            "商品情報の取得が完了しました。\n保存したファイルを開きますか？\n" +
+                messages::ProducedLine(4, 0, 0, 0, "run.csv"));
   EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);
   EXPECT_TRUE(view.Enabled(txtWord));  // unlocked again
 }
@@ -321,7 +324,8 @@ TEST_F(WindowRunWin32, AStaleCancelQuestionLeavesTheNextRunAlone) {
 
   prompter.WhileNextMessageIsOpen([&] {
     prompter.AnswerMessage(PromptAnswer::No);  // do not open the first file
-    ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+    ASSERT_TRUE(PumpUntil(
+        view.Window(), [this] { return RunOver(); }, 60s));
     prompter.AnswerSaveFile(PathToUtf8(second));
     SendMessageW(Of(btnAction), BM_CLICK, 0, 0);
     ASSERT_TRUE(rules->WorkerRunning());
@@ -329,16 +333,19 @@ TEST_F(WindowRunWin32, AStaleCancelQuestionLeavesTheNextRunAlone) {
     prompter.AnswerMessage(PromptAnswer::No);   // the second run's completion question
   });
   SendMessageW(Of(btnCancel), BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil(view.Window(), [this] { return RunOver(); }, 60s));
+  ASSERT_TRUE(PumpUntil(
+      view.Window(), [this] { return RunOver(); }, 60s));
 
   const std::string expected = test::ReadBytes(PathFromUtf8(Env("BRISVANE_EXPECTED_CSV")));
   EXPECT_EQ(test::ReadBytes(first), expected);
   EXPECT_EQ(test::ReadBytes(second), expected);
   std::vector<std::string> captions;
   for (const auto& asked : prompter.AskedSoFar()) {
-    captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save" : asked.message.caption);
+    captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save"
+                                                                      : asked.message.caption);
   }
-  EXPECT_EQ(captions, (std::vector<std::string>{"save", "中断確認", "処理確認", "save", "処理確認"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"save", "中断確認", "処理確認", "save", "処理確認"}));
 }
 
 }  // namespace
