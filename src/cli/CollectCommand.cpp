@@ -16,11 +16,13 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/RunOutcome.h"
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
 #include "run/CategoryRows.h"
 #include "run/RunFiles.h"
+#include "run/RunRequest.h"
 #include "run/StartChecks.h"
 #include "net/TokenSource.h"
 #include "run/CollectionWorker.h"
@@ -185,23 +187,23 @@ int RunCollect(const CollectOptions& opt) {
     std::error_code ec;
     std::filesystem::create_directories(paths.DbFolder(), ec);
   }
-  RunFilesOpened opened = OpenRunFiles(paths.DbFolder(), PathFromUtf8(c.outputPath),
-                                       opt.resume ? OutputStart::Continue : OutputStart::Replace,
-                                       ParseCsvEncoding(opt.encoding));
-  if (!opened.files) return Refuse(opened.message, opened.systemText);
-  format.encoding = opened.files->encoding;  // a continued file keeps its own
-
-  // The items the file held before this run: the report's rows are the others.
-  const std::unordered_set<std::string> knownBefore = opened.files->writtenIds;
-  if (top > 0 && db) c.topCategoryCode = db->ReadTopCategoryCode(top);
+  auto opening = OpenRun({c, opt.resume ? OutputStart::Continue : OutputStart::Replace,
+                          ParseCsvEncoding(opt.encoding), format},
+                         paths.DbFolder());
+  if (const auto* refusal = std::get_if<RunRefusal>(&opening))
+    return Refuse(refusal->message, refusal->systemText);
+  OpenedRun& opened = std::get<OpenedRun>(opening);
+  format = opened.format;  // a continued file keeps its own encoding
+  const std::unordered_set<std::string> knownBefore = opened.writtenBefore;
+  if (top > 0 && db) opened.conditions.topCategoryCode = db->ReadTopCategoryCode(top);
   db.reset();
 
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
 
   CliHost host(StderrIsTerminal(), c.sellerMode);
   SleepPacer pacer;
-  CollectionWorker worker(WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer,
-                                      format, std::move(knownIds)});
+  CollectionWorker worker(
+      std::move(opened).Setup(config, *tokens, host, pacer, std::move(knownIds)));
 
   {
     InterruptHandler interrupt(OnInterrupt);
@@ -257,35 +259,8 @@ int RunCollect(const CollectOptions& opt) {
 
   if (g_interrupted.load()) return kExitCancelled;
   if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
-  switch (worker.ResultCode()) {
-    case RunResult::Rows:
-      return kExitRows;
-    case RunResult::LayoutChanged:
-      if (s.items.skipped > 0) std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
-      return kExitLayoutChanged;
-    case RunResult::OutputFailed:
-      return Refuse(worker.FailureMessage(), worker.FailureSystemText());
-    case RunResult::Partial:
-      std::cerr << messages::SkippedItemsLine(s.items.skipped) << "\n";
-      return kExitPartial;
-    case RunResult::Refused:
-      std::cerr << "refused: " << HaltCauseText(s.haltCause) << "\n"
-                << messages::kAccessRefused << "\n";
-      return kExitRefusedAccess;
-    case RunResult::Unreachable:
-      if (s.halt == RunHalt::SearchFailed) {
-        std::cerr << "search failed: " << HaltCauseText(s.haltCause) << "\n"
-                  << messages::kSearchFailed << "\n";
-        return kExitUnreachable;
-      }
-      if (s.halt == RunHalt::Unreachable)
-        std::cerr << "unreachable: " << HaltCauseText(s.haltCause) << "\n";
-      std::cerr << messages::kSiteUnreachable << "\n";
-      return kExitUnreachable;
-    default:
-      std::cerr << messages::kNothingFound << "\n";
-      return kExitNothingFound;
-  }
+  TellOutcome(worker, std::cerr);
+  return ExitCodeOf(worker.ResultCode());
 }
 
 }  // namespace

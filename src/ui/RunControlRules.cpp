@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "run/RunFiles.h"
+#include "run/RunRequest.h"
 #include "net/ServiceEndpoints.h"
 #include "run/StartChecks.h"
 #include "text/TextRoutines.h"
@@ -58,6 +59,25 @@ constexpr ControlId kLockedDuringRun[] = {
     chkCondition6,   chkSeller,     chkItem,       chkImgSave,    Updown,        TreeView,
     spbCollapse,     spbExpand};
 constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDirPath};
+
+// The end report a run's outcome gets (FinishRun shows it).
+RunEndState EndStateOf(RunResult result) {
+  switch (result) {
+    case RunResult::Nothing:
+      return RunEndState::RunEmpty;
+    case RunResult::OutputFailed:
+      return RunEndState::OutputFailed;
+    case RunResult::Unreachable:
+      return RunEndState::SiteUnreachable;
+    case RunResult::Refused:
+      return RunEndState::AccessRefused;
+    case RunResult::Rows:
+    case RunResult::Partial:
+    case RunResult::LayoutChanged:
+      break;  // the completion question
+  }
+  return RunEndState::RunOk;
+}
 
 }  // namespace
 
@@ -115,22 +135,23 @@ void WindowRules::btnActionClick() {
       conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
     });
   }
-  RunFilesOpened opened = OpenRunFiles(m_paths.DbFolder(), PathFromUtf8(OutputPath), chosen->start,
-                                       CsvEncodingFromSettings(settings));
-  if (!opened.files) {
-    m_prompter.Error(opened.message);
+  auto opened =
+      OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
+              m_paths.DbFolder());
+  if (const auto* refusal = std::get_if<RunRefusal>(&opened)) {
+    m_prompter.Error(refusal->message);
     return;
   }
-  format.encoding = opened.files->encoding;  // a continued file keeps its own
+  OpenedRun& run = std::get<OpenedRun>(opened);
 
   m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
-               settings.ReadInt("Config", "Report", 0) == 1, conditions, form.brandText,
-               opened.files->writtenIds};
+               settings.ReadInt("Config", "Report", 0) == 1, run.conditions, form.brandText,
+               run.writtenBefore};
   m_workbookPath.clear();
   m_logLine.clear();
   m_lastSummary.reset();
   LockWindow();
-  if (!m_run) StartWorker(std::move(conditions), std::move(*opened.files), format);
+  if (!m_run) StartWorker(std::move(run));
 }
 
 // The save dialog, then ".csv" added where missing. An existing file that
@@ -271,22 +292,7 @@ void WindowRules::EndRun() {
       m_runFailure = m_run->worker->HaltText();
     }
     DropWorker();
-    switch (result) {
-      case RunResult::Nothing:
-        EndState = RunEndState::RunEmpty;
-        break;
-      case RunResult::OutputFailed:
-        EndState = RunEndState::OutputFailed;
-        break;
-      case RunResult::Unreachable:
-        EndState = RunEndState::SiteUnreachable;
-        break;
-      case RunResult::Refused:
-        EndState = RunEndState::AccessRefused;
-        break;
-      default:
-        break;  // rows, partial or a changed layout: the completion question
-    }
+    EndState = EndStateOf(result);
     FinishRun(EndState, skipped, layoutLine);
     return;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "run/RunFiles.h"
+#include "run/RunRequest.h"
 #include "net/TokenSource.h"
 #include "export/CsvFormat.h"
 #include "refdata/ReferenceDatabase.h"
@@ -19,14 +19,12 @@ void WindowRules::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void WindowRules::StartWorker(SearchConditions conditions, RunFiles files,
-                              const CsvFormat& format) {
+void WindowRules::StartWorker(OpenedRun opened) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
-  run->worker = std::make_unique<CollectionWorker>(WorkerSetup{*m_service, std::move(conditions),
-                                                               std::move(files), *m_tokens,
-                                                               *run->host, *m_pacer, format});
+  run->worker = std::make_unique<CollectionWorker>(
+      std::move(opened).Setup(*m_service, *m_tokens, *run->host, *m_pacer));
   m_run = std::move(run);
   LaunchWhenFree();
 }

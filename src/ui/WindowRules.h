@@ -31,7 +31,7 @@ class ReferenceDatabase;
 class TokenSource;
 class WindowView;
 struct CsvFormat;
-struct RunFiles;
+struct OpenedRun;
 struct WindowRun;
 enum class OutputStart : int;
 
@@ -158,7 +158,7 @@ class WindowRules {
   };
   std::optional<ChosenOutput> AskOutputFile(std::string proposedName);
   void PrepareService();
-  void StartWorker(SearchConditions conditions, RunFiles files, const CsvFormat& format);
+  void StartWorker(OpenedRun opened);
   void LaunchWhenFree();
   void DropWorker();
   void ReapRetired();
