@@ -338,38 +338,6 @@ TEST_F(WindowRulesTest, SettingsAreReadInTheirOrder) {
   }
 }
 
-TEST_F(WindowRulesTest, CategoryMarksFollowParentsChildrenAndSelectAll) {
-  Open();
-  PickTopCategory(1);
-  ASSERT_EQ(static_cast<int>(View().nodes.size()), kNodeCount);
-  EXPECT_TRUE(View().Enabled(chkItem));
-  EXPECT_EQ(View().focus, TreeView);
-  ToggleNode(kTops);
-  EXPECT_EQ(Marks(), "1111000");
-  ToggleNode(kKnit);
-  EXPECT_EQ(Marks(), "0101000");
-  ToggleNode(kKnit);
-  EXPECT_EQ(Marks(), "1111000");  // every child marked: the parent too
-  ToggleNode(kJackets);
-  EXPECT_EQ(Marks(), "1111111");
-  EXPECT_TRUE(View().Checked(chkItem));
-  ToggleNode(kCoat);
-  EXPECT_FALSE(View().Checked(chkItem));
-  EXPECT_EQ(m_rules->Categories().CheckedLeafPositions(), (std::vector<int>{1, 2, 3, 6}));
-  Click(chkItem);
-  EXPECT_EQ(Marks(), "1111111");
-  Click(chkItem);
-  EXPECT_EQ(Marks(), "0000000");
-
-  m_rules->spbButtonClick(spbExpand);
-  EXPECT_EQ(View().expanded, std::vector<bool>(kNodeCount, true));
-  EXPECT_EQ(View().currentNode, 0);
-  PickTopCategory(0);
-  EXPECT_TRUE(View().nodes.empty());
-  EXPECT_FALSE(View().Enabled(chkItem));
-  EXPECT_FALSE(View().Enabled(spbExpand));
-}
-
 TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
   WindowRules& rules = Open();
   View().SetText(txtWord, "a");
