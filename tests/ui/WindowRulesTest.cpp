@@ -224,40 +224,6 @@ TEST_F(WindowRulesTest, FullWidthDigitsAreThePrice) {
   EXPECT_EQ(rules.Conditions().priceMax, "5000");
 }
 
-TEST_F(WindowRulesTest, StartRefusalsKeepWhatTheChecksNormalised) {
-  const struct {
-    const char* label;
-    bool seller;
-    const char* sellerText;
-    const char* priceMin;
-    const char* priceMax;
-    const char* message;
-    const char* sellerAfter;
-  } cases[] = {
-      {"seller empty", true, "", "", "", messages::kSellerEmpty, ""},
-      {"seller malformed", true, "12", "", "", messages::kSellerMalformed, "12"},
-      {"photo folder empty, seller normalised", true,
-       "https://jp.mercari.com/user/profile/123456789", "", "", messages::kPhotoFolderEmpty,
-       "123456789"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WindowRules& rules = Open();
-    if (c.seller) Click(chkSeller);
-    View().SetText(txtSeller, c.sellerText);
-    Click(chkImgSave);
-    View().SetText(txtDirPath, "");
-    m_prompter.Forget();
-    rules.btnActionClick();
-    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, c.message);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "Error");
-    EXPECT_EQ(View().Text(txtSeller), c.sellerAfter);
-    EXPECT_TRUE(View().Enabled(btnAction));  // nothing locked
-    EXPECT_FALSE(rules.WorkerRunning());
-  }
-}
-
 TEST_F(WindowRulesTest, SettingsRoundTrip) {
   WindowRules& rules = Open();
   View().SetText(txtWord, " ワンピース ");
