@@ -16,6 +16,7 @@
 #include "WindowFixture.h"
 #include "app/NumberEdit.h"
 #include "run/StartChecks.h"
+#include "support/ExpectRefusal.h"
 #include "support/FileBytes.h"
 #include "platform/LockedFile.h"
 
@@ -98,19 +99,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     }
     m_window->btnAction->click();
 
-    const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text;
-    if (c.saveAnswer) {
-      EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-      EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
-    }
-    const MessageRequest& shown = asked.back().message;
-    EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
-    EXPECT_EQ(shown.text, std::string(c.message));
-    EXPECT_EQ(shown.caption, "Error");
-    EXPECT_EQ(shown.icon, PromptIcon::Information);
-    EXPECT_EQ(shown.buttons, PromptButtons::Ok);
-    EXPECT_TRUE(shown.topMost);
+    ExpectRefusalShown(m_prompter, c.message, c.saveAnswer.has_value());
+    if (testing::Test::HasFatalFailure()) return;
     if (c.expect) c.expect(*m_window);
     ExpectIdle();
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "WindowRulesFixture.h"
+#include "support/ExpectRefusal.h"
 #include "platform/LockedFile.h"
 #include "run/StartChecks.h"
 
@@ -108,19 +109,8 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
     }
     rules.btnActionClick();
 
-    const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text;
-    if (c.saveAnswer) {
-      EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-      EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
-    }
-    const MessageRequest& shown = asked.back().message;
-    EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
-    EXPECT_EQ(shown.text, std::string(c.message));
-    EXPECT_EQ(shown.caption, "Error");
-    EXPECT_EQ(shown.icon, PromptIcon::Information);
-    EXPECT_EQ(shown.buttons, PromptButtons::Ok);
-    EXPECT_TRUE(shown.topMost);
+    ExpectRefusalShown(m_prompter, c.message, c.saveAnswer.has_value());
+    if (testing::Test::HasFatalFailure()) return;
     if (c.expect) c.expect();
     EXPECT_TRUE(View().Enabled(btnAction));  // nothing locked
     EXPECT_FALSE(View().Enabled(btnCancel));
