@@ -1,5 +1,6 @@
-// The filter controls: the count box and its arrows, the item-condition boxes,
-// the seller and photo options, the folder browser, select-all on double-click.
+// The filter controls reach their rules (whose cases are in tests/ui's
+// FilterRulesTest), and what the widgets do themselves: digits only, five
+// digits in the count, select-all on double-click, pasted line breaks.
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,8 +51,7 @@ TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
   const struct {
     const char* typed;
     int count;
-  } cases[] = {{"0", 1},     {"00000", 1},     {"", CountCeiling}, {"42", 42},
-               {"0042", 42}, {"99999", 99999}, {"123456", 12345}};  // five digits at most
+  } cases[] = {{"0", 1}, {"42", 42}, {"123456", 12345}};  // five digits at most
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     TypeCount(QString::fromLatin1(c.typed));
@@ -74,28 +74,16 @@ TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
   EXPECT_EQ(m_window->txtPriceMin->text(), "1000");
 }
 
-TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStepWithinRange) {
+TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStep) {
   TypeCount("5");
   Arrow(UpDownDirection::Up);  // the typed 5 counts, not the 99999 before it
   EXPECT_EQ(m_window->Rules().PerCategoryCount, 6);
   EXPECT_EQ(m_window->txtCount->text(), "6");
 
-  TypeCount("2");
-  Arrow(UpDownDirection::Down);
-  Arrow(UpDownDirection::Down);
-  Arrow(UpDownDirection::Down);
-  EXPECT_EQ(m_window->txtCount->text(), "1");  // down at 1 keeps 1
-
-  TypeCount("99998");
-  Arrow(UpDownDirection::Up);
-  Arrow(UpDownDirection::Up);
-  EXPECT_EQ(m_window->txtCount->text(), "99999");  // up at the ceiling keeps it
-  EXPECT_EQ(m_window->Rules().PerCategoryCount, CountCeiling);
-
   // Without focus in the box the step starts from the confirmed count.
-  m_window->txtCount->setText("7");  // never confirmed
+  m_window->txtCount->setText("9");  // never confirmed
   Arrow(UpDownDirection::Down);
-  EXPECT_EQ(m_window->txtCount->text(), "99998");
+  EXPECT_EQ(m_window->txtCount->text(), "5");
 }
 
 TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
@@ -109,18 +97,6 @@ TEST_F(FilterControlsTest, AllConditionsBoxAndTheSixMirrorEachOther) {
 
   w.chkCondition4->click();  // the last missing one checks it again
   EXPECT_TRUE(w.chkConditionAll->isChecked());
-
-  w.chkConditionAll->click();
-  EXPECT_EQ(Conditions(), (std::array<bool, 6>{}));
-
-  // One by one: the all-box follows at the sixth.
-  for (QCheckBox* box :
-       {w.chkCondition1, w.chkCondition2, w.chkCondition3, w.chkCondition4, w.chkCondition5}) {
-    box->click();
-    EXPECT_FALSE(w.chkConditionAll->isChecked());
-  }
-  w.chkCondition6->click();
-  EXPECT_TRUE(w.chkConditionAll->isChecked());
 }
 
 TEST_F(FilterControlsTest, SellerAndPhotoBoxesEnableTheirControlsAndKeepTheText) {
@@ -133,39 +109,20 @@ TEST_F(FilterControlsTest, SellerAndPhotoBoxesEnableTheirControlsAndKeepTheText)
   EXPECT_FALSE(w.txtSeller->isEnabled());
   EXPECT_FALSE(w.lblSeller->isEnabled());
   EXPECT_EQ(w.txtSeller->text(), "123456789");
-  w.chkSeller->click();
-  EXPECT_EQ(w.txtSeller->text(), "123456789");
 
-  const QString folder = w.txtDirPath->text();
   w.chkImgSave->click();
   EXPECT_TRUE(w.txtDirPath->isEnabled());
   EXPECT_TRUE(w.btnDirPath->isEnabled());
-  w.chkImgSave->click();
-  EXPECT_FALSE(w.txtDirPath->isEnabled());
-  EXPECT_FALSE(w.btnDirPath->isEnabled());
-  EXPECT_EQ(w.txtDirPath->text(), folder);
 }
 
-TEST_F(FilterControlsTest, FolderBrowserResultEndsWithOneSlash) {
+TEST_F(FilterControlsTest, FolderButtonAsksAndShowsTheChosenFolder) {
   QtWindowView& w = *m_window;
   w.chkImgSave->click();
-  const struct {
-    std::optional<std::string> chosen;
-    const char* shown;
-  } cases[] = {{"/srv/photos", "/srv/photos/"},
-               {"/", "/"},
-               {"/data/", "/data/"},
-               {std::nullopt, "/data/"}};  // cancelled: unchanged
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
-    m_prompter.Forget();
-    m_prompter.AnswerFolder(c.chosen);
-    QTest::mouseClick(w.btnDirPath, Qt::LeftButton);
-    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].kind, ScriptedPrompter::Kind::BrowseFolder);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].folderTitle, "フォルダを指定して下さい。");
-    EXPECT_EQ(w.txtDirPath->text(), c.shown);
-  }
+  m_prompter.AnswerFolder("/srv/photos");
+  QTest::mouseClick(w.btnDirPath, Qt::LeftButton);
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].kind, ScriptedPrompter::Kind::BrowseFolder);
+  EXPECT_EQ(w.txtDirPath->text(), "/srv/photos/");
 }
 
 TEST_F(FilterControlsTest, DoubleClickSelectsTheWholeTextOfTheFourBoxes) {

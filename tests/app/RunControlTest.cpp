@@ -1,4 +1,5 @@
-// The start button's refusals and the save dialog, and the clear button. No
+// The start button's refusals reach the widgets (the rules' cases are in
+// tests/ui's RunControlRulesTest), the save dialog, and the clear button. No
 // run starts here (runs are in RunWindowTest.cpp).
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include "WindowFixture.h"
 #include "app/NumberEdit.h"
 #include "run/StartChecks.h"
+#include "support/ExpectRefusal.h"
 #include "support/FileBytes.h"
 #include "platform/LockedFile.h"
 
@@ -52,43 +54,10 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     std::optional<QString> saveAnswer;  // the save dialog is reached
     std::function<void(QtWindowView&)> expect;
   } cases[] = {
-      {"unknown brand", [](QtWindowView& w) { w.txtBrand->setText("ナイキ"); },
-       messages::kBrandUnknown, std::nullopt, nullptr},
-      {"unknown brand in seller mode",
-       [](QtWindowView& w) {
-         w.txtBrand->setText("ナイキ");
-         w.chkSeller->setChecked(true);
-         w.txtSeller->setText("123456789");
-       },
-       messages::kBrandUnknown, std::nullopt, nullptr},
-      {"seller empty",
-       [](QtWindowView& w) {
-         w.chkSeller->setChecked(true);
-         w.txtSeller->setText("   ");
-       },
-       messages::kSellerEmpty, std::nullopt, nullptr},
       {"seller of 8 digits",
        [](QtWindowView& w) {
          w.chkSeller->setChecked(true);
          w.txtSeller->setText("12345678");
-       },
-       messages::kSellerMalformed, std::nullopt, nullptr},
-      {"seller of 11 digits",
-       [](QtWindowView& w) {
-         w.chkSeller->setChecked(true);
-         w.txtSeller->setText("12345678901");
-       },
-       messages::kSellerMalformed, std::nullopt, nullptr},
-      {"seller of ten zeros",
-       [](QtWindowView& w) {
-         w.chkSeller->setChecked(true);
-         w.txtSeller->setText("0000000000");
-       },
-       messages::kSellerMalformed, std::nullopt, nullptr},
-      {"seller address in capitals",
-       [](QtWindowView& w) {
-         w.chkSeller->setChecked(true);
-         w.txtSeller->setText("HTTPS://jp.mercari.com/user/profile/123456789");
        },
        messages::kSellerMalformed, std::nullopt, nullptr},
       {"photo folder empty, prices swapped before",
@@ -103,12 +72,6 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
          EXPECT_EQ(w.txtPriceMin->text(), "300");
          EXPECT_EQ(w.txtPriceMax->text(), "5000");
        }},
-      {"photo folder missing",
-       [](QtWindowView& w) {
-         w.chkImgSave->setChecked(true);
-         w.txtDirPath->setText("/no/such/folder/");
-       },
-       messages::kPhotoFolderMissing, std::nullopt, nullptr},
       {"output file in use",
        [&photos](QtWindowView& w) {
          w.chkSeller->setChecked(true);
@@ -136,19 +99,8 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     }
     m_window->btnAction->click();
 
-    const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), c.saveAnswer ? 3u : 1u) << asked.back().message.text;
-    if (c.saveAnswer) {
-      EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-      EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
-    }
-    const MessageRequest& shown = asked.back().message;
-    EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);
-    EXPECT_EQ(shown.text, std::string(c.message));
-    EXPECT_EQ(shown.caption, "Error");
-    EXPECT_EQ(shown.icon, PromptIcon::Information);
-    EXPECT_EQ(shown.buttons, PromptButtons::Ok);
-    EXPECT_TRUE(shown.topMost);
+    ExpectRefusalShown(m_prompter, c.message, c.saveAnswer.has_value());
+    if (testing::Test::HasFatalFailure()) return;
     if (c.expect) c.expect(*m_window);
     ExpectIdle();
   }

@@ -1,4 +1,5 @@
-// The settings file db/bv.ini: what a file gives the controls, what a close
+// The settings file db/bv.ini through the window: a file reaches the widgets
+// (the rules' cases are in tests/ui's SettingsRulesTest), what a close
 // writes, and a save followed by a load.
 #include <QCheckBox>
 #include <QClipboard>
@@ -49,8 +50,7 @@ class SettingsTest : public WindowTest {
 };
 
 // The test database's "レディース" (position 1) has the tree
-// 0 トップス [1 Tシャツ, 2 ニット, 3 その他], 4 ジャケット [5 コート, 6 その他];
-// "家電" (position 2) has three nodes without children.
+// 0 トップス [1 Tシャツ, 2 ニット, 3 その他], 4 ジャケット [5 コート, 6 その他].
 TEST_F(SettingsTest, FileContentsGiveTheControls) {
   const struct {
     const char* label;
@@ -66,51 +66,13 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
          EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(1));
          EXPECT_FALSE(w.chkItem->isChecked());
        }},
-      {"a list shorter than the tree", "Category=1\r\nTreeList=00001\r\n",
-       [](QtWindowView& w) {
-         EXPECT_EQ(Marks(w), "0000100");  // a parent's mark alone, its children stay clear
-         EXPECT_FALSE(w.TreeNode(4)->isExpanded());
-         EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(4));
-         EXPECT_FALSE(w.chkItem->isChecked());
-       }},
       {"every node marked", "Category=1\r\nTreeList=1111111\r\n",
        [](QtWindowView& w) {
          EXPECT_TRUE(w.chkItem->isChecked());
          EXPECT_EQ(Marks(w), "1111111");
          EXPECT_EQ(w.TreeView->currentItem(), w.TreeNode(0));
        }},
-      {"every node of a tree without children", "Category=2\r\nTreeList=111\r\n",
-       [](QtWindowView& w) {
-         EXPECT_TRUE(w.chkItem->isChecked());
-         EXPECT_EQ(Marks(w), "111");
-       }},
-      {"all categories ignore the list", "Category=0\r\nTreeList=1111111\r\n",
-       [](QtWindowView& w) {
-         EXPECT_EQ(w.cmbCtgr->currentIndex(), 0);
-         EXPECT_EQ(w.Rules().Categories().NodeCount(), 0);
-         EXPECT_FALSE(w.chkItem->isChecked());
-       }},
       {"count 0", "Count=0\r\n", [](QtWindowView& w) { EXPECT_EQ(w.txtCount->text(), "1"); }},
-      {"count negative", "Count=-3\r\n",
-       [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, 1); }},
-      {"count above the ceiling", "Count=100000\r\n",
-       [](QtWindowView& w) {
-         EXPECT_EQ(w.txtCount->text(), "99999");
-         EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling);
-       }},
-      {"count unreadable", "Count=12x\r\n",
-       [](QtWindowView& w) { EXPECT_EQ(w.Rules().PerCategoryCount, CountCeiling); }},
-      {"count missing, photo folder missing", "Word=かばん\r\n",
-       [](QtWindowView& w) {
-         EXPECT_EQ(w.txtCount->text(), "99999");
-         EXPECT_EQ(w.txtWord->text(), "かばん");
-         EXPECT_EQ(w.txtDirPath->text(), "");  // not the default folder
-       }},
-      {"count in range", "Count=42\r\n",
-       [](QtWindowView& w) {
-         EXPECT_EQ(w.txtCount->text(), "42");
-         EXPECT_EQ(w.Rules().PerCategoryCount, 42);
-       }},
       {"seller box checked", "CheckSeller=1\r\nSeller=123456789\r\n",
        [](QtWindowView& w) {
          EXPECT_TRUE(w.chkSeller->isChecked());
@@ -130,16 +92,6 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
          EXPECT_EQ(w.cmbStatus->currentIndex(), -1);
          EXPECT_EQ(w.cmbOrder->currentIndex(), 4);
        }},
-      {"known streak", "KnownStreak=5\r\n",
-       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 5); }},
-      {"known streak negative: never early", "KnownStreak=-3\r\n",
-       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, 0); }},
-      {"known streak missing", "Word=x\r\n",
-       [](QtWindowView& w) { EXPECT_EQ(w.Rules().Conditions().knownStreak, kDefaultKnownStreak); }},
-      {"six conditions, any non-zero is true",
-       "Condition1=1\r\nCondition2=1\r\nCondition3=2\r\nCondition4=1\r\nCondition5=-1\r\n"
-       "Condition6=1\r\n",
-       [](QtWindowView& w) { EXPECT_TRUE(w.chkConditionAll->isChecked()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

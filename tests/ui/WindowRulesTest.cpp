@@ -1,128 +1,17 @@
-// The window rules without a toolkit: a recording view, a scripted prompter,
-// a real reference database and settings file in a temporary data folder.
+// The window rules' start, run, settings and category marks, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 
-#include "RecordingView.h"
+#include "WindowRulesFixture.h"
 #include "run/StartChecks.h"
-#include "platform/PathText.h"
-#include "platform/ProfileFile.h"
-#include "support/RecordingPacer.h"
-#include "support/TempDir.h"
-#include "support/TestDatabase.h"
-#include "ui/ScriptedPrompter.h"
-#include "ui/WindowRules.h"
 
 namespace brisvane::test {
 namespace {
 
 using enum ControlId;
-
-// Positions in "レディース" (top category 1).
-enum : int { kTops, kTShirt, kKnit, kTopsOther, kJackets, kCoat, kJacketsOther, kNodeCount };
-
-class WindowRulesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::filesystem::create_directories(Paths().DbFolder());
-    WriteTestDatabase(Paths().DatabaseFile());
-    ServiceConfig nowhere;  // nothing reaches the marketplace
-    nowhere.apiBase = "http://127.0.0.1:9";
-    nowhere.allowPlainHttp = true;
-    WriteServiceFile(Paths().ServiceFile(), nowhere);
-  }
-
-  DataPaths Paths() const { return DataPaths::Beside(m_dir.Path()); }
-
-  // Creates the rules on a fresh view and runs the after-show step.
-  WindowRules& Open() {
-    m_rules.reset();
-    m_view = std::make_unique<RecordingView>();
-    m_rules = std::make_unique<WindowRules>(*m_view, Paths(), m_prompter);
-    m_view->onCountExit = [this] { m_rules->txtCountExit(); };
-    m_rules->AfterShow();
-    return *m_rules;
-  }
-
-  // What a user's click on a check box does: the mark, then its handler.
-  void Click(ControlId box) {
-    m_view->SetChecked(box, !m_view->Checked(box));
-    switch (box) {
-      case chkConditionAll:
-        m_rules->chkConditionAllClick();
-        break;
-      case chkSeller:
-        m_rules->chkSellerClick();
-        break;
-      case chkImgSave:
-        m_rules->chkImgSaveClick();
-        break;
-      case chkItem:
-        m_rules->chkItemClick();
-        break;
-      default:
-        m_rules->chkConditionClick();
-        break;
-    }
-  }
-
-  void PickTopCategory(int position) {
-    m_view->SetListIndex(cmbCtgr, position);
-    m_rules->cmbCtgrClick();
-  }
-
-  void ToggleNode(int position) {
-    m_view->SetNodeChecked(position, !m_view->NodeChecked(position));
-    m_rules->TreeNodeToggled(position);
-  }
-
-  std::string Marks() const {
-    std::string marks;
-    for (bool mark : m_view->marks) marks += mark ? '1' : '0';
-    return marks;
-  }
-
-  RecordingView& View() { return *m_view; }
-
-  // Runs what workers queued for the window thread until `done`; waits for
-  // their wake-ups in between.
-  void RunQueuedUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      const int seen = View().wakes.load();
-      m_rules->RunQueuedCalls();
-      if (done()) return;
-      View().WaitForWakeAfter(seen);
-    }
-  }
-
-  // Starts a run into `file` (the service file points nowhere: the run ends
-  // by itself as site unreachable).
-  void StartRun(const std::string& file) {
-    m_rules->SetPacer(m_pacer);
-    m_prompter.AnswerSaveFile(file);
-    m_rules->btnActionClick();
-  }
-
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> captions;
-    for (const auto& asked : m_prompter.AskedSoFar()) {
-      captions.push_back(asked.kind == ScriptedPrompter::Kind::SaveFile ? "save"
-                                                                        : asked.message.caption);
-    }
-    return captions;
-  }
-
-  TempDir m_dir;
-  ScriptedPrompter m_prompter;
-  RecordingPacer m_pacer;
-  std::unique_ptr<RecordingView> m_view;
-  std::unique_ptr<WindowRules> m_rules;
-};
 
 TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   WindowRules& ready = Open();
@@ -139,66 +28,6 @@ TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "設定エラー");
   EXPECT_EQ(View().log, std::vector<std::string>{"end"});
   EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));  // no close, nothing written
-}
-
-TEST_F(WindowRulesTest, CountIsClampedOnExitAndSteppedByTheArrows) {
-  WindowRules& rules = Open();
-  EXPECT_EQ(View().Text(txtCount), "99999");  // no settings file yet
-  const struct {
-    const char* typed;
-    int count;
-  } cases[] = {{"42", 42},  {"１２", 12}, {"１,５００", 1500}, {"0", 1}, {"100000", 99999},
-               {"", 99999}, {"1", 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    View().SetText(txtCount, c.typed);
-    rules.txtCountExit();
-    EXPECT_EQ(rules.PerCategoryCount, c.count);
-    EXPECT_EQ(View().Text(txtCount), std::to_string(c.count));
-  }
-  rules.UpdownChangingEx(UpDownDirection::Down);  // at 1: stays
-  EXPECT_EQ(View().Text(txtCount), "1");
-  // A typed value is confirmed (the box loses the focus) before the step.
-  View().focus = txtCount;
-  View().SetText(txtCount, "7");
-  rules.UpdownChangingEx(UpDownDirection::Up);
-  EXPECT_EQ(rules.PerCategoryCount, 8);
-  EXPECT_EQ(View().focus, Updown);
-  View().SetText(txtCount, "99999");
-  rules.txtCountExit();
-  rules.UpdownChangingEx(UpDownDirection::Up);
-  EXPECT_EQ(View().Text(txtCount), "99999");
-}
-
-TEST_F(WindowRulesTest, ConditionAllBoxWorksBothWays) {
-  Open();
-  Click(chkConditionAll);
-  for (ControlId box : kConditionBoxes) EXPECT_TRUE(View().Checked(box));
-  Click(chkCondition3);
-  EXPECT_FALSE(View().Checked(chkConditionAll));
-  EXPECT_TRUE(View().Checked(chkCondition1));  // the others stay
-  Click(chkCondition3);
-  EXPECT_TRUE(View().Checked(chkConditionAll));
-  Click(chkConditionAll);
-  for (ControlId box : kConditionBoxes) EXPECT_FALSE(View().Checked(box));
-}
-
-TEST_F(WindowRulesTest, SellerAndPhotoBoxesEnableTheirControls) {
-  Open();
-  const struct {
-    ControlId box;
-    ControlId first, second;
-  } cases[] = {{chkSeller, txtSeller, lblSeller}, {chkImgSave, txtDirPath, btnDirPath}};
-  for (const auto& c : cases) {
-    EXPECT_FALSE(View().Enabled(c.first));
-    EXPECT_FALSE(View().Enabled(c.second));
-    Click(c.box);
-    EXPECT_TRUE(View().Enabled(c.first));
-    EXPECT_TRUE(View().Enabled(c.second));
-    Click(c.box);
-    EXPECT_FALSE(View().Enabled(c.first));
-    EXPECT_FALSE(View().Enabled(c.second));
-  }
 }
 
 TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
@@ -395,40 +224,6 @@ TEST_F(WindowRulesTest, FullWidthDigitsAreThePrice) {
   EXPECT_EQ(rules.Conditions().priceMax, "5000");
 }
 
-TEST_F(WindowRulesTest, StartRefusalsKeepWhatTheChecksNormalised) {
-  const struct {
-    const char* label;
-    bool seller;
-    const char* sellerText;
-    const char* priceMin;
-    const char* priceMax;
-    const char* message;
-    const char* sellerAfter;
-  } cases[] = {
-      {"seller empty", true, "", "", "", messages::kSellerEmpty, ""},
-      {"seller malformed", true, "12", "", "", messages::kSellerMalformed, "12"},
-      {"photo folder empty, seller normalised", true,
-       "https://jp.mercari.com/user/profile/123456789", "", "", messages::kPhotoFolderEmpty,
-       "123456789"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WindowRules& rules = Open();
-    if (c.seller) Click(chkSeller);
-    View().SetText(txtSeller, c.sellerText);
-    Click(chkImgSave);
-    View().SetText(txtDirPath, "");
-    m_prompter.Forget();
-    rules.btnActionClick();
-    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, c.message);
-    EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "Error");
-    EXPECT_EQ(View().Text(txtSeller), c.sellerAfter);
-    EXPECT_TRUE(View().Enabled(btnAction));  // nothing locked
-    EXPECT_FALSE(rules.WorkerRunning());
-  }
-}
-
 TEST_F(WindowRulesTest, SettingsRoundTrip) {
   WindowRules& rules = Open();
   View().SetText(txtWord, " ワンピース ");
@@ -507,38 +302,6 @@ TEST_F(WindowRulesTest, SettingsAreReadInTheirOrder) {
     EXPECT_EQ(m_rules->PerCategoryCount, c.perCategory);
     EXPECT_EQ(View().Text(txtCount), std::to_string(c.perCategory));
   }
-}
-
-TEST_F(WindowRulesTest, CategoryMarksFollowParentsChildrenAndSelectAll) {
-  Open();
-  PickTopCategory(1);
-  ASSERT_EQ(static_cast<int>(View().nodes.size()), kNodeCount);
-  EXPECT_TRUE(View().Enabled(chkItem));
-  EXPECT_EQ(View().focus, TreeView);
-  ToggleNode(kTops);
-  EXPECT_EQ(Marks(), "1111000");
-  ToggleNode(kKnit);
-  EXPECT_EQ(Marks(), "0101000");
-  ToggleNode(kKnit);
-  EXPECT_EQ(Marks(), "1111000");  // every child marked: the parent too
-  ToggleNode(kJackets);
-  EXPECT_EQ(Marks(), "1111111");
-  EXPECT_TRUE(View().Checked(chkItem));
-  ToggleNode(kCoat);
-  EXPECT_FALSE(View().Checked(chkItem));
-  EXPECT_EQ(m_rules->Categories().CheckedLeafPositions(), (std::vector<int>{1, 2, 3, 6}));
-  Click(chkItem);
-  EXPECT_EQ(Marks(), "1111111");
-  Click(chkItem);
-  EXPECT_EQ(Marks(), "0000000");
-
-  m_rules->spbButtonClick(spbExpand);
-  EXPECT_EQ(View().expanded, std::vector<bool>(kNodeCount, true));
-  EXPECT_EQ(View().currentNode, 0);
-  PickTopCategory(0);
-  EXPECT_TRUE(View().nodes.empty());
-  EXPECT_FALSE(View().Enabled(chkItem));
-  EXPECT_FALSE(View().Enabled(spbExpand));
 }
 
 TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
