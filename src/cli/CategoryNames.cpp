@@ -1,6 +1,7 @@
 #include "cli/CategoryNames.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "cli/ValueChecks.h"
@@ -37,14 +38,21 @@ std::string NormalisedLabel(std::string text) {
   return TrimCopy(text.substr(0, bar)) + " > " + NormalisedLabel(text.substr(bar + 1));
 }
 
+// A position in a list of `count` entries, or a refusal naming the list; nothing
+// when the text is no position (a name, then).
+std::optional<CategoryChoice> PositionChoice(const std::string& text, std::size_t count,
+                                             const std::string& listName) {
+  const std::string trimmed = TrimCopy(text);
+  if (!IsPositionText(trimmed)) return std::nullopt;
+  const int position = std::stoi(trimmed);
+  if (auto refusal = CheckListPosition(position, count, listName)) return *refusal;
+  return position;
+}
+
 }  // namespace
 
 CategoryChoice TopCategoryChoice(const std::string& text, const std::vector<std::string>& names) {
-  if (IsPositionText(TrimCopy(text))) {
-    const int position = std::stoi(TrimCopy(text));
-    if (auto refusal = CheckListPosition(position, names.size(), "大分類の一覧")) return *refusal;
-    return position;
-  }
+  if (auto choice = PositionChoice(text, names.size(), "大分類の一覧")) return *choice;
   const std::string wanted = TrimCopy(text);
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -57,14 +65,8 @@ CategoryChoice TopCategoryChoice(const std::string& text, const std::vector<std:
 
 CategoryChoice TreeNodeChoice(const std::string& text, const std::vector<TreeNodeInfo>& tree,
                               const std::string& topName, int topPosition) {
-  if (IsPositionText(TrimCopy(text))) {
-    const int position = std::stoi(TrimCopy(text));
-    if (auto refusal =
-            CheckListPosition(position, tree.size(), "「" + topName + "」のカテゴリツリー")) {
-      return *refusal;
-    }
-    return position;
-  }
+  if (auto choice = PositionChoice(text, tree.size(), "「" + topName + "」のカテゴリツリー"))
+    return *choice;
   const std::string wanted = NormalisedLabel(text);
   const bool withParent = wanted.find(" > ") != std::string::npos;
   std::vector<int> found;
