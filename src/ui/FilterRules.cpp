@@ -1,18 +1,17 @@
-// The filter controls' rules: the count box with its arrows, the item-condition
-// boxes and their all-box, the seller and photo options, the folder browser;
-// and which handler a click of any check box or button runs.
+#include "ui/FilterRules.h"
+
 #include <filesystem>
 
 #include "text/TextRoutines.h"
 #include "ui/Prompter.h"
-#include "ui/WindowRules.h"
+#include "ui/CategoryRules.h"
 #include "ui/WindowView.h"
 
 namespace brisvane {
 
 using enum ControlId;
 
-void WindowRules::txtCountExit() {
+void FilterRules::txtCountExit() {
   const auto typed = ParseInteger(DigitsToAscii(m_view.Text(txtCount)));
   long long n = typed ? *typed : CountCeiling;
   if (n < 1) {
@@ -20,46 +19,46 @@ void WindowRules::txtCountExit() {
   } else if (n > CountCeiling) {
     n = CountCeiling;
   }
-  PerCategoryCount = static_cast<int>(n);
-  m_view.SetText(txtCount, std::to_string(PerCategoryCount));
+  m_perCategoryCount = static_cast<int>(n);
+  m_view.SetText(txtCount, std::to_string(m_perCategoryCount));
 }
 
-void WindowRules::UpdownChangingEx(UpDownDirection direction) {
+void FilterRules::UpdownChangingEx(UpDownDirection direction) {
   // Taking the focus makes the count box run its exit handler first, so a
   // typed value is confirmed before the step.
   m_view.SetFocus(Updown);
   if (direction == UpDownDirection::Up) {
-    if (PerCategoryCount < CountCeiling) ++PerCategoryCount;
+    if (m_perCategoryCount < CountCeiling) ++m_perCategoryCount;
   } else {
-    if (PerCategoryCount > 1) --PerCategoryCount;
+    if (m_perCategoryCount > 1) --m_perCategoryCount;
   }
-  m_view.SetText(txtCount, std::to_string(PerCategoryCount));
+  m_view.SetText(txtCount, std::to_string(m_perCategoryCount));
 }
 
-void WindowRules::chkConditionAllClick() {
+void FilterRules::chkConditionAllClick() {
   const bool all = m_view.Checked(chkConditionAll);
   for (ControlId box : kConditionBoxes) m_view.SetChecked(box, all);
 }
 
-void WindowRules::chkConditionClick() {
+void FilterRules::chkConditionClick() {
   bool all = true;
   for (ControlId box : kConditionBoxes) all = all && m_view.Checked(box);
   if (all != m_view.Checked(chkConditionAll)) m_view.SetChecked(chkConditionAll, all);
 }
 
-void WindowRules::chkSellerClick() {
+void FilterRules::chkSellerClick() {
   const bool on = m_view.Checked(chkSeller);
   m_view.SetEnabled(txtSeller, on);
   m_view.SetEnabled(lblSeller, on);
 }
 
-void WindowRules::chkImgSaveClick() {
+void FilterRules::chkImgSaveClick() {
   const bool on = m_view.Checked(chkImgSave);
   m_view.SetEnabled(txtDirPath, on);
   m_view.SetEnabled(btnDirPath, on);
 }
 
-void WindowRules::btnDirPathClick() {
+void FilterRules::btnDirPathClick() {
   const auto folder = m_prompter.BrowseFolder("フォルダを指定して下さい。");
   if (!folder || folder->empty()) return;
   // Ends with one separator, as the default folder does.
@@ -68,17 +67,17 @@ void WindowRules::btnDirPathClick() {
   m_view.SetText(txtDirPath, ends ? *folder : *folder + separator);
 }
 
-void WindowRules::SetCheckRunningHandler(ControlId box, bool checked) {
+void FilterRules::SetCheckRunningHandler(ControlId box, bool checked) {
   if (m_view.Checked(box) == checked) return;
   m_view.SetChecked(box, checked);
-  ControlClicked(box);
+  BoxClicked(box);
 }
 
-void WindowRules::ControlClicked(ControlId id) {
-  switch (id) {
+bool FilterRules::BoxClicked(ControlId box) {
+  switch (box) {
     case chkConditionAll:
       chkConditionAllClick();
-      break;
+      return true;
     case chkCondition1:
     case chkCondition2:
     case chkCondition3:
@@ -86,40 +85,18 @@ void WindowRules::ControlClicked(ControlId id) {
     case chkCondition5:
     case chkCondition6:
       chkConditionClick();
-      break;
+      return true;
     case chkSeller:
       chkSellerClick();
-      break;
+      return true;
     case chkImgSave:
       chkImgSaveClick();
-      break;
-    case btnDirPath:
-      btnDirPathClick();
-      break;
+      return true;
     case chkItem:
-      chkItemClick();
-      break;
-    case spbCollapse:
-    case spbExpand:
-      spbButtonClick(id);
-      break;
-    case btnAction:
-      btnActionClick();
-      break;
-    case btnClear:
-      btnClearClick();
-      break;
-    case btnCancel:
-      btnCancelClick();
-      break;
-    case btnGetCategory:
-      btnGetCategoryClick();
-      break;
-    case btnGetBrand:
-      btnGetBrandClick();
-      break;
+      m_categories.chkItemClick();
+      return true;
     default:
-      break;
+      return false;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every message box and dialog of the window goes through this one interface,
 // so tests can pre-answer them and see what was asked. Texts are UTF-8.
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -48,5 +49,20 @@ class Prompter {
     return Message({text, caption, PromptIcon::Question, PromptButtons::YesNo, defaultAnswer});
   }
 };
+
+inline constexpr const char* kApplicationTitle = "Brisvane";
+
+// Runs a handler; an exception it throws goes to the standard box (the
+// application title as caption, the exception's message as text) and the
+// message loop goes on.
+void ShowException(Prompter& prompter, std::exception_ptr error);
+template <typename Fn>
+void RunGuarded(Prompter& prompter, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    ShowException(prompter, std::current_exception());
+  }
+}
 
 }  // namespace brisvane

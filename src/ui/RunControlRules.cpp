@@ -1,5 +1,5 @@
-// The run control's rules: the start, cancel and clear buttons, locking the
-// window for a run and the end-of-run report.
+#include "ui/RunControlRules.h"
+
 #include <filesystem>
 
 #include "run/RunFiles.h"
@@ -18,8 +18,10 @@
 #include "ui/Prompter.h"
 #include "ui/ReportConditions.h"
 #include "ui/SaveFileTypes.h"
-#include "ui/WindowRules.h"
-#include "ui/WindowRun.h"
+#include "ui/CategoryRules.h"
+#include "ui/FilterRules.h"
+#include "ui/SettingsRules.h"
+#include "ui/WindowWorkers.h"
 #include "ui/WindowView.h"
 
 namespace brisvane {
@@ -83,7 +85,7 @@ RunEndState EndStateOf(RunResult result) {
 
 // ---- start ----
 
-void WindowRules::btnActionClick() {
+void RunControlRules::btnActionClick() {
   StartForm form;
   form.brandText = m_view.Text(txtBrand);
   form.sellerMode = m_view.Checked(chkSeller);
@@ -106,24 +108,24 @@ void WindowRules::btnActionClick() {
   WriteBack(m_view, txtPriceMin, form.priceMin);
   WriteBack(m_view, txtPriceMax, form.priceMax);
   WriteBack(m_view, txtDirPath, form.imageDir);
-  BrandCode = values.brandCode;
+  m_brandCode = values.brandCode;
   if (refusal) {
     m_prompter.Error(*refusal);
     return;
   }
-  if (!form.sellerMode) CategoryNodes = values.categoryNodes;
+  if (!form.sellerMode) m_categoryNodes = values.categoryNodes;
   // A service file the run must not go with is named before anything else.
   try {
-    PrepareService();
+    m_workers.PrepareService();
   } catch (const ServiceFileError& e) {
     m_prompter.Error(e.what());
     return;
   }
 
-  OutputPath = ProposedFileName(form);
-  const auto chosen = AskOutputFile(OutputPath);
+  m_outputPath = ProposedFileName(form);
+  const auto chosen = AskOutputFile(m_outputPath);
   if (!chosen) return;
-  OutputPath = chosen->path;
+  m_outputPath = chosen->path;
   const ProfileFile settings(m_paths.SettingsFile());
   CsvFormat format = CsvFormatFromSettings(settings);
   SearchConditions conditions = Conditions();
@@ -151,14 +153,16 @@ void WindowRules::btnActionClick() {
   m_logLine.clear();
   m_lastSummary.reset();
   LockWindow();
-  if (!m_run) StartWorker(std::move(run));
+  if (!m_workers.CurrentWorker()) m_workers.StartWorker(std::move(run));
 }
 
 // The save dialog, then ".csv" added where missing. An existing file that
 // holds rows may be continued; otherwise the one question about replacing it,
 // asked on that final name (No: the dialog again).
-std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string proposedName) {
-  std::string folder = m_saveFolder.empty() ? m_view.HomeFolder() : m_saveFolder;
+std::optional<RunControlRules::ChosenOutput> RunControlRules::AskOutputFile(
+    std::string proposedName) {
+  std::string folder =
+      m_settings.SaveFolder().empty() ? m_view.HomeFolder() : m_settings.SaveFolder();
   for (;;) {
     const auto chosen = m_prompter.SaveFile({kSaveTitle, kRunFileTypes, proposedName, folder});
     if (!chosen) return std::nullopt;
@@ -176,7 +180,7 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
     if (exists && OutputHoldsRows(file) &&
         m_prompter.Ask(messages::kContinueQuestion, "処理確認") == PromptAnswer::Yes) {
-      m_saveFolder = fileFolder;
+      m_settings.SetSaveFolder(fileFolder);
       return ChosenOutput{path, OutputStart::Continue, workbook};
     }
     if (exists && m_prompter.Ask(fileName + kReplaceQuestion, kSaveTitle, PromptAnswer::No) !=
@@ -185,12 +189,12 @@ std::optional<WindowRules::ChosenOutput> WindowRules::AskOutputFile(std::string 
       proposedName = fileName;
       continue;
     }
-    m_saveFolder = fileFolder;
+    m_settings.SetSaveFolder(fileFolder);
     return ChosenOutput{path, OutputStart::Replace, workbook};
   }
 }
 
-SearchConditions WindowRules::Conditions() const {
+SearchConditions RunControlRules::Conditions() const {
   SearchConditions c;
   c.keyword = m_view.Text(txtWord);
   c.priceMin = m_view.Text(txtPriceMin);
@@ -203,19 +207,19 @@ SearchConditions WindowRules::Conditions() const {
   c.topCategory = m_view.ListIndex(cmbCtgr);
   c.topCategoryText = m_view.Text(cmbCtgr);
   c.tree = m_categories.Snapshot();
-  c.categoryNodes = CategoryNodes;
-  c.brandCode = BrandCode;
+  c.categoryNodes = m_categoryNodes;
+  c.brandCode = m_brandCode;
   c.sellerMode = m_view.Checked(chkSeller);
   c.sellerId = m_view.Text(txtSeller);
   c.saveImages = m_view.Checked(chkImgSave);
   c.imageDir = m_view.Text(txtDirPath);
-  c.outputPath = OutputPath;
-  c.knownStreak = m_knownStreak;
+  c.outputPath = m_outputPath;
+  c.knownStreak = m_settings.KnownStreak();
   return c;
 }
 
-void WindowRules::LockWindow() {
-  EndState = RunEndState::RunOk;
+void RunControlRules::LockWindow() {
+  m_endState = RunEndState::RunOk;
   if (!m_cursorSaved) {
     m_view.SetBusyCursor(true);
     m_cursorSaved = true;
@@ -232,7 +236,7 @@ void WindowRules::LockWindow() {
   m_view.RepaintNow();
 }
 
-void WindowRules::UnlockWindow() {
+void RunControlRules::UnlockWindow() {
   m_view.SetEnabled(btnAction, true);
   m_view.SetEnabled(btnClear, true);
   m_view.SetEnabled(btnCancel, false);
@@ -251,11 +255,11 @@ void WindowRules::UnlockWindow() {
 // A box is modal, not blocking: while it is open the run it asks about may
 // end (its end report opens over it) and the user may start another. Its
 // answer applies only to the run that was current when it was asked.
-bool WindowRules::StillAskedAbout(int generation) const {
-  return generation == m_lastGeneration && m_view.Enabled(btnCancel);
+bool RunControlRules::StillAskedAbout(int generation) const {
+  return generation == m_workers.LastGeneration() && m_view.Enabled(btnCancel);
 }
 
-void WindowRules::RestoreCursor() {
+void RunControlRules::RestoreCursor() {
   if (!m_cursorSaved) return;
   m_view.SetBusyCursor(false);
   m_cursorSaved = false;
@@ -266,62 +270,64 @@ void WindowRules::RestoreCursor() {
 // The press asks, then tells the worker to stop: the run ends at the
 // worker's end call. Pressed again while that worker is still finishing (or
 // with no worker left), the window ends the run at once.
-void WindowRules::btnCancelClick() {
-  if (EndState == RunEndState::RunOk && WorkerRunning()) {
-    const int asked = m_lastGeneration;
+void RunControlRules::btnCancelClick() {
+  if (m_endState == RunEndState::RunOk && m_workers.WorkerRunning()) {
+    const int asked = m_workers.LastGeneration();
     if (m_prompter.Ask(kCancelQuestion, "中断確認") != PromptAnswer::Yes) return;
-    if (!StillAskedAbout(asked) || EndState != RunEndState::RunOk || !WorkerRunning()) return;
-    EndState = RunEndState::RunCancelled;
-    if (m_run) m_run->worker->Terminate();
+    if (!StillAskedAbout(asked) || m_endState != RunEndState::RunOk || !m_workers.WorkerRunning())
+      return;
+    m_endState = RunEndState::RunCancelled;
+    if (CollectionWorker* worker = m_workers.CurrentWorker()) worker->Terminate();
     return;
   }
   EndRun();
 }
 
-void WindowRules::EndRun() {
-  if (EndState == RunEndState::RunOk) {
-    const RunResult result = m_run ? m_run->worker->ResultCode() : RunResult::Nothing;
+void RunControlRules::EndRun() {
+  CollectionWorker* worker = m_workers.CurrentWorker();
+  if (m_endState == RunEndState::RunOk) {
+    const RunResult result = worker ? worker->ResultCode() : RunResult::Nothing;
     TakeEndedRunSummary();
     WriteRunLogFile();
     if (result != RunResult::OutputFailed) WriteRunOutputs();
-    const int skipped = m_run ? m_run->worker->SkippedItems() : 0;
-    const std::string layoutLine = m_run ? m_run->worker->LayoutLine() : std::string();
-    if (result == RunResult::OutputFailed) m_runFailure = m_run->worker->FailureMessage();
+    const int skipped = worker ? worker->SkippedItems() : 0;
+    const std::string layoutLine = worker ? worker->LayoutLine() : std::string();
+    if (result == RunResult::OutputFailed) m_runFailure = worker->FailureMessage();
     if (result == RunResult::Unreachable || result == RunResult::Refused) {
       // The cause and address, when the site stopped the run.
-      m_runFailure = m_run->worker->HaltText();
+      m_runFailure = worker->HaltText();
     }
-    DropWorker();
-    EndState = EndStateOf(result);
-    FinishRun(EndState, skipped, layoutLine);
+    m_workers.DropWorker();
+    m_endState = EndStateOf(result);
+    FinishRun(m_endState, skipped, layoutLine);
     return;
   }
-  if (EndState == RunEndState::CloseRequested && WorkerRunning()) {
-    if (m_run) m_run->worker->Terminate();
-    EndState = RunEndState::CloseStopping;
+  if (m_endState == RunEndState::CloseRequested && m_workers.WorkerRunning()) {
+    if (worker) worker->Terminate();
+    m_endState = RunEndState::CloseStopping;
     return;
   }
-  if (EndState == RunEndState::RunCancelled) {
+  if (m_endState == RunEndState::RunCancelled) {
     TakeEndedRunSummary();
     WriteRunLogFile();
     WriteRunOutputs();
   }
-  DropWorker();
-  FinishRun(EndState);
+  m_workers.DropWorker();
+  FinishRun(m_endState);
 }
 
 // The summary of the run whose end call is being handled: its worker waits in
 // that call, so the summary is complete and stays put. A run given up before
 // its end (cancel pressed twice) has none to tell.
-void WindowRules::TakeEndedRunSummary() {
-  if (m_run && m_run->endArrived) m_lastSummary = m_run->worker->Summary();
+void RunControlRules::TakeEndedRunSummary() {
+  if (m_workers.CurrentEndArrived()) m_lastSummary = m_workers.CurrentWorker()->Summary();
 }
 
-std::string WindowRules::ProducedLine() const {
+std::string RunControlRules::ProducedLine() const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
   std::string line =
       messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
-                             PathToUtf8(PathFromUtf8(OutputPath).filename()));
+                             PathToUtf8(PathFromUtf8(m_outputPath).filename()));
   if (!m_logLine.empty()) line += "\n" + m_logLine;
   return line;
 }
@@ -329,11 +335,12 @@ std::string WindowRules::ProducedLine() const {
 // The run's log beside its CSV file, written whatever became of the run: the
 // end message names it when something failed. One that cannot be written is
 // said; the run's result stays as it is.
-void WindowRules::WriteRunLogFile() {
+void RunControlRules::WriteRunLogFile() {
   m_logLine.clear();
-  if (!m_lastSummary || !m_run) return;
-  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(OutputPath));
-  const std::vector<RunLogEvent> failures = m_run->worker->Log().Events();
+  CollectionWorker* worker = m_workers.CurrentWorker();
+  if (!m_lastSummary || !worker) return;
+  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(m_outputPath));
+  const std::vector<RunLogEvent> failures = worker->Log().Events();
   const std::string cause = WriteRunLog(
       log, ReportConditions(m_outputs.conditions, m_outputs.brandText), failures, ProducedLine());
   if (!cause.empty()) {
@@ -346,9 +353,9 @@ void WindowRules::WriteRunLogFile() {
 // The workbook and the report the settings ask for, made from the CSV file
 // once the run has ended (also after a cancel). The worker waits in its end
 // call, so its summary is complete and stays put.
-void WindowRules::WriteRunOutputs() {
+void RunControlRules::WriteRunOutputs() {
   if (!m_lastSummary || (!m_outputs.workbook && !m_outputs.report)) return;
-  const std::filesystem::path csv = PathFromUtf8(OutputPath);
+  const std::filesystem::path csv = PathFromUtf8(m_outputPath);
   const auto cannotWrite = [this](const std::filesystem::path& file, const std::string& cause) {
     m_prompter.Error(PathToUtf8(file) + " を書けませんでした。\n" + cause);
   };
@@ -375,7 +382,8 @@ void WindowRules::WriteRunOutputs() {
   }
 }
 
-void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::string& layoutLine) {
+void RunControlRules::FinishRun(RunEndState state, int skippedItems,
+                                const std::string& layoutLine) {
   RestoreCursor();
   switch (state) {
     case RunEndState::RunOk: {
@@ -391,8 +399,8 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
           // The workbook, when the settings asked for one: it opens right everywhere.
           if (!m_view.OpenFile(m_workbookPath))
             m_prompter.Error(kNoProgramForWorkbook + m_workbookPath);
-        } else if (std::filesystem::is_regular_file(PathFromUtf8(OutputPath), ec)) {
-          if (!m_view.OpenFile(OutputPath)) m_prompter.Error(kNoProgramForCsv + OutputPath);
+        } else if (std::filesystem::is_regular_file(PathFromUtf8(m_outputPath), ec)) {
+          if (!m_view.OpenFile(m_outputPath)) m_prompter.Error(kNoProgramForCsv + m_outputPath);
         } else {
           m_prompter.Error(kOutputMissing);
         }
@@ -407,7 +415,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
     case RunEndState::CloseStopping:
       m_view.SetEnabled(btnCancel, false);
       // A settings file that cannot be written is shown; the program ends all the same.
-      RunGuarded(m_prompter, [this] { SaveSettings(); });
+      RunGuarded(m_prompter, [this] { m_settings.SaveSettings(); });
       // Not a close: a close asks again.
       m_view.EndProgram();
       return;
@@ -426,7 +434,7 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
       m_prompter.Error(m_runFailure.empty() ? messages::kAccessRefused : m_runFailure);
       break;
   }
-  if (TaskbarProgress) m_view.SetTaskbarState(TaskbarState::None);
+  if (m_taskbar) m_view.SetTaskbarState(TaskbarState::None);
   // After a cancel the status line keeps what the run saved.
   m_view.SetText(lblStatus, state == RunEndState::RunCancelled && m_lastSummary
                                 ? std::to_string(m_lastSummary->rows) + "件を保存しました"
@@ -435,15 +443,34 @@ void WindowRules::FinishRun(RunEndState state, int skippedItems, const std::stri
   UnlockWindow();
 }
 
+// A close during a run asks first; the run ends as a close (asked twice: the
+// worker is stopping already).
+void RunControlRules::CloseDuringRun() {
+  const int asked = m_workers.LastGeneration();
+  if (m_prompter.Ask("取得処理の実行中ですが終了しますか？", "終了確認") == PromptAnswer::Yes &&
+      StillAskedAbout(asked)) {
+    m_endState = m_endState == RunEndState::CloseRequested ? RunEndState::CloseStopping
+                                                           : RunEndState::CloseRequested;
+    EndRun();
+  }
+}
+
+// No thread: no run. The window is given back.
+void RunControlRules::GiveBackWindow() {
+  RestoreCursor();
+  m_view.SetText(lblStatus, "");
+  UnlockWindow();
+}
+
 // ---- clear ----
 
-void WindowRules::btnClearClick() {
+void RunControlRules::btnClearClick() {
   if (m_prompter.Ask(kClearQuestion, "変更確認") != PromptAnswer::Yes) return;
   m_view.ResetStatusColour();
   m_view.SetText(lblStatus, "");
   for (ControlId box : {txtWord, txtBrand, txtPriceMin, txtPriceMax}) m_view.SetText(box, "");
   m_view.SetText(txtCount, std::to_string(CountCeiling));
-  PerCategoryCount = CountCeiling;
+  m_filters.SetPerCategoryCount(CountCeiling);
   m_view.SetText(txtSeller, "");
   m_view.SetText(txtDirPath, m_view.DefaultPhotoFolder());
   m_view.SetEnabled(lblSeller, false);
@@ -451,7 +478,7 @@ void WindowRules::btnClearClick() {
   // Each change runs that box's own handler.
   for (ControlId box : {chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5,
                         chkCondition6, chkItem, chkSeller, chkImgSave}) {
-    SetCheckRunningHandler(box, false);
+    m_filters.SetCheckRunningHandler(box, false);
   }
   if (m_view.ListIndex(cmbCtgr) != 0) {
     m_view.SetListIndex(cmbCtgr, 0);

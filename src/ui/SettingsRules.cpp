@@ -1,5 +1,5 @@
-// The settings file db/bv.ini: the user's last conditions, read once after
-// the window is shown and written when it closes.
+#include "ui/SettingsRules.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -8,7 +8,8 @@
 #include "text/TextRoutines.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
-#include "ui/WindowRules.h"
+#include "ui/CategoryRules.h"
+#include "ui/FilterRules.h"
 #include "ui/WindowView.h"
 
 namespace brisvane {
@@ -25,7 +26,7 @@ enum class Stored {
   Flag,      // a check mark, "1" or "0"
   Category,  // the top category's index, applied only when above 0
   TreeList,  // one "1" or "0" per tree node, in position order
-  Count,     // PerCategoryCount, clamped when read
+  Count,     // the confirmed count, clamped when read
   Folder,    // the folder of the last file chosen for a run (no control)
   Streak,    // known items in a row that end a newest-first search (no control)
 };
@@ -67,7 +68,7 @@ constexpr SettingKey kSettingKeys[] = {
 }  // namespace
 
 // The marks of a "TreeList" value on the tree just filled for "Category".
-void WindowRules::ApplyTreeList(const std::string& marks) {
+void SettingsRules::ApplyTreeList(const std::string& marks) {
   CategoryRules& tree = m_categories;
   int first = 0;
   if (!marks.empty()) {
@@ -93,13 +94,13 @@ void WindowRules::ApplyTreeList(const std::string& marks) {
         }
       }
     } else {
-      SetCheckRunningHandler(chkItem, true);  // its handler marks every node
+      m_filters.SetCheckRunningHandler(chkItem, true);  // its handler marks every node
     }
   }
   if (tree.NodeCount() > 0) m_view.SetCurrentNode(first, false);
 }
 
-void WindowRules::LoadSettings() {
+void SettingsRules::LoadSettings() {
   const ProfileFile file(m_paths.SettingsFile());
   std::error_code ec;
   if (!std::filesystem::exists(file.Path(), ec)) {
@@ -123,7 +124,7 @@ void WindowRules::LoadSettings() {
         m_view.SetListIndex(key->control, file.ReadInt(kSection, key->name, 0));
         break;
       case Stored::Flag:
-        SetCheckRunningHandler(key->control, file.ReadInt(kSection, key->name, 0) != 0);
+        m_filters.SetCheckRunningHandler(key->control, file.ReadInt(kSection, key->name, 0) != 0);
         if (key->control == chkImgSave && m_view.Checked(chkImgSave)) {
           m_view.SetEnabled(txtDirPath, true);
           m_view.SetEnabled(btnDirPath, true);
@@ -145,7 +146,7 @@ void WindowRules::LoadSettings() {
       case Stored::Count: {
         const int n = std::clamp(file.ReadInt(kSection, key->name, CountCeiling), 1, CountCeiling);
         m_view.SetText(txtCount, std::to_string(n));
-        PerCategoryCount = n;
+        m_filters.SetPerCategoryCount(n);
         break;
       }
       case Stored::Folder:
@@ -159,7 +160,7 @@ void WindowRules::LoadSettings() {
   }
 }
 
-void WindowRules::SaveSettings() {
+void SettingsRules::SaveSettings() {
   std::error_code ec;
   if (!std::filesystem::is_directory(m_paths.DbFolder(), ec)) return;
   const ProfileFile file(m_paths.SettingsFile());
@@ -182,7 +183,7 @@ void WindowRules::SaveSettings() {
         }
         break;
       case Stored::Count:
-        value = std::to_string(PerCategoryCount);
+        value = std::to_string(m_filters.PerCategoryCount());
         break;
       case Stored::Folder:
         value = m_saveFolder;

@@ -1,16 +1,17 @@
 #include "ui/WindowRun.h"
 
-#include "ui/WindowRules.h"
+#include "ui/WindowCalls.h"
+#include "ui/WindowWorkers.h"
 
 namespace brisvane {
 
-WindowRunHost::WindowRunHost(WindowRules& window, int generation)
-    : m_window(window), m_generation(generation) {}
+WindowRunHost::WindowRunHost(WindowWorkers& workers, int generation)
+    : m_workers(workers), m_generation(generation) {}
 
 template <typename Fn>
 void WindowRunHost::OnWindowThread(Fn fn) {
   m_waiting.fetch_add(1);
-  m_window.Calls().RunAndWait(fn);
+  m_workers.Calls().RunAndWait(fn);
   m_waiting.fetch_sub(1);
 }
 
@@ -18,30 +19,30 @@ void WindowRunHost::OnWindowThread(Fn fn) {
 // changes nothing any more.
 void WindowRunHost::ResetProgress(int maximum) {
   OnWindowThread([this, maximum] {
-    if (m_window.ReportsRun(m_generation)) m_window.ResetProgress(maximum);
+    if (m_workers.ReportsRun(m_generation)) m_workers.ResetProgress(maximum);
   });
 }
 
 void WindowRunHost::StepProgress() {
   OnWindowThread([this] {
-    if (m_window.ReportsRun(m_generation)) m_window.StepProgress();
+    if (m_workers.ReportsRun(m_generation)) m_workers.StepProgress();
   });
 }
 
 void WindowRunHost::CountItems(int done, int limit) {
   OnWindowThread([this, done, limit] {
-    if (m_window.ReportsRun(m_generation)) m_window.CountItems(done, limit);
+    if (m_workers.ReportsRun(m_generation)) m_workers.CountItems(done, limit);
   });
 }
 
 void WindowRunHost::ShowStatus(const std::string& text) {
   OnWindowThread([this, &text] {
-    if (m_window.ReportsRun(m_generation)) m_window.ShowStatus(text);
+    if (m_workers.ReportsRun(m_generation)) m_workers.ShowStatus(text);
   });
 }
 
 void WindowRunHost::NotifyRunEnd() {
-  OnWindowThread([this] { m_window.NotifyRunEnd(m_generation); });
+  OnWindowThread([this] { m_workers.NotifyRunEnd(m_generation); });
 }
 
 }  // namespace brisvane

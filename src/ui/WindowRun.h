@@ -10,12 +10,12 @@
 
 namespace brisvane {
 
-class WindowRules;
+class WindowWorkers;
 
 class WindowRunHost final : public RunHost {
  public:
   // Made on the window thread.
-  WindowRunHost(WindowRules& window, int generation);
+  WindowRunHost(WindowWorkers& workers, int generation);
 
   void ResetProgress(int maximum) override;
   void StepProgress() override;
@@ -30,7 +30,7 @@ class WindowRunHost final : public RunHost {
   template <typename Fn>
   void OnWindowThread(Fn fn);
 
-  WindowRules& m_window;
+  WindowWorkers& m_workers;
   const int m_generation;
   std::atomic<int> m_waiting{0};
 };

@@ -56,7 +56,7 @@ TEST_F(FilterControlsTest, LeavingTheCountBoxClampsTheTypedCount) {
     SCOPED_TRACE(c.typed);
     TypeCount(QString::fromLatin1(c.typed));
     LeaveCount();
-    EXPECT_EQ(m_window->Rules().PerCategoryCount, c.count);
+    EXPECT_EQ(m_window->Rules().PerCategoryCount(), c.count);
     EXPECT_EQ(m_window->txtCount->text(), QString::number(c.count));
   }
 }
@@ -77,7 +77,7 @@ TEST_F(FilterControlsTest, CountBoxesTakeDigitsOnly) {
 TEST_F(FilterControlsTest, ArrowsConfirmATypedCountThenStep) {
   TypeCount("5");
   Arrow(UpDownDirection::Up);  // the typed 5 counts, not the 99999 before it
-  EXPECT_EQ(m_window->Rules().PerCategoryCount, 6);
+  EXPECT_EQ(m_window->Rules().PerCategoryCount(), 6);
   EXPECT_EQ(m_window->txtCount->text(), "6");
 
   // Without focus in the box the step starts from the confirmed count.

@@ -225,7 +225,7 @@ QString Conditions(QtWindowView& w) {
   }
   s << "lblSeller" + QString(w.lblSeller->isEnabled() ? "=on" : "=off");
   s << "btnDirPath" + QString(w.btnDirPath->isEnabled() ? "=on" : "=off");
-  s << "count=" + QString::number(w.Rules().PerCategoryCount);
+  s << "count=" + QString::number(w.Rules().PerCategoryCount());
   s << "nodes=" + QString::number(w.Rules().Categories().NodeCount());
   s << "status=" + w.lblStatus->text();
   return s.join('\n');

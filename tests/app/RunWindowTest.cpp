@@ -138,7 +138,7 @@ class RunWindowTest : public WindowTest {
     box->selectAll();
     QTest::keyClicks(box, text);
     m_window->txtWord->setFocus(Qt::TabFocusReason);  // leaving the box confirms it
-    ASSERT_EQ(m_window->Rules().PerCategoryCount, text.toInt());
+    ASSERT_EQ(m_window->Rules().PerCategoryCount(), text.toInt());
   }
 
   QString OutFile(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
@@ -268,7 +268,7 @@ TEST_F(RunWindowTest, WholeRunThroughTheWindowWritesTheExpectedFile) {
   EXPECT_EQ(m_desktop.beeps, 1);
   EXPECT_EQ(m_desktop.alerts, 1);
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("run.csv"))});
-  EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
+  EXPECT_EQ(m_window->Rules().EndState(), RunEndState::RunOk);
   ExpectUnlocked();
   EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
 }
@@ -342,7 +342,7 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tserver error\tHTTP 500\t再試行 3回\n"),
             std::string::npos)
       << log;
-  EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
+  EXPECT_EQ(m_window->Rules().EndState(), RunEndState::RunOk);
   ExpectUnlocked();
 }
 
@@ -417,7 +417,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     WaitUntilHeld();
     m_prompter.AnswerMessage(c.answer);
     m_window->btnCancel->click();
-    EXPECT_EQ(m_window->Rules().EndState, c.whileRunning);
+    EXPECT_EQ(m_window->Rules().EndState(), c.whileRunning);
     EXPECT_TRUE(m_window->btnCancel->isEnabled());  // locked until the worker ends
     m_gate.Release();
     WaitUntilRunEnds();
@@ -460,7 +460,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
     EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
 
     if (answer == PromptAnswer::No) {
-      EXPECT_EQ(m_window->Rules().EndState, RunEndState::RunOk);
+      EXPECT_EQ(m_window->Rules().EndState(), RunEndState::RunOk);
       m_gate.Release();
       WaitUntilRunEnds();
       ASSERT_EQ(Messages().size(), 2u);
@@ -468,7 +468,7 @@ TEST_F(RunWindowTest, CloseDuringARun) {
       EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
       ExpectUnlocked();
     } else {
-      EXPECT_EQ(m_window->Rules().EndState, RunEndState::CloseStopping);
+      EXPECT_EQ(m_window->Rules().EndState(), RunEndState::CloseStopping);
       m_gate.Release();
       EXPECT_EQ(RunLoop(30000), 0);      // the program ends at the worker's end call
       EXPECT_EQ(Messages().size(), 1u);  // no completion message

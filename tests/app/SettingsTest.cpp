@@ -168,7 +168,7 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   EXPECT_TRUE(again.TreeNode(4)->isExpanded());
   EXPECT_EQ(again.TreeView->currentItem(), again.TreeNode(5));
   EXPECT_EQ(again.txtCount->text(), "12");
-  EXPECT_EQ(again.Rules().PerCategoryCount, 12);
+  EXPECT_EQ(again.Rules().PerCategoryCount(), 12);
 }
 
 TEST_F(SettingsTest, PastedLineBreaksLeaveNoStrayLine) {

@@ -58,7 +58,7 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   EXPECT_EQ(shown.icon, PromptIcon::Information);
   EXPECT_EQ(shown.buttons, PromptButtons::Ok);
   EXPECT_TRUE(shown.topMost);
-  EXPECT_FALSE(window.Rules().DatabaseReady);
+  EXPECT_FALSE(window.Rules().DatabaseReady());
   EXPECT_EQ(window.cmbCtgr->count(), 0);  // the window opened with empty lists
   EXPECT_EQ(window.TreeView->topLevelItemCount(), 0);
   EXPECT_TRUE(window.isVisible());  // ended without a close (which would save)
@@ -80,7 +80,7 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
             std::string("DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
                         "\nファイルが壊れているか、DBファイルではありません。"));
   EXPECT_EQ(shown.caption, "設定エラー");
-  EXPECT_FALSE(window.Rules().DatabaseReady);
+  EXPECT_FALSE(window.Rules().DatabaseReady());
   EXPECT_EQ(window.cmbCtgr->count(), 0);
   EXPECT_EQ(ReadBytes(Paths().SettingsFile()), settings);
 }

@@ -48,7 +48,7 @@ TEST_F(FilterRulesTest, LeavingTheCountBoxClampsTheTypedCount) {
     View().focus = txtCount;
     View().SetText(txtCount, c.typed);
     View().SetFocus(txtWord);  // leaving the box runs its exit handler
-    EXPECT_EQ(m_rules->PerCategoryCount, c.count);
+    EXPECT_EQ(m_rules->PerCategoryCount(), c.count);
     EXPECT_EQ(View().Text(txtCount), std::to_string(c.count));
   }
 }
@@ -59,7 +59,7 @@ TEST_F(FilterRulesTest, ArrowsConfirmATypedCountThenStepWithinRange) {
   View().focus = txtCount;
   View().SetText(txtCount, "5");
   rules.UpdownChangingEx(UpDownDirection::Up);  // the typed 5 counts, not the 99999 before it
-  EXPECT_EQ(rules.PerCategoryCount, 6);
+  EXPECT_EQ(rules.PerCategoryCount(), 6);
   EXPECT_EQ(View().Text(txtCount), "6");
   EXPECT_EQ(View().focus, Updown);
 
@@ -73,7 +73,7 @@ TEST_F(FilterRulesTest, ArrowsConfirmATypedCountThenStepWithinRange) {
   rules.UpdownChangingEx(UpDownDirection::Up);
   rules.UpdownChangingEx(UpDownDirection::Up);
   EXPECT_EQ(View().Text(txtCount), "99999");  // up at the ceiling keeps it
-  EXPECT_EQ(rules.PerCategoryCount, CountCeiling);
+  EXPECT_EQ(rules.PerCategoryCount(), CountCeiling);
 
   // Without focus in the box the step starts from the confirmed count.
   View().SetText(txtCount, "7");  // never confirmed

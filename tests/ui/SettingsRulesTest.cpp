@@ -62,14 +62,14 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
          EXPECT_FALSE(View().Checked(chkItem));
        }},
       {"count 0", "Count=0\r\n", [this] { EXPECT_EQ(View().Text(txtCount), "1"); }},
-      {"count negative", "Count=-3\r\n", [this] { EXPECT_EQ(m_rules->PerCategoryCount, 1); }},
+      {"count negative", "Count=-3\r\n", [this] { EXPECT_EQ(m_rules->PerCategoryCount(), 1); }},
       {"count above the ceiling", "Count=100000\r\n",
        [this] {
          EXPECT_EQ(View().Text(txtCount), "99999");
-         EXPECT_EQ(m_rules->PerCategoryCount, CountCeiling);
+         EXPECT_EQ(m_rules->PerCategoryCount(), CountCeiling);
        }},
       {"count unreadable", "Count=12x\r\n",
-       [this] { EXPECT_EQ(m_rules->PerCategoryCount, CountCeiling); }},
+       [this] { EXPECT_EQ(m_rules->PerCategoryCount(), CountCeiling); }},
       {"count missing, photo folder missing", "Word=かばん\r\n",
        [this] {
          EXPECT_EQ(View().Text(txtCount), "99999");
@@ -79,7 +79,7 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
       {"count in range", "Count=42\r\n",
        [this] {
          EXPECT_EQ(View().Text(txtCount), "42");
-         EXPECT_EQ(m_rules->PerCategoryCount, 42);
+         EXPECT_EQ(m_rules->PerCategoryCount(), 42);
        }},
       {"seller box checked", "CheckSeller=1\r\nSeller=123456789\r\n",
        [this] {

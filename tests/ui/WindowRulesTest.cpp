@@ -15,7 +15,7 @@ using enum ControlId;
 
 TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   WindowRules& ready = Open();
-  EXPECT_TRUE(ready.DatabaseReady);
+  EXPECT_TRUE(ready.DatabaseReady());
   EXPECT_EQ(View().Text(cmbCtgr), "すべて");
   EXPECT_TRUE(View().hintEnabled);
   EXPECT_TRUE(View().log.empty());
@@ -23,7 +23,7 @@ TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   m_rules.reset();  // closes the database file
   std::filesystem::remove(Paths().DatabaseFile());
   WindowRules& missing = Open();
-  EXPECT_FALSE(missing.DatabaseReady);
+  EXPECT_FALSE(missing.DatabaseReady());
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "設定エラー");
   EXPECT_EQ(View().log, std::vector<std::string>{"end"});
@@ -58,27 +58,27 @@ TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
 TEST_F(WindowRulesTest, ProgressMovesPerItemWithinACategory) {
   WindowRules& rules = Open();
   rules.LockWindow();
-  rules.ResetProgress(3);
+  rules.Workers().ResetProgress(3);
   const auto bar = [this] {
     return std::to_string(View().progress) + "/" + std::to_string(View().progressMaximum);
   };
   EXPECT_EQ(bar(), "0/3000");
-  rules.StepProgress();  // the first category: 4 items
+  rules.Workers().StepProgress();  // the first category: 4 items
   EXPECT_EQ(bar(), "0/3000");
   std::vector<std::string> steps;
   for (int done = 1; done <= 4; ++done) {
-    rules.CountItems(done, 4);
+    rules.Workers().CountItems(done, 4);
     steps.push_back(bar());
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"250/3000", "500/3000", "750/3000", "1000/3000"}));
-  rules.StepProgress();  // the second finds nothing: its share is done
+  rules.Workers().StepProgress();  // the second finds nothing: its share is done
   EXPECT_EQ(bar(), "1000/3000");
-  rules.CountItems(0, 0);
+  rules.Workers().CountItems(0, 0);
   EXPECT_EQ(bar(), "2000/3000");
-  rules.StepProgress();  // the third: 3 items
-  rules.CountItems(2, 3);
+  rules.Workers().StepProgress();  // the third: 3 items
+  rules.Workers().CountItems(2, 3);
   EXPECT_EQ(bar(), "2666/3000");
-  rules.CountItems(3, 3);
+  rules.Workers().CountItems(3, 3);
   EXPECT_EQ(bar(), "3000/3000");
   rules.UnlockWindow();
 }
@@ -139,16 +139,16 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     SCOPED_TRACE(c.label);
     WindowRules& rules = Open();
     rules.LockWindow();
-    rules.ResetProgress(4);
-    rules.StepProgress();
-    rules.CountItems(1, 2);
+    rules.Workers().ResetProgress(4);
+    rules.Workers().StepProgress();
+    rules.Workers().CountItems(1, 2);
     EXPECT_EQ(View().log, (std::vector<std::string>{"progress 0/4000", "progress 500/4000"}));
     View().log.clear();
-    rules.OutputPath = c.output;
+    rules.RunControl().SetOutputPath(c.output);
     m_prompter.Forget();
     m_prompter.AnswerMessage(c.answer);
     View().opens = c.opens;
-    rules.FinishRun(c.state);
+    rules.RunControl().FinishRun(c.state);
 
     std::vector<std::string> captions;
     for (const auto& asked : m_prompter.AskedSoFar()) captions.push_back(asked.message.caption);
@@ -201,7 +201,7 @@ TEST_F(WindowRulesTest, AStaleQuestionLeavesTheNextRunAlone) {
     } else {
       EXPECT_FALSE(rules.FormCloseQuery());
     }
-    EXPECT_EQ(rules.EndState, RunEndState::RunOk);
+    EXPECT_EQ(rules.EndState(), RunEndState::RunOk);
     EXPECT_TRUE(View().Enabled(btnCancel));
     RunQueuedUntil([&] { return !rules.WorkerRunning(); });
     // Each run's own end report; the window stays.
@@ -250,7 +250,7 @@ TEST_F(WindowRulesTest, SettingsRoundTrip) {
   EXPECT_TRUE(View().Checked(chkImgSave));
   EXPECT_TRUE(View().Enabled(txtDirPath));  // the box's handler ran
   EXPECT_EQ(View().Text(txtDirPath), "/tmp/photos/");
-  EXPECT_EQ(m_rules->PerCategoryCount, 250);
+  EXPECT_EQ(m_rules->PerCategoryCount(), 250);
   EXPECT_EQ(View().ListIndex(cmbCtgr), 1);
   EXPECT_EQ(Marks(), "0010010");
   // A marked child under an unmarked parent is shown; the first mark is current.
@@ -299,7 +299,7 @@ TEST_F(WindowRulesTest, SettingsAreReadInTheirOrder) {
     Open();
     EXPECT_EQ(Marks(), c.marks);
     EXPECT_EQ(View().Checked(chkItem), c.selectAll);
-    EXPECT_EQ(m_rules->PerCategoryCount, c.perCategory);
+    EXPECT_EQ(m_rules->PerCategoryCount(), c.perCategory);
     EXPECT_EQ(View().Text(txtCount), std::to_string(c.perCategory));
   }
 }
@@ -329,7 +329,7 @@ TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
   EXPECT_EQ(View().Text(txtSeller), "");
   EXPECT_EQ(View().Text(txtDirPath), RecordingView::kPhotoFolder);
   EXPECT_EQ(View().Text(txtCount), "99999");
-  EXPECT_EQ(rules.PerCategoryCount, 99999);
+  EXPECT_EQ(rules.PerCategoryCount(), 99999);
   EXPECT_EQ(View().ListIndex(cmbStatus), 0);
   for (ControlId box : kConditionBoxes) EXPECT_FALSE(View().Checked(box));
   EXPECT_FALSE(View().Checked(chkConditionAll));  // by the condition boxes' handler

@@ -156,28 +156,28 @@ TEST_F(WindowRunWin32, CountArrows) {
   SetWindowTextW(Of(txtCount), L"5");
   PressArrow(true);
   EXPECT_EQ(view.Text(txtCount), "6");
-  EXPECT_EQ(rules->PerCategoryCount, 6);
+  EXPECT_EQ(rules->PerCategoryCount(), 6);
   PressArrow(false);
   PressArrow(false);
   EXPECT_EQ(view.Text(txtCount), "4");
-  EXPECT_EQ(rules->PerCategoryCount, 4);
+  EXPECT_EQ(rules->PerCategoryCount(), 4);
 }
 
 // A message box over the window takes the focus from the count box without
 // leaving it: the typed count is confirmed only when another control is entered.
 TEST_F(WindowRunWin32, CountKeptWhileABoxIsUp) {
   Open();
-  const int before = rules->PerCategoryCount;
+  const int before = rules->PerCategoryCount();
   ::SetFocus(Of(txtCount));
   SetWindowTextW(Of(txtCount), L"0");
   auto box = test::PressOnBox(L"お知らせ", IDOK);
   MessageBoxW(view.Window(), L"テスト", L"お知らせ", MB_OK);
   ASSERT_TRUE(box.get().found);
   Pump(view.Window());
-  EXPECT_EQ(rules->PerCategoryCount, before);
+  EXPECT_EQ(rules->PerCategoryCount(), before);
   EXPECT_EQ(view.Text(txtCount), "0");
   ::SetFocus(Of(txtWord));
-  EXPECT_EQ(rules->PerCategoryCount, 1);
+  EXPECT_EQ(rules->PerCategoryCount(), 1);
 }
 
 TEST_F(WindowRunWin32, HintOfTheSellerIcon) {
@@ -282,7 +282,7 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   SetWindowTextW(Of(txtCount), L"4");
   ::SetFocus(Of(txtCount));
   ::SetFocus(Of(txtWord));
-  EXPECT_EQ(rules->PerCategoryCount, 4);
+  EXPECT_EQ(rules->PerCategoryCount(), 4);
   Pick(cmbCtgr, 0);
 
   const auto file = out / "run.csv";

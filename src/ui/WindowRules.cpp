@@ -1,13 +1,8 @@
-// The window's life: creation, the step after the first show, the close
-// question, the hidden maintenance buttons and the standard exception box.
-#include <filesystem>
-#include <iostream>
-
-#include "net/TokenSource.h"
-#include "refdata/ReferenceDatabase.h"
-#include "ui/Prompter.h"
 #include "ui/WindowRules.h"
-#include "ui/WindowRun.h"
+
+#include <filesystem>
+
+#include "refdata/ReferenceDatabase.h"
 #include "ui/WindowView.h"
 
 namespace brisvane {
@@ -27,45 +22,50 @@ WindowRules::WindowRules(WindowView& view, DataPaths paths, Prompter& prompter,
       m_prompter(prompter),
       m_commands(std::move(commands)),
       m_calls(view),
-      m_categories(view) {
+      m_taskbar(view.TaskbarAvailable()),
+      m_categories(view),
+      m_filters(view, prompter, m_categories),
+      m_settings(view, m_paths, m_categories, m_filters),
+      m_workers(view, m_paths, prompter, m_calls, m_taskbar,
+                {.runEnded = [this] { m_runControl.EndRun(); },
+                 .notStarted = [this] { m_runControl.GiveBackWindow(); }}),
+      m_runControl(view, m_paths, prompter, m_categories, m_filters, m_settings, m_workers,
+                   m_taskbar) {
   FormCreate();
 }
 
 WindowRules::~WindowRules() {
   // A worker may still run (the program ends, or cancel was pressed twice):
   // stop it without leaving it blocked on this thread.
-  m_closing = true;
-  StopWorkers();
-  RestoreCursor();
+  m_workers.Close();
+  m_runControl.RestoreCursor();
 }
 
 void WindowRules::FormCreate() {
-  TaskbarProgress = m_view.TaskbarAvailable();
-  PerCategoryCount = CountCeiling;
-  DatabaseReady = false;
-
   std::error_code ec;
   if (!std::filesystem::is_regular_file(m_paths.DatabaseFile(), ec)) return;  // AfterShow tells
   try {
     m_database = ReferenceDatabase::Open(m_paths.DatabaseFile());
     m_categories.SetDatabase(m_database.get());
+    m_runControl.SetDatabase(m_database.get());
     m_categories.LoadTopCategories();
     m_categories.FillCategoryTree();
   } catch (const DatabaseError& e) {
     // An empty, cut or foreign file: AfterShow names the file and the cause.
     m_categories.SetDatabase(nullptr);
+    m_runControl.SetDatabase(nullptr);
     m_database.reset();
     m_databaseProblem = e.what();
     return;
   }
-  DatabaseReady = true;
+  m_databaseReady = true;
   m_view.SetHint(kSellerHint);
 }
 
 void WindowRules::AfterShow() {
-  if (m_closing) return;
-  if (DatabaseReady) {
-    LoadSettings();
+  if (m_workers.Closing()) return;
+  if (m_databaseReady) {
+    m_settings.LoadSettings();
     return;
   }
   const std::string text = m_databaseProblem.empty() ? kDatabaseMissing : m_databaseProblem;
@@ -79,16 +79,10 @@ void WindowRules::AfterShow() {
 bool WindowRules::FormCloseQuery() {
   if (m_view.Enabled(ControlId::btnCancel)) {
     // A run is going on: on Yes it stops, and the program ends at its end call.
-    const int asked = m_lastGeneration;
-    if (m_prompter.Ask("取得処理の実行中ですが終了しますか？", "終了確認") == PromptAnswer::Yes &&
-        StillAskedAbout(asked)) {
-      EndState = EndState == RunEndState::CloseRequested ? RunEndState::CloseStopping
-                                                         : RunEndState::CloseRequested;
-      EndRun();
-    }
+    m_runControl.CloseDuringRun();
     return false;
   }
-  SaveSettings();
+  m_settings.SaveSettings();
   return true;
 }
 
@@ -107,20 +101,34 @@ void WindowRules::btnGetCategoryClick() { RunMaintenance(m_commands.rebuildCateg
 
 void WindowRules::btnGetBrandClick() { RunMaintenance(m_commands.rebuildBrands); }
 
-void ShowException(Prompter& prompter, std::exception_ptr error) {
-  std::string text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    text = e.what();
-  } catch (...) {
-    // anything else is shown with an empty message
-  }
-  try {
-    prompter.Message(
-        {text, kApplicationTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
-  } catch (...) {
-    std::cerr << "Brisvane: " << text << '\n';  // the box itself failed
+void WindowRules::ControlClicked(ControlId id) {
+  using enum ControlId;
+  switch (id) {
+    case btnDirPath:
+      m_filters.btnDirPathClick();
+      break;
+    case spbCollapse:
+    case spbExpand:
+      m_categories.spbButtonClick(id);
+      break;
+    case btnAction:
+      m_runControl.btnActionClick();
+      break;
+    case btnClear:
+      m_runControl.btnClearClick();
+      break;
+    case btnCancel:
+      m_runControl.btnCancelClick();
+      break;
+    case btnGetCategory:
+      btnGetCategoryClick();
+      break;
+    case btnGetBrand:
+      btnGetBrandClick();
+      break;
+    default:
+      m_filters.BoxClicked(id);  // a check box's handler, or nothing
+      break;
   }
 }
 

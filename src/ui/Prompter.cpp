@@ -1,0 +1,24 @@
+#include "ui/Prompter.h"
+
+#include <iostream>
+
+namespace brisvane {
+
+void ShowException(Prompter& prompter, std::exception_ptr error) {
+  std::string text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+    // anything else is shown with an empty message
+  }
+  try {
+    prompter.Message(
+        {text, kApplicationTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
+  } catch (...) {
+    std::cerr << "Brisvane: " << text << '\n';  // the box itself failed
+  }
+}
+
+}  // namespace brisvane

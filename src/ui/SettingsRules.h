@@ -1,0 +1,44 @@
+#pragma once
+// The settings file db/bv.ini: the user's last conditions, read once after
+// the window is shown and written when it closes. Besides the controls it
+// keeps two values without a control: the folder the save dialog opens in
+// and the known-item streak of a newest-first search.
+#include <string>
+
+#include "platform/DataPaths.h"
+#include "run/SearchConditions.h"
+
+namespace brisvane {
+
+class CategoryRules;
+class FilterRules;
+class WindowView;
+
+class SettingsRules {
+ public:
+  SettingsRules(WindowView& view, const DataPaths& paths, CategoryRules& categories,
+                FilterRules& filters)
+      : m_view(view), m_paths(paths), m_categories(categories), m_filters(filters) {}
+
+  void LoadSettings();
+  // Throws when a key cannot be written (the keys after it stay as they were).
+  void SaveSettings();
+
+  // Of the last file chosen for a run; the save dialog opens there.
+  const std::string& SaveFolder() const { return m_saveFolder; }
+  void SetSaveFolder(std::string folder) { m_saveFolder = std::move(folder); }
+  // KnownStreak: see SearchConditions::knownStreak.
+  int KnownStreak() const { return m_knownStreak; }
+
+ private:
+  void ApplyTreeList(const std::string& marks);
+
+  WindowView& m_view;
+  const DataPaths& m_paths;
+  CategoryRules& m_categories;
+  FilterRules& m_filters;  // the count and the check boxes' handlers
+  std::string m_saveFolder;
+  int m_knownStreak = kDefaultKnownStreak;
+};
+
+}  // namespace brisvane
