@@ -38,13 +38,7 @@ int RunWindow(const DataPaths& paths, win32::Win32Prompter& prompter, int showCo
   WindowRules rules(view, paths, prompter, RebuildCommands(paths, prompter));
   // The view and the rules are both this function's; the view lets go of the
   // rules before they are destroyed (the view itself goes last).
-  struct Attachment {
-    win32::Win32WindowView& view;
-    Attachment(win32::Win32WindowView& v, WindowRules& r) : view(v) { view.Attach(r); }
-    ~Attachment() { view.Detach(); }
-    Attachment(const Attachment&) = delete;
-    Attachment& operator=(const Attachment&) = delete;
-  } attachment(view, rules);
+  const RulesAttachment attachment(view, rules);
   view.Show(showCommand);
 
   MSG message{};

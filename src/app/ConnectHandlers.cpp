@@ -59,7 +59,7 @@ void QtWindowView::ConnectHandlers() {
   // ---- the count box and its arrows ----
   Wire(txtCount, &NumberEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
   connect(Updown, &UpDownArrows::ChangingEx, this, [this](UpDownDirection direction) {
-    RunGuarded(m_prompter, [&] { m_rules->UpdownChangingEx(direction); });
+    Handle([direction](WindowRules& rules) { rules.UpdownChangingEx(direction); });
   });
   // Every check box (on any change of its mark) and button (on a click).
   for (const ControlSpec& spec : ControlTable()) {
@@ -86,7 +86,7 @@ void QtWindowView::ConnectHandlers() {
   const auto toggled = [this](QTreeWidgetItem* node) {
     const int position = PositionOfNode(node);
     if (position < 0) return;
-    RunGuarded(m_prompter, [&] { m_rules->TreeNodeToggled(position); });
+    Handle([position](WindowRules& rules) { rules.TreeNodeToggled(position); });
   };
   connect(TreeView, &CategoryTreeControl::NodeToggledByPointer, this, toggled);
   connect(TreeView, &CategoryTreeControl::SpaceReleased, this, toggled);

@@ -25,8 +25,7 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-QtWindowView::QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands,
-                           QWidget* parent)
+QtWindowView::QtWindowView(Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_prompter(prompter) {
@@ -38,11 +37,7 @@ QtWindowView::QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceComma
   }
   BuildLayout();
   ConnectHandlers();
-  m_rules = std::make_unique<WindowRules>(*this, std::move(paths), prompter, std::move(commands));
 }
-
-// The rules go first: stopping a worker still calls on the widgets.
-QtWindowView::~QtWindowView() { m_rules.reset(); }
 
 void QtWindowView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -50,13 +45,13 @@ void QtWindowView::showEvent(QShowEvent* event) {
   m_afterShowQueued = true;
   // Queued, so it runs from the event loop once the window is up.
   QMetaObject::invokeMethod(
-      this, [this] { RunGuarded(m_prompter, [this] { m_rules->AfterShow(); }); },
+      this, [this] { Handle([](WindowRules& rules) { rules.AfterShow(); }); },
       Qt::QueuedConnection);
 }
 
 void QtWindowView::closeEvent(QCloseEvent* event) {
   bool allowed = true;
-  RunGuarded(m_prompter, [&] { allowed = m_rules->FormCloseQuery(); });
+  Handle([&allowed](WindowRules& rules) { allowed = rules.FormCloseQuery(); });
   if (allowed) {
     event->accept();
   } else {
@@ -263,10 +258,7 @@ void QtWindowView::EndProgram() { QCoreApplication::exit(0); }
 // Any thread: the call is posted to this window's thread.
 void QtWindowView::WakeWindowThread() {
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (m_rules) RunGuarded(m_prompter, [this] { m_rules->RunQueuedCalls(); });
-      },
+      this, [this] { Handle([](WindowRules& rules) { rules.RunQueuedCalls(); }); },
       Qt::QueuedConnection);
 }
 

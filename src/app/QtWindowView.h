@@ -2,8 +2,10 @@
 // QtWindowView: the main window on Qt. It owns the widgets of ControlTable() and
 // is the view of the toolkit-free WindowRules: each widget's signal runs the
 // rules' handler, and the rules change the widgets through the WindowView
-// calls (with the widgets' signals blocked). The layout's Qt touches live in
-// MainWindowLayout.cpp, the signal wiring in ConnectHandlers.cpp.
+// calls (with the widgets' signals blocked). The view and the rules are the
+// entry point's: the rules are made on the view and attached to it, and
+// detached before they go (RulesAttachment); unattached, a signal does nothing. The layout's Qt
+// touches live in MainWindowLayout.cpp, the signal wiring in ConnectHandlers.cpp.
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,8 +15,6 @@
 #include "app/DesktopActions.h"
 #include "app/Taskbar.h"
 #include "app/UpDownArrows.h"
-#include "platform/DataPaths.h"
-#include "ui/MaintenanceCommands.h"
 #include "ui/WindowRules.h"
 #include "ui/WindowView.h"
 
@@ -41,9 +41,7 @@ class QtWindowView : public QWidget, public WindowView {
   static constexpr int kClientWidth = brisvane::kClientWidth;
   static constexpr int kClientHeight = brisvane::kClientHeight;
 
-  QtWindowView(DataPaths paths, Prompter& prompter, MaintenanceCommands commands = {},
-               QWidget* parent = nullptr);
-  ~QtWindowView() override;
+  explicit QtWindowView(Prompter& prompter, QWidget* parent = nullptr);
 
   // ---- designed controls (owned by the window) ----
   QGroupBox* grp01 = nullptr;
@@ -100,6 +98,8 @@ class QtWindowView : public QWidget, public WindowView {
   QPushButton* btnGetBrand = nullptr;
 
   // The rules behind the widgets: state, handlers, runs, settings.
+  void Attach(WindowRules& rules) { m_rules = &rules; }
+  void Detach() { m_rules = nullptr; }
   WindowRules& Rules() { return *m_rules; }
   const WindowRules& Rules() const { return *m_rules; }
 
@@ -157,8 +157,11 @@ class QtWindowView : public QWidget, public WindowView {
  private:
   void BuildLayout();      // MainWindowLayout.cpp
   void ConnectHandlers();  // ConnectHandlers.cpp
-  // Connects a signal to a handler of the rules, run so that an exception it
-  // throws lands in the standard box.
+  // Runs a handler of the attached rules, so that an exception it throws
+  // lands in the standard box; nothing without rules.
+  template <typename Fn>
+  void Handle(Fn&& handler);
+  // Connects a signal to a handler of the rules (run as Handle runs it).
   template <typename Sender, typename Signal, typename Fn>
   void Wire(Sender* sender, Signal signal, Fn handler);
 
@@ -168,14 +171,17 @@ class QtWindowView : public QWidget, public WindowView {
   Taskbar m_taskbar;
   DesktopActions m_desktop = DesktopActions::System();
   bool m_afterShowQueued = false;
-  std::unique_ptr<WindowRules> m_rules;  // last: made once the widgets are there
+  WindowRules* m_rules = nullptr;  // attached by the owner of both
 };
+
+template <typename Fn>
+void QtWindowView::Handle(Fn&& handler) {
+  if (m_rules) RunGuarded(m_prompter, [this, &handler] { handler(*m_rules); });
+}
 
 template <typename Sender, typename Signal, typename Fn>
 void QtWindowView::Wire(Sender* sender, Signal signal, Fn handler) {
-  connect(sender, signal, this, [this, handler](auto&&...) {
-    RunGuarded(m_prompter, [this, &handler] { handler(*m_rules); });
-  });
+  connect(sender, signal, this, [this, handler](auto&&...) { Handle(handler); });
 }
 
 }  // namespace brisvane

@@ -13,6 +13,7 @@
 #include "platform/SingleInstanceLock.h"
 #include "ui/DataDirArgument.h"
 #include "ui/MaintenanceCommands.h"
+#include "ui/WindowRules.h"
 
 int main(int argc, char** argv) {
   using namespace brisvane;
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    QtWindowView window(paths, prompter, RebuildCommands(paths, prompter, &PaintPendingWindows));
+    // The view, then the rules on it; the view lets go of the rules before
+    // they are destroyed (the view itself goes last).
+    QtWindowView window(prompter);
+    WindowRules rules(window, paths, prompter,
+                      RebuildCommands(paths, prompter, &PaintPendingWindows));
+    const RulesAttachment attachment(window, rules);
     prompter.SetParent(&window);
     window.show();
     RaiseListener raiseOnSecondStart(kLockName, [&window] {

@@ -144,4 +144,20 @@ class WindowRules {
   RunControlRules m_runControl;
 };
 
+// A view's hold on the rules, for as long as both are there: made after the
+// view and the rules, it attaches the view, and it detaches it before the
+// rules are destroyed (their worker stop still calls on the view, which goes
+// last). The owner of both (the program's entry point) keeps it beside them.
+template <typename View>
+class RulesAttachment {
+ public:
+  RulesAttachment(View& view, WindowRules& rules) : m_view(view) { m_view.Attach(rules); }
+  ~RulesAttachment() { m_view.Detach(); }
+  RulesAttachment(const RulesAttachment&) = delete;
+  RulesAttachment& operator=(const RulesAttachment&) = delete;
+
+ private:
+  View& m_view;
+};
+
 }  // namespace brisvane

@@ -28,8 +28,7 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
   WriteTestDatabase(Paths().DatabaseFile());
   ReferenceDatabase::Open(Paths().DatabaseFile())
       ->ReplaceBrandTable({{"イ", "I", "1"}, {"ウ", "U", "2"}, {"エ", "E", "3"}});
-  m_window =
-      std::make_unique<QtWindowView>(Paths(), m_prompter, RebuildCommands(Paths(), m_prompter));
+  MakeWindow(RebuildCommands(Paths(), m_prompter));
   m_window->btnGetBrand->setEnabled(true);  // nothing in the program does this
 
   const std::string question =

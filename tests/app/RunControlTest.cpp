@@ -89,7 +89,7 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    m_window.reset();
+    CloseWindow();
     OpenWindow();
     c.setup(*m_window);
     m_prompter.Forget();

@@ -406,7 +406,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    m_window.reset();
+    CloseWindow();
     m_prompter.Forget();
     m_desktop = {};
     OpenRunWindow();
@@ -441,7 +441,7 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
 TEST_F(RunWindowTest, CloseDuringARun) {
   for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
     SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
-    m_window.reset();
+    CloseWindow();
     m_prompter.Forget();
     m_desktop = {};
     std::filesystem::remove(Paths().SettingsFile());
@@ -516,7 +516,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    m_window.reset();
+    CloseWindow();
     m_prompter.Forget();
     OpenRunWindow();
     c.setup();
@@ -634,7 +634,7 @@ TEST_F(RunWindowTest, ContinueQuestion) {
   const std::string whole = ReadBytes(E2eDir() / "expected" / "all-categories-4.csv");
   const std::string twoRows = whole.substr(0, whole.find("\"m17263549081\""));
   for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
-    m_window.reset();
+    CloseWindow();
     m_prompter.Forget();
     OpenRunWindow();
     // Continued, the file's two items do not count: two more make the four.
@@ -736,7 +736,7 @@ TEST_F(RunWindowTest, AfterASecondCancelPressANewRunWaitsForTheOldWorkerAndEachR
 TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
   for (const bool secondCancel : {false, true}) {
     SCOPED_TRACE(secondCancel ? "closed after a second cancel press" : "destroyed during a run");
-    m_window.reset();
+    CloseWindow();
     m_prompter.Forget();
     std::filesystem::remove(Paths().SettingsFile());
     OpenRunWindow();
@@ -754,7 +754,7 @@ TEST_F(RunWindowTest, TheWindowGoesAwayWhileTheWorkerWaitsForIt) {
       EXPECT_TRUE(m_window->close());  // idle: the settings are written, the window closes
       EXPECT_TRUE(std::filesystem::exists(Paths().SettingsFile()));
     }
-    m_window.reset();  // neither hangs nor crashes
+    CloseWindow();  // neither hangs nor crashes
     EXPECT_EQ(test::ScratchFilesIn(Paths().DbFolder()), 0);
     EXPECT_GE(CsvLines(Csv("gone.csv")), 1);
   }

@@ -98,7 +98,7 @@ TEST_F(SettingsTest, FileContentsGiveTheControls) {
     WriteSettings(c.lines);
     OpenWindow();
     c.expect(*m_window);
-    m_window.reset();
+    CloseWindow();
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
         "Condition5=1\r\n", "Condition6=0\r\n", "KnownStreak=30\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
-  m_window.reset();
+  CloseWindow();
 
   OpenWindow();
   QtWindowView& again = *m_window;
@@ -186,7 +186,7 @@ TEST_F(SettingsTest, PastedLineBreaksLeaveNoStrayLine) {
        {"Word=line1\r\n", "Brand=line1\r\n", "Seller=line1\r\n", "ImageDir=line1\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
-  m_window.reset();
+  CloseWindow();
 
   OpenWindow();
   EXPECT_EQ(m_window->txtWord->text(), "line1");

@@ -47,7 +47,8 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   std::ofstream(Paths().SettingsFile(), std::ios::binary) << settings;
   m_prompter.AnswerMessage(PromptAnswer::Ok);
 
-  QtWindowView window(Paths(), m_prompter);
+  MakeWindow();
+  QtWindowView& window = *m_window;
   window.show();
   EXPECT_EQ(RunLoop(10000), 0);
 
@@ -70,7 +71,8 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
   std::ofstream(Paths().SettingsFile(), std::ios::binary) << settings;
   WriteBrokenDatabase(Paths().DatabaseFile(), BrokenDatabase::Truncated);
 
-  QtWindowView window(Paths(), m_prompter);
+  MakeWindow();
+  QtWindowView& window = *m_window;
   window.show();
   EXPECT_EQ(RunLoop(10000), 0);
 
@@ -195,7 +197,7 @@ TEST_F(StartupTest, MaintenanceButtonsRunTheirCommandAndShowItsEnd) {
   commands.rebuildBrands = [](ReferenceDatabase&, const StatusReporter&) -> std::string {
     throw std::runtime_error("brand list unreadable");
   };
-  m_window = std::make_unique<QtWindowView>(Paths(), m_prompter, commands);
+  MakeWindow(commands);
   for (QPushButton* b : {m_window->btnGetCategory, m_window->btnGetBrand}) {
     b->setEnabled(true);  // nothing in the program does this
   }

@@ -44,17 +44,30 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
-  m_window.reset();
+  CloseWindow();
   QCoreApplication::processEvents();
 }
 
 void WindowTest::OpenWindow(bool withDatabase) {
   if (withDatabase) WriteTestDatabase(Paths().DatabaseFile());
-  m_window = std::make_unique<QtWindowView>(Paths(), m_prompter);
+  MakeWindow();
   m_window->show();
   m_window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
   QCoreApplication::processEvents();  // the queued after-show step
+}
+
+void WindowTest::MakeWindow(MaintenanceCommands commands) {
+  CloseWindow();
+  m_window = std::make_unique<QtWindowView>(m_prompter);
+  m_rules = std::make_unique<WindowRules>(*m_window, Paths(), m_prompter, std::move(commands));
+  m_attachment.emplace(*m_window, *m_rules);
+}
+
+void WindowTest::CloseWindow() {
+  m_attachment.reset();
+  m_rules.reset();
+  m_window.reset();
 }
 
 void WindowTest::PickTopCategory(int position) {

@@ -4,11 +4,14 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "ui/ScriptedPrompter.h"
 #include "app/QtWindowView.h"
 #include "net/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
+#include "ui/MaintenanceCommands.h"
+#include "ui/WindowRules.h"
 #include "support/TestDatabase.h"
 
 namespace brisvane::test {
@@ -26,8 +29,12 @@ class WindowTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Makes the view and the rules on it, as the program does; not shown yet.
+  void MakeWindow(MaintenanceCommands commands = {});
   // Creates, shows and activates the window; the after-show step has run.
   void OpenWindow(bool withDatabase = true);
+  // Lets go of the rules, then of the view, as the program does.
+  void CloseWindow();
   // Picks a top category as the user does.
   void PickTopCategory(int position);
 
@@ -35,7 +42,11 @@ class WindowTest : public testing::Test {
 
   QTemporaryDir m_dir;
   ScriptedPrompter m_prompter;
+  // The view, the rules on it and the view's hold on them, as the program
+  // owns them; CloseWindow lets go of them in reverse.
   std::unique_ptr<QtWindowView> m_window;
+  std::unique_ptr<WindowRules> m_rules;
+  std::optional<RulesAttachment<QtWindowView>> m_attachment;
 };
 
 }  // namespace brisvane::test

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "MarketSim.h"
 #include "ReferenceRoutes.h"
@@ -27,6 +29,7 @@
 #include "app/QtPrompter.h"
 #include "app/QtWindowView.h"
 #include "platform/ProfileFile.h"
+#include "ui/WindowRules.h"
 
 namespace {
 
@@ -117,7 +120,9 @@ int Walkthrough(int argc, char** argv) {
     result = Shoot(*window, pictures.filePath("run-3-finished.png")) ? 0 : 1;
   });
   app.SetPrompter(&prompter);
-  window = std::make_unique<QtWindowView>(paths, prompter);
+  window = std::make_unique<QtWindowView>(prompter);
+  auto rules = std::make_unique<WindowRules>(*window, paths, prompter);
+  std::optional<RulesAttachment<QtWindowView>> attachment(std::in_place, *window, *rules);
   prompter.SetParent(window.get());
   window->show();
 
@@ -165,6 +170,9 @@ int Walkthrough(int argc, char** argv) {
   QTimer::singleShot(180000,
                      [] { QCoreApplication::exit(3); });  // the demo should never take this long
   const int code = app.exec();
+  // The rules go before the view, and both before the simulator.
+  attachment.reset();
+  rules.reset();
   window.reset();
   market.Stop();
   return code;

@@ -13,6 +13,7 @@
 #include "app/NumberEdit.h"
 #include "app/QtWindowView.h"
 #include "ui/ScriptedPrompter.h"
+#include "ui/WindowRules.h"
 
 int main(int argc, char** argv) {
   using namespace brisvane;
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   BrisvaneApplication app(argc, argv);
   ScriptedPrompter prompter;
   app.SetPrompter(&prompter);
-  QtWindowView window(DataPaths::Beside(argv[1]), prompter);
+  QtWindowView window(prompter);
+  WindowRules rules(window, DataPaths::Beside(argv[1]), prompter);
+  const RulesAttachment attachment(window, rules);
   window.show();
   int result = 1;
   QTimer::singleShot(200, [&] {
