@@ -1,6 +1,7 @@
-// The start button's refusals reach the widgets (the rules' cases are in
-// tests/ui's RunControlRulesTest), the save dialog, and the clear button. No
-// run starts here (runs are in RunWindowTest.cpp).
+// The start button's refusals reach the widgets, the save dialog opens from
+// the button, and the clear button resets the widgets; the rules' cases (the
+// refusals, the dialog's texts, the replace question, the clear question) are
+// in tests/ui. No run starts here (runs are in RunWindowTest.cpp).
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include "app/NumberEdit.h"
 #include "run/StartChecks.h"
 #include "support/ExpectRefusal.h"
-#include "support/FileBytes.h"
 #include "platform/LockedFile.h"
 
 namespace brisvane::test {
@@ -106,75 +106,17 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   }
 }
 
-TEST_F(RunControlTest, SaveDialogProposesANameAndACancelIsSilent) {
-  const struct {
-    const char* label;
-    int topCategory;
-    bool sellerMode;
-    const char* proposed;
-  } cases[] = {
-      {"all categories", 0, false, "メルカリ商品一覧.csv"},
-      {"a top category", 1, false, "メルカリ商品一覧_レディース.csv"},
-      {"a top category in seller mode", 1, true, "メルカリ商品一覧.csv"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    PickTopCategory(c.topCategory);
-    m_window->chkSeller->setChecked(c.sellerMode);
-    m_window->txtSeller->setText("123456789");
-    m_prompter.Forget();
-    m_window->btnAction->click();  // the dialog is not answered: cancelled
-    const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_EQ(asked.size(), 1u);
-    ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-    EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
-    EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-    EXPECT_EQ(asked[0].saveFile.proposedName, std::string(c.proposed));
-    EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());  // nothing saved yet
-    ExpectIdle();
-  }
-}
-
-TEST_F(RunControlTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
-  // "list" typed over an existing list.csv; a folder in busy.csv's place
-  // cannot be opened, so a Yes ends at the message naming it before any run.
-  const QString folder = m_dir.filePath("out");
-  ASSERT_TRUE(QDir().mkpath(folder + "/busy.csv/x"));
-  const std::string kept = (folder + "/list.csv").toStdString();
-  std::ofstream(kept) << "old rows\n";
-
-  m_prompter.AnswerSaveFile((folder + "/list").toStdString());
-  m_prompter.AnswerMessage(PromptAnswer::No);  // then the dialog again: cancelled
-  m_window->btnAction->click();
-  auto asked = m_prompter.AskedSoFar();
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());
-  const MessageRequest& question = asked[1].message;
-  EXPECT_EQ(question.text, "list.csv は既に存在します。\n上書きしますか？");
-  EXPECT_EQ(question.caption, "取得情報の保存先を指定してください");
-  EXPECT_EQ(question.buttons, PromptButtons::YesNo);
-  EXPECT_EQ(question.defaultAnswer, PromptAnswer::No);
-  ASSERT_EQ(asked[2].kind, ScriptedPrompter::Kind::SaveFile);
-  EXPECT_EQ(asked[2].saveFile.proposedName, "list.csv");
-  EXPECT_EQ(asked[2].saveFile.folder, folder.toStdString());
-  EXPECT_EQ(ReadBytes(kept), "old rows\n");
+// The button reaches the start with the chosen top category, and the dialog
+// opens in the user's home folder.
+TEST_F(RunControlTest, TheStartButtonOpensTheSaveDialogInTheHomeFolder) {
+  PickTopCategory(1);
+  m_window->btnAction->click();  // the dialog is not answered: cancelled
+  const auto& asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+  EXPECT_EQ(asked[0].saveFile.proposedName, "メルカリ商品一覧_レディース.csv");
+  EXPECT_EQ(asked[0].saveFile.folder, QDir::homePath().toStdString());  // nothing saved yet
   ExpectIdle();
-
-  m_prompter.Forget();
-  m_prompter.AnswerSaveFile((folder + "/busy").toStdString());
-  m_prompter.AnswerMessage(PromptAnswer::Yes);
-  m_window->btnAction->click();
-  asked = m_prompter.AskedSoFar();
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
-  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。"))
-      << asked[2].message.text;
-
-  // The next dialog opens where the last file was chosen.
-  m_prompter.Forget();
-  m_window->btnAction->click();
-  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, folder.toStdString());
 }
 
 TEST_F(RunControlTest, SellerAddressIsNeverCut) {
@@ -255,12 +197,7 @@ TEST_F(RunControlTest, ClearAnsweredNoChangesNothingAndYesResetsEveryCondition) 
   m_prompter.AnswerMessage(PromptAnswer::No);
   w.btnClear->click();
   EXPECT_EQ(Conditions(w), before);
-  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
-  EXPECT_EQ(asked.text, "設定した条件を初期化します。\nよろしいですか？");
-  EXPECT_EQ(asked.caption, "変更確認");
-  EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
-  EXPECT_EQ(asked.icon, PromptIcon::Question);
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);  // the question, answered No
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   w.btnClear->click();

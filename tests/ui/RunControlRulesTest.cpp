@@ -1,10 +1,13 @@
-// The start button's refusals, headless: each shows its one message, keeps
-// what the checks normalised, and leaves the window idle.
+// The run control, headless: the start button's refusals (each shows its one
+// message, keeps what the checks normalised, and leaves the window idle), the
+// save dialog and its replace question, and the questions of a running run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -115,6 +118,155 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
     EXPECT_TRUE(View().Enabled(btnAction));  // nothing locked
     EXPECT_FALSE(View().Enabled(btnCancel));
     EXPECT_FALSE(rules.WorkerRunning());
+  }
+}
+
+TEST_F(RunControlRulesTest, SaveDialogProposesANameAndACancelIsSilent) {
+  const struct {
+    const char* label;
+    int topCategory;
+    bool sellerMode;
+    const char* proposed;
+  } cases[] = {
+      {"all categories", 0, false, "メルカリ商品一覧.csv"},
+      {"a top category", 1, false, "メルカリ商品一覧_レディース.csv"},
+      {"a top category in seller mode", 1, true, "メルカリ商品一覧.csv"},
+  };
+  WindowRules& rules = Open();
+  View().SetText(txtSeller, "123456789");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PickTopCategory(c.topCategory);
+    View().SetChecked(chkSeller, c.sellerMode);
+    m_prompter.Forget();
+    rules.btnActionClick();  // the dialog is not answered: cancelled
+    const auto& asked = m_prompter.AskedSoFar();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
+    EXPECT_EQ(asked[0].saveFile.title, "取得情報の保存先を指定してください");
+    EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
+    EXPECT_EQ(asked[0].saveFile.proposedName, std::string(c.proposed));
+    EXPECT_EQ(asked[0].saveFile.folder, View().HomeFolder());  // nothing saved yet
+    EXPECT_TRUE(View().Enabled(btnAction));
+    EXPECT_FALSE(View().Enabled(btnCancel));
+    EXPECT_FALSE(View().busy);
+    EXPECT_FALSE(rules.WorkerRunning());
+  }
+}
+
+TEST_F(RunControlRulesTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
+  // "list" typed over an existing list.csv; a folder in busy.csv's place
+  // cannot be opened, so a Yes ends at the message naming it before any run.
+  WindowRules& rules = Open();
+  const std::filesystem::path folder = m_dir / "out";
+  std::filesystem::create_directories(folder / "busy.csv" / "x");
+  std::ofstream(folder / "list.csv") << "old rows\n";
+
+  m_prompter.AnswerSaveFile(PathToUtf8(folder / "list"));
+  m_prompter.AnswerMessage(PromptAnswer::No);  // then the dialog again: cancelled
+  rules.btnActionClick();
+  auto asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].saveFile.folder, View().HomeFolder());
+  const MessageRequest& question = asked[1].message;
+  EXPECT_EQ(question.text, "list.csv は既に存在します。\n上書きしますか？");
+  EXPECT_EQ(question.caption, "取得情報の保存先を指定してください");
+  EXPECT_EQ(question.buttons, PromptButtons::YesNo);
+  EXPECT_EQ(question.defaultAnswer, PromptAnswer::No);
+  ASSERT_EQ(asked[2].kind, ScriptedPrompter::Kind::SaveFile);
+  EXPECT_EQ(asked[2].saveFile.proposedName, "list.csv");
+  EXPECT_EQ(asked[2].saveFile.folder, PathToUtf8(folder));
+  std::ifstream kept(folder / "list.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old rows\n");
+  EXPECT_FALSE(rules.WorkerRunning());
+
+  m_prompter.Forget();
+  m_prompter.AnswerSaveFile(PathToUtf8(folder / "busy"));
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  rules.btnActionClick();
+  asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
+  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。"))
+      << asked[2].message.text;
+  EXPECT_FALSE(rules.WorkerRunning());
+
+  // The next dialog opens where the last file was chosen.
+  m_prompter.Forget();
+  rules.btnActionClick();
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, PathToUtf8(folder));
+}
+
+// The dialog's workbook type: the run writes its CSV file under the same
+// name, and the workbook beside it once the run has ended.
+TEST_F(RunControlRulesTest, TheWorkbookTypeKeepsTheCsvFileUnderItsName) {
+  const struct {
+    const char* typed;
+    std::size_t type;  // the dialog's file type: 1 is the workbook
+    const char* stem;
+    bool workbook;
+  } cases[] = {
+      {"chosen", 1, "chosen", true},
+      {"typed.xlsx", 1, "typed", true},
+      {"plain", 0, "plain", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WindowRules& rules = Open();
+    rules.SetPacer(m_pacer);
+    m_prompter.Forget();
+    m_prompter.AnswerSaveFile(PathToUtf8(m_dir / c.typed), c.type);
+    rules.btnActionClick();
+    const std::filesystem::path csv = m_dir / (std::string(c.stem) + ".csv");
+    EXPECT_EQ(rules.OutputPath(), PathToUtf8(csv));
+    RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+    // The run ends unreachable: its one box, and no box about the workbook.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"save", "Error"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(csv));
+    EXPECT_EQ(std::filesystem::is_regular_file(m_dir / (std::string(c.stem) + ".xlsx")),
+              c.workbook);
+    if (std::string(c.typed) != c.stem) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / (std::string(c.typed) + ".csv")));
+    }
+  }
+}
+
+// The questions of a running run, answered No: the run goes on to its own end.
+TEST_F(RunControlRulesTest, TheCancelAndCloseQuestionsAnsweredNoLeaveTheRunGoing) {
+  const struct {
+    const char* label;
+    std::function<void(WindowRules&)> press;
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"cancel", [](WindowRules& rules) { rules.btnCancelClick(); },
+       "取得処理を中断します。\nよろしいですか？", "中断確認"},
+      {"close", [](WindowRules& rules) { EXPECT_FALSE(rules.FormCloseQuery()); },
+       "取得処理の実行中ですが終了しますか？", "終了確認"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WindowRules& rules = Open();
+    StartRun(PathToUtf8(m_dir / (std::string(c.label) + ".csv")));
+    ASSERT_TRUE(rules.WorkerRunning());  // its end call waits for this thread
+    m_prompter.Forget();
+    m_prompter.AnswerMessage(PromptAnswer::No);
+    c.press(rules);
+    ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+    const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
+    EXPECT_EQ(asked.text, c.text);
+    EXPECT_EQ(asked.caption, c.caption);
+    EXPECT_EQ(asked.icon, PromptIcon::Question);
+    EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(rules.EndState(), RunEndState::RunOk);
+    EXPECT_TRUE(View().Enabled(btnCancel));
+    EXPECT_TRUE(rules.WorkerRunning());
+
+    RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+    EXPECT_TRUE(View().Enabled(btnAction));
+    EXPECT_EQ(std::count(View().log.begin(), View().log.end(), "end"), 0);  // the window stays
+    EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
   }
 }
 

@@ -35,8 +35,14 @@ TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
   Click(chkSeller);
   rules.LockWindow();
   EXPECT_TRUE(View().Enabled(btnCancel));
-  for (ControlId id : {btnAction, btnClear, txtWord, cmbCtgr, TreeView, chkSeller, txtSeller,
-                       lblSeller, Updown, spbExpand, btnDirPath}) {
+  for (ControlId id :
+       {btnAction,       btnClear,      btnDirPath,    lblWord,       lblBrand,      lblPrice,
+        lblPriceBar,     lblShipping,   lblItemStatus, lblOrder,      lblCtgr,       lblSeller,
+        lblCount,        txtWord,       txtBrand,      txtPriceMin,   txtPriceMax,   txtCount,
+        txtSeller,       txtDirPath,    cmbShipping,   cmbStatus,     cmbOrder,      cmbCtgr,
+        chkConditionAll, chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5,
+        chkCondition6,   chkSeller,     chkImgSave,    chkItem,       Updown,        TreeView,
+        spbCollapse,     spbExpand}) {
     EXPECT_FALSE(View().Enabled(id)) << Spec(id).name;
   }
   EXPECT_TRUE(View().busy);
@@ -45,7 +51,13 @@ TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
 
   rules.UnlockWindow();
   EXPECT_FALSE(View().Enabled(btnCancel));
-  for (ControlId id : {btnAction, btnClear, txtWord, cmbCtgr, TreeView, txtSeller, lblSeller}) {
+  for (ControlId id :
+       {btnAction,   btnClear,      lblWord,         lblBrand,      lblPrice,      lblPriceBar,
+        lblShipping, lblItemStatus, lblOrder,        lblCtgr,       lblCount,      txtWord,
+        txtBrand,    txtPriceMin,   txtPriceMax,     txtCount,      cmbShipping,   cmbStatus,
+        cmbOrder,    cmbCtgr,       chkConditionAll, chkCondition1, chkCondition6, chkSeller,
+        chkItem,     chkImgSave,    Updown,          TreeView,      spbCollapse,   spbExpand,
+        txtSeller,   lblSeller}) {  // the seller's box is on
     EXPECT_TRUE(View().Enabled(id)) << Spec(id).name;
   }
   EXPECT_FALSE(View().Enabled(txtDirPath));  // its box is off
@@ -321,6 +333,12 @@ TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
   m_prompter.AnswerMessage(PromptAnswer::No);
   rules.btnClearClick();
   EXPECT_EQ(View().Text(txtWord), "a");
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
+  EXPECT_EQ(asked.text, "設定した条件を初期化します。\nよろしいですか？");
+  EXPECT_EQ(asked.caption, "変更確認");
+  EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+  EXPECT_EQ(asked.icon, PromptIcon::Question);
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   rules.btnClearClick();
