@@ -160,7 +160,7 @@ TEST_F(RunControlRulesTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   WindowRules& rules = Open();
   const std::filesystem::path folder = m_dir / "out";
   std::filesystem::create_directories(folder / "busy.csv" / "x");
-  std::ofstream(folder / "list.csv") << "old rows\n";
+  std::ofstream(folder / "list.csv", std::ios::binary) << "old rows\n";
 
   m_prompter.AnswerSaveFile(PathToUtf8(folder / "list"));
   m_prompter.AnswerMessage(PromptAnswer::No);  // then the dialog again: cancelled
@@ -187,7 +187,9 @@ TEST_F(RunControlRulesTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
   asked = m_prompter.AskedSoFar();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[1].message.text, "busy.csv は既に存在します。\n上書きしますか？");
-  EXPECT_TRUE(asked[2].message.text.starts_with("ファイルを作成できませんでした。"))
+  // The cause line before it is the platform's (a folder cannot be opened as a file).
+  EXPECT_TRUE(asked[2].message.text.ends_with("ファイルを作成できませんでした。\n" +
+                                              PathToUtf8(folder / "busy.csv")))
       << asked[2].message.text;
   EXPECT_FALSE(rules.WorkerRunning());
 
