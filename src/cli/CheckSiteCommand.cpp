@@ -58,7 +58,7 @@ int RunCheckSite(const CheckSiteOptions& opt) {
   std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
   SearchConditions conditions;
   conditions.keyword = opt.keyword;
-  conditions.count = std::to_string(CountCeiling);
+  conditions.count = CountCeiling;
   QuietHost host;
   RunContext ctx(config, conditions, http, *scratch, pacer, *tokens, host, terminate);
   if (auto tokenFile = tokens->PrepareRun(http, *scratch, pacer)) ctx.Record(*tokenFile);

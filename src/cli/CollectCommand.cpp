@@ -92,7 +92,7 @@ int RunCollect(const CollectOptions& opt) {
   c.shipping = opt.shipping;
   c.status = opt.status;
   c.order = opt.order;
-  c.count = std::to_string(opt.count);
+  c.count = opt.count;
   c.shopProducts = !opt.noShops;
   c.knownStreak = opt.knownStreak;
   for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;

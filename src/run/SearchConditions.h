@@ -26,7 +26,7 @@ struct SearchConditions {
   std::string keyword;               // txtWord
   std::string priceMin;              // txtPriceMin
   std::string priceMax;              // txtPriceMax
-  std::string count;                 // txtCount text
+  int count = CountCeiling;          // items per category (txtCount)
   int shipping = 0;                  // cmbShipping index
   int status = 0;                    // cmbStatus index
   int order = 0;                     // cmbOrder index

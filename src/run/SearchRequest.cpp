@@ -86,12 +86,6 @@ std::string_view OrderPart(int index) {
 
 }  // namespace
 
-int CountFromText(const std::string& countText) {
-  auto v = ParseInteger(Trim(countText));
-  if (!v || *v < INT_MIN || *v > INT_MAX) return CountCeiling;
-  return static_cast<int>(*v);
-}
-
 void ShowRunStatus(RunContext& ctx) {
   const SearchConditions& c = ctx.conditions;
   std::string label =
@@ -225,7 +219,7 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
   if (!answer.empty()) SplitFields(answer, pieces);
 
   if (std::optional<int> found = ScannedNumFound(pieces, [&ctx] { return ctx.Terminated(); })) {
-    ctx.itemLimit = std::min(*found, CountFromText(ctx.conditions.count));
+    ctx.itemLimit = std::min(*found, ctx.conditions.count);
   }
 
   if (ctx.itemLimit <= 0 || ctx.Terminated()) {

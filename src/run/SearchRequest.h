@@ -87,8 +87,4 @@ PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);
 
-// The count box read as the scans use it (a text that is not a number gives
-// CountCeiling).
-int CountFromText(const std::string& countText);
-
 }  // namespace brisvane

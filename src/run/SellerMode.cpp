@@ -73,7 +73,7 @@ void CollectSeller(RunContext& ctx, const ItemHandler& onItem) {
   std::vector<std::string> pieces = PiecesOf(FetchAnswer(
       ctx, RequestKind::SellerProfile, endpoints::SellerProfileUrl(ctx.config, sellerId)));
   if (std::optional<int> listed = ScannedSellItems(pieces, [&ctx] { return ctx.Terminated(); })) {
-    ctx.itemLimit = std::min(*listed, CountFromText(ctx.conditions.count));
+    ctx.itemLimit = std::min(*listed, ctx.conditions.count);
   }
   if (ctx.itemLimit <= 0 || ctx.Terminated()) return;
 

@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchCo
     if (!checked.empty()) categories += "（" + checked + "）";
     rows.emplace_back(Label(lblCtgr), categories);
   }
-  rows.emplace_back(Label(lblCount), c.count);
+  rows.emplace_back(Label(lblCount), std::to_string(c.count));
   return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/RunControlRules.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "run/RunFiles.h"
@@ -61,6 +62,14 @@ constexpr ControlId kLockedDuringRun[] = {
     chkCondition6,   chkSeller,     chkItem,       chkImgSave,    Updown,        TreeView,
     spbCollapse,     spbExpand};
 constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDirPath};
+
+// The count box's text as a run uses it: a text that is not a number gives
+// CountCeiling (the box's exit handler has usually confined it already).
+int CountOfBox(const std::string& text) {
+  const auto v = ParseInteger(Trim(text));
+  if (!v || *v < INT_MIN || *v > INT_MAX) return CountCeiling;
+  return static_cast<int>(*v);
+}
 
 // The end report a run's outcome gets (FinishRun shows it).
 RunEndState EndStateOf(RunResult result) {
@@ -131,11 +140,16 @@ void RunControlRules::btnActionClick() {
   SearchConditions conditions = Conditions();
   // Shops=0: searches ask for personal listings only (no control of its own).
   conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
-  // Read here, so the worker never asks the window's database.
+  // Read here, so the worker never asks the window's database. A database that
+  // cannot answer is shown and the run does not start: without the code it
+  // would search every category.
   if (conditions.topCategory > 0 && m_database) {
+    bool read = false;
     RunGuarded(m_prompter, [&] {
       conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
+      read = true;
     });
+    if (!read) return;
   }
   auto opened =
       OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
@@ -199,7 +213,7 @@ SearchConditions RunControlRules::Conditions() const {
   c.keyword = m_view.Text(txtWord);
   c.priceMin = m_view.Text(txtPriceMin);
   c.priceMax = m_view.Text(txtPriceMax);
-  c.count = m_view.Text(txtCount);
+  c.count = CountOfBox(m_view.Text(txtCount));
   c.shipping = m_view.ListIndex(cmbShipping);
   c.status = m_view.ListIndex(cmbStatus);
   c.order = m_view.ListIndex(cmbOrder);

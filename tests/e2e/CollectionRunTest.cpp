@@ -53,7 +53,7 @@ class AllCategories : public ::testing::TestWithParam<Transport> {};
 TEST_P(AllCategories, RunCappedByTheCountMatchesTheExpectedFile) {
   RunFixture f(E2eSimOptions(), GetParam());
   SearchConditions c;
-  c.count = "4";
+  c.count = 4;
   RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, RunResult::Rows);
   ExpectCsv(out.csv, "all-categories-4.csv");
@@ -211,7 +211,7 @@ TEST(CollectionRun, SearchPages) {
     if (c.outageAfter > 0) f.sim->SetOutage(c.outageAfter, down);
     SearchConditions s;
     s.keyword = "まとめ出品";  // the generated listings
-    s.count = "250";
+    s.count = 250;
     RunOutcome out = f.Run(s);
     EXPECT_EQ(out.resultCode, c.result);
     EXPECT_EQ(Lines(out.csv) - 1, c.rows);
@@ -231,7 +231,7 @@ TEST(CollectionRun, SearchPages) {
 struct SellerCase {
   const char* label;
   int generated;        // the seller's listed items
-  const char* count;    // the count box
+  int count;            // per category
   const char* profile;  // a profile answer of our own, or nullptr for the generated one
   int rows;
   int itemLists;                          // pages of the item list asked for
@@ -241,17 +241,17 @@ struct SellerCase {
 
 TEST(CollectionRun, SellerMode) {
   const SellerCase cases[] = {
-      {"12 listed, count 15", 12, "15", nullptr, 12, 1,
+      {"12 listed, count 15", 12, 15, nullptr, 12, 1,
        "出品者 [800000001] 商品情報 : 12/12件 取得中"},
-      {"100 listed, count 50", 100, "50", nullptr, 50, 2,
+      {"100 listed, count 50", 100, 50, nullptr, 50, 2,
        "出品者 [800000001] 商品情報 : 50/50件 取得中"},
-      {"45 listed: no next page after page 2", 45, "100", nullptr, 45, 2,
+      {"45 listed: no next page after page 2", 45, 100, nullptr, 45, 2,
        "出品者 [800000001] 商品情報 : 45/45件 取得中"},
-      {"none listed", 0, "15",
+      {"none listed", 0, 15,
        R"({"result":"OK","data":{"id":800000001,"name":"x","num_sell_items":0},"meta":{}})", 0, 0,
        nullptr},
       // Not one whole JSON value: cut short, however often it is asked.
-      {"profile cut after its count key", 3, "15",
+      {"profile cut after its count key", 3, 15,
        R"({"result":"OK","data":{"id":800000001,"num_sell_items")", 0, 0, nullptr,
        RunResult::Unreachable},
   };
@@ -326,7 +326,7 @@ TEST(HeaderTokens, TokenFileIsFetchedUntilItHoldsFiveLines) {
     });
     f.tokens = std::make_unique<HeaderTokenFile>(f.sim.TokenUrl());
     SearchConditions s;
-    s.count = "1";
+    s.count = 1;
     f.Run(s);
     EXPECT_EQ(f.pacer.Pauses().front(), 1000) << c.label;
     f.Run(s);
@@ -370,7 +370,7 @@ TEST(HeaderTokens, BuiltInProofsPassTheServiceCheck) {
     f.sim->SetRequestCheck(path, check);
   }
   SearchConditions search;
-  search.count = "2";
+  search.count = 2;
   EXPECT_EQ(f.Run(search).resultCode, RunResult::Rows);
   SearchConditions seller;
   seller.sellerMode = true;

@@ -19,7 +19,7 @@ int Rows(const std::string& csv) {
 TEST(ConnectionReuse, OneConnectionPerHost) {
   RunFixture f(E2eSimOptions(), Transport::Https);
   SearchConditions c;
-  c.count = "5";
+  c.count = 5;
   RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, RunResult::Rows);
   EXPECT_EQ(Rows(out.csv), 5);

@@ -190,7 +190,7 @@ TEST(FaultRun, GoneItemKeepsItsIdAndPage) {
   RunFixture f;
   f.sim->SetFault(kFirstItem, Status(404));
   SearchConditions c;
-  c.count = "1";
+  c.count = 1;
   RunOutcome out = f.Run(c);
   const std::string row = out.csv.substr(out.csv.find("\r\n") + 2);
   std::string expected = "\"m15566778890\"";
@@ -222,7 +222,7 @@ TEST(FaultRun, RedirectsStayOnTheApiHost) {
         (c.otherHost ? other.BaseUrl() : f.sim.BaseUrl()) + "/items/get?id=m15566778890&moved=1";
     f.sim->SetFault(kFirstItem, move);
     SearchConditions s;
-    s.count = "1";
+    s.count = 1;
     RunOutcome out = f.Run(s);
     EXPECT_EQ(Rows(out.csv), c.rows);
     EXPECT_TRUE(other->Requests().empty());
@@ -257,7 +257,7 @@ TEST(FaultRun, TokenFileCountsOnlyAsA200WithSendableLines) {
     f.sim->AddRoute("GET", "/zzbvkey.txt", [answer](const sim::SimRequest&) { return answer; });
     f.tokens = std::make_unique<HeaderTokenFile>(f.sim.TokenUrl());
     SearchConditions s;
-    s.count = "1";
+    s.count = 1;
     EXPECT_EQ(f.Run(s).resultCode, RunResult::Rows);
     auto search = f.sim->RequestsTo("/v2/entities:search");
     ASSERT_EQ(search.size(), 1u);

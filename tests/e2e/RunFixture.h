@@ -38,7 +38,6 @@ class RunFixture {
 
   RunOutcome Run(SearchConditions c) {
     if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
-    if (c.count.empty()) c.count = std::to_string(CountCeiling);
     RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
     if (!opened.files) return {std::nullopt, opened.message, {}};
     CollectionWorker worker(

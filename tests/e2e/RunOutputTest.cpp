@@ -73,7 +73,7 @@ TEST(RunOutput, QuotedValues) {
   AnswerItemsWith(f, {{R"("price":45000)", R"("price":"45\"000")"},
                       {R"("seller":{"id":123456789)", R"("seller":{"id":"1234\"56789")"}});
   SearchConditions c;
-  c.count = "2";
+  c.count = 2;
   const RunOutcome out = f.Run(c);
   ASSERT_EQ(out.resultCode, RunResult::Rows);
   const auto records = ReadQuotedCsv(out.csv);
@@ -100,7 +100,7 @@ TEST(RunOutput, Encodings) {
     AnswerItemsWith(f, {{"ルイヴィトン モノグラム ポシェット・アクセソワール", name}});
     f.format.encoding = c.encoding;
     SearchConditions c1;
-    c1.count = "1";
+    c1.count = 1;
     const RunOutcome out = f.Run(c1);
     ASSERT_EQ(out.resultCode, RunResult::Rows);
     EXPECT_EQ(out.csv.substr(0, c.start.size()), c.start);
@@ -135,7 +135,7 @@ TEST(RunOutput, Resume) {
     f.start = OutputStart::Continue;
     SearchConditions conditions;
     // The file's items are passed over without counting: two more make the four.
-    conditions.count = "2";
+    conditions.count = 2;
     const RunOutcome run = f.Run(conditions);
     EXPECT_EQ(run.resultCode, RunResult::Rows);
     EXPECT_EQ(run.csv, whole);

@@ -226,7 +226,7 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
   }
   f.start = OutputStart::Continue;
   SearchConditions c;
-  c.count = "4";
+  c.count = 4;
   const RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, RunResult::Rows);
   std::vector<std::string> asked;
@@ -253,7 +253,7 @@ TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
       },
       sim::RouteKind::Api);
   SearchConditions c;
-  c.count = "2";
+  c.count = 2;
   const RunOutcome out = f.Run(c);
   EXPECT_EQ(out.resultCode, RunResult::LayoutChanged);
   EXPECT_EQ(out.summary.rows, 2);

@@ -73,7 +73,7 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
   struct Case {
     const char* label;
     std::optional<std::string> numFound;
-    std::string count;
+    int count;
     std::string keyword;  // "まとめ出品" picks the generated listings only
     int generated;
     std::size_t pageSize;
@@ -81,12 +81,12 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
     int expectedItems;
   };
   const std::vector<Case> cases = {
-      {"250 found, count 10", "250", "10", "", 0, 120, 10, 10},
-      {"3 found, count 10", "3", "10", "", 0, 120, 3, 3},
-      {"count not a number: no cap", std::nullopt, "x1", "", 0, 120,
+      {"250 found, count 10", "250", 10, "", 0, 120, 10, 10},
+      {"3 found, count 10", "3", 10, "", 0, 120, 3, 3},
+      {"count at the ceiling: no cap", std::nullopt, CountCeiling, "", 0, 120,
        kCatalogListings + kShopProducts, kCatalogListings + kShopProducts},
-      {"a page longer than 120 still stops at 120", std::nullopt, "120", "まとめ出品", 500, 150,
-       120, 120},
+      {"a page longer than 120 still stops at 120", std::nullopt, 120, "まとめ出品", 500, 150, 120,
+       120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -120,17 +120,17 @@ TEST_P(SearchCategoryTest, FollowsPagesWhileTheCountAsksForMore) {
     int generated;  // found: the generated listings only
     std::size_t pageSize;
     std::optional<std::string> numFound;
-    std::string count;
+    int count;
     std::vector<std::string> tokensAsked;
     int expectedLimit;
     int expectedItems;
   };
   const std::vector<Case> cases = {
-      {"300 found, count 250", 300, 120, std::nullopt, "250", {"", "v1:1", "v1:2"}, 250, 250},
-      {"count 120: one page as ever", 300, 120, std::nullopt, "120", {""}, 120, 120},
-      {"the last page shorter", 25, 10, std::nullopt, "100", {"", "v1:1", "v1:2"}, 25, 25},
-      {"count ends within a page", 25, 10, std::nullopt, "15", {"", "v1:1"}, 15, 15},
-      {"empty token at once", 5, 10, "50", "100", {""}, 50, 5},
+      {"300 found, count 250", 300, 120, std::nullopt, 250, {"", "v1:1", "v1:2"}, 250, 250},
+      {"count 120: one page as ever", 300, 120, std::nullopt, 120, {""}, 120, 120},
+      {"the last page shorter", 25, 10, std::nullopt, 100, {"", "v1:1", "v1:2"}, 25, 25},
+      {"count ends within a page", 25, 10, std::nullopt, 15, {"", "v1:1"}, 15, 15},
+      {"empty token at once", 5, 10, "50", 100, {""}, 50, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -170,7 +170,7 @@ TEST_P(SearchCategoryTest, PageFailingAfterItsRetriesHaltsTheRun) {
   tweaks.pageSize = 10;
   server->SetSearchTweaks(tweaks);
   SearchRun run(server);
-  run.conditions.count = "30";
+  run.conditions.count = 30;
   run.conditions.keyword = "まとめ出品";
   run.onItem = [&](const std::string&) {
     if (run.handed.size() == 20) {
@@ -190,7 +190,7 @@ TEST_P(SearchCategoryTest, TopCategoryFindsItsOwnListingsWithStatusPerItem) {
   SimServer server(Options(GetParam()));
   SearchRun run(server);
   run.conditions.topCategoryCode = "4";  // インテリア・住まい・小物: two listings
-  run.conditions.count = "10";
+  run.conditions.count = 10;
   run.Search(4);
   EXPECT_EQ(run.handed, (std::vector<std::string>{"m19900112234", "m21011223345"}));
   EXPECT_EQ(run.host.Statuses(),
@@ -227,7 +227,7 @@ TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
     SCOPED_TRACE(c.label);
     SimServer server(Options(GetParam()));
     SearchRun run(server);
-    run.conditions.count = "10";
+    run.conditions.count = 10;
     run.Search();  // a good answer first, left in the scratch file
     ASSERT_EQ(run.handed.size(), 10u);
     run.handed.clear();
@@ -236,7 +236,7 @@ TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
     server->SetSearchTweaks(tweaks);
     server->SetFault("/v2/entities:search", c.fault);
     SearchRun again(server);
-    again.conditions.count = "10";
+    again.conditions.count = 10;
     again.scratch = std::move(run.scratch);
     again.Search();
     EXPECT_TRUE(again.handed.empty());
@@ -248,7 +248,7 @@ TEST_P(SearchCategoryTest, AnswerWithoutCountEndsWithZeroOfZero) {
 TEST_P(SearchCategoryTest, CancelFromTheItemHandlerStopsTheScan) {
   SimServer server(Options(GetParam()));
   SearchRun run(server);
-  run.conditions.count = "30";
+  run.conditions.count = 30;
   run.onItem = [&](const std::string&) {
     if (run.handed.size() == 3) run.terminate = true;
   };
@@ -264,7 +264,7 @@ TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
   tweaks.numFound = "100";  // the repeat is not cut off by the count
   server->SetSearchTweaks(tweaks);
   SearchRun run(server);
-  run.conditions.count = "100";
+  run.conditions.count = 100;
   run.Search();
   EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 2);
   EXPECT_EQ(run.handed.back(), "m27103948571");
@@ -276,7 +276,7 @@ TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
 TEST_P(SearchCategoryTest, PausesHalfASecondAfterTheRequest) {
   SimServer server(Options(GetParam()));
   SearchRun run(server);
-  run.conditions.count = "2";
+  run.conditions.count = 2;
   std::vector<std::size_t> requestsAtPause;
   run.pacer.onPause = [&](long long) { requestsAtPause.push_back(server->Requests().size()); };
   std::vector<std::size_t> pausesAtItem;
@@ -330,7 +330,7 @@ TEST_P(SearchCategoryTest, ItemRepeatedOnALaterPageIsHandedOnOnce) {
   tweaks.overlap = 1;
   server->SetSearchTweaks(tweaks);
   SearchRun run(server);
-  run.conditions.count = "25";
+  run.conditions.count = 25;
   run.conditions.keyword = "まとめ出品";
   run.Search();
   EXPECT_EQ(run.handed.size(), 25u);
@@ -359,7 +359,7 @@ TEST_P(SearchCategoryTest, PagesWithNothingNewEndTheWalkAfterThree) {
       },
       sim::RouteKind::Api);
   SearchRun run(server);
-  run.conditions.count = "100";
+  run.conditions.count = 100;
   run.Search();
   EXPECT_EQ(run.handed, (std::vector<std::string>{"m11111111111", "2JWDpXc97kLGT6F5i2JLSF"}));
   EXPECT_EQ(run.shopProducts, (std::vector<std::string>{"2JWDpXc97kLGT6F5i2JLSF"}));
@@ -372,7 +372,7 @@ TEST_P(SearchCategoryTest, ItemsOfTheContinuedFileAreNotAskedFor) {
   SimServer server(Options(GetParam()));
   SearchRun run(server);
   run.ctx.ledger.inFile = {"m27103948571", "m10293847561"};
-  run.conditions.count = "5";
+  run.conditions.count = 5;
   run.Search();
   EXPECT_EQ(run.handed.size(), 5u);
   EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 0);

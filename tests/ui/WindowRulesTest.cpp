@@ -236,6 +236,19 @@ TEST_F(WindowRulesTest, FullWidthDigitsAreThePrice) {
   EXPECT_EQ(rules.Conditions().priceMax, "5000");
 }
 
+// The count box's text as the run takes it: a number as typed, anything else
+// the ceiling (the box's exit handler normally confines it first).
+TEST_F(WindowRulesTest, CountBoxTextToTheRunsCount) {
+  WindowRules& rules = Open();
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"30", 30},         {" 250 ", 250},       {"99999", 99999},
+      {"", CountCeiling}, {"x1", CountCeiling}, {"99999999999999999999", CountCeiling}};
+  for (const auto& [text, count] : cases) {
+    View().SetText(txtCount, text);
+    EXPECT_EQ(rules.Conditions().count, count) << "\"" << text << "\"";
+  }
+}
+
 TEST_F(WindowRulesTest, SettingsRoundTrip) {
   WindowRules& rules = Open();
   View().SetText(txtWord, " ワンピース ");
