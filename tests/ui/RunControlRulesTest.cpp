@@ -257,11 +257,7 @@ TEST_F(RunControlRulesTest, TheCancelAndCloseQuestionsAnsweredNoLeaveTheRunGoing
     m_prompter.AnswerMessage(PromptAnswer::No);
     c.press(rules);
     ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-    const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
-    EXPECT_EQ(asked.text, c.text);
-    EXPECT_EQ(asked.caption, c.caption);
-    EXPECT_EQ(asked.icon, PromptIcon::Question);
-    EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+    ExpectQuestion(m_prompter.AskedSoFar()[0].message, c.text, c.caption);
     EXPECT_EQ(rules.EndState(), RunEndState::RunOk);
     EXPECT_TRUE(View().Enabled(btnCancel));
     EXPECT_TRUE(rules.WorkerRunning());

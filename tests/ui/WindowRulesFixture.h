@@ -23,6 +23,15 @@ namespace brisvane::test {
 // Positions in "レディース" (top category 1).
 enum : int { kTops, kTShirt, kKnit, kTopsOther, kJackets, kCoat, kJacketsOther, kNodeCount };
 
+// A question box: its text and caption, Yes and No, the question icon.
+inline void ExpectQuestion(const MessageRequest& asked, const std::string& text,
+                           const std::string& caption) {
+  EXPECT_EQ(asked.text, text);
+  EXPECT_EQ(asked.caption, caption);
+  EXPECT_EQ(asked.icon, PromptIcon::Question);
+  EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+}
+
 class WindowRulesTest : public testing::Test {
  protected:
   using enum ControlId;

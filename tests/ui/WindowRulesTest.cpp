@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "WindowRulesFixture.h"
 #include "run/StartChecks.h"
@@ -31,37 +32,28 @@ TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
 }
 
 TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
+  // A run locks every control but these (the cancel button it enables).
+  const std::set<ControlId> untouched = {grp01,  grp02,     grp03,          img01,      btnCancel,
+                                         prgBar, lblStatus, btnGetCategory, btnGetBrand};
   WindowRules& rules = Open();
   Click(chkSeller);
   rules.LockWindow();
   EXPECT_TRUE(View().Enabled(btnCancel));
-  for (ControlId id :
-       {btnAction,       btnClear,      btnDirPath,    lblWord,       lblBrand,      lblPrice,
-        lblPriceBar,     lblShipping,   lblItemStatus, lblOrder,      lblCtgr,       lblSeller,
-        lblCount,        txtWord,       txtBrand,      txtPriceMin,   txtPriceMax,   txtCount,
-        txtSeller,       txtDirPath,    cmbShipping,   cmbStatus,     cmbOrder,      cmbCtgr,
-        chkConditionAll, chkCondition1, chkCondition2, chkCondition3, chkCondition4, chkCondition5,
-        chkCondition6,   chkSeller,     chkImgSave,    chkItem,       Updown,        TreeView,
-        spbCollapse,     spbExpand}) {
-    EXPECT_FALSE(View().Enabled(id)) << Spec(id).name;
+  for (const ControlSpec& spec : ControlTable()) {
+    if (!untouched.contains(spec.id)) EXPECT_FALSE(View().Enabled(spec.id)) << spec.name;
   }
   EXPECT_TRUE(View().busy);
   EXPECT_FALSE(View().hintEnabled);
   EXPECT_EQ(View().Text(lblStatus), "ページ情報を取得中です。しばらくお待ちください。");
 
+  // The photo folder's controls come back only with their box, which is off
+  // here; the seller's with theirs, which is on.
   rules.UnlockWindow();
   EXPECT_FALSE(View().Enabled(btnCancel));
-  for (ControlId id :
-       {btnAction,   btnClear,      lblWord,         lblBrand,      lblPrice,      lblPriceBar,
-        lblShipping, lblItemStatus, lblOrder,        lblCtgr,       lblCount,      txtWord,
-        txtBrand,    txtPriceMin,   txtPriceMax,     txtCount,      cmbShipping,   cmbStatus,
-        cmbOrder,    cmbCtgr,       chkConditionAll, chkCondition1, chkCondition6, chkSeller,
-        chkItem,     chkImgSave,    Updown,          TreeView,      spbCollapse,   spbExpand,
-        txtSeller,   lblSeller}) {  // the seller's box is on
-    EXPECT_TRUE(View().Enabled(id)) << Spec(id).name;
+  for (const ControlSpec& spec : ControlTable()) {
+    if (untouched.contains(spec.id)) continue;
+    EXPECT_EQ(View().Enabled(spec.id), spec.id != txtDirPath && spec.id != btnDirPath) << spec.name;
   }
-  EXPECT_FALSE(View().Enabled(txtDirPath));  // its box is off
-  EXPECT_FALSE(View().Enabled(btnDirPath));
   EXPECT_TRUE(View().hintEnabled);
 }
 
@@ -347,11 +339,8 @@ TEST_F(WindowRulesTest, ClearResetsEveryConditionThroughItsHandler) {
   rules.btnClearClick();
   EXPECT_EQ(View().Text(txtWord), "a");
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  const MessageRequest& asked = m_prompter.AskedSoFar()[0].message;
-  EXPECT_EQ(asked.text, "設定した条件を初期化します。\nよろしいですか？");
-  EXPECT_EQ(asked.caption, "変更確認");
-  EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
-  EXPECT_EQ(asked.icon, PromptIcon::Question);
+  ExpectQuestion(m_prompter.AskedSoFar()[0].message,
+                 "設定した条件を初期化します。\nよろしいですか？", "変更確認");
 
   m_prompter.AnswerMessage(PromptAnswer::Yes);
   rules.btnClearClick();

@@ -79,11 +79,15 @@ class WindowRunWin32 : public ::testing::Test {
   void Open() {
     rules.emplace(view, paths, prompter);
     rules->SetPacer(pacer);
-    view.Attach(*rules);
+    attachment.emplace(view, *rules);
     view.Show(SW_SHOWNORMAL);
     Pump(view.Window(), &quit);
   }
-  void TearDown() override { rules.reset(); }
+  // The view lets go of the rules before they go, as the program's does.
+  void TearDown() override {
+    attachment.reset();
+    rules.reset();
+  }
 
   HWND Of(ControlId id) const { return view.Control(id); }
   // What the list itself sends when the user picks an entry.
@@ -134,6 +138,7 @@ class WindowRunWin32 : public ::testing::Test {
   test::TempDir out;
   DataPaths paths = DataPaths::Beside(out / "data");
   std::optional<WindowRules> rules;
+  std::optional<RulesAttachment<Win32WindowView>> attachment;
   bool quit = false;  // the window asked the message loop to end
 };
 
