@@ -267,30 +267,32 @@ TEST_F(RunControlRulesTest, TheCancelAndCloseQuestionsAnsweredNoLeaveTheRunGoing
     EXPECT_EQ(std::count(View().log.begin(), View().log.end(), "end"), 0);  // the window stays
     EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));
   }
-  // A database that cannot give the top category's code stops the start: the
-  // run would otherwise search every category, and the chosen file stays as it was.
-  TEST_F(RunControlRulesTest, TopCategoryCodeUnreadableStopsTheStart) {
-    WindowRules& rules = Open();
-    PickTopCategory(1);
-    sqlite::Connection(Paths().DatabaseFile(), sqlite::Connection::Mode::OpenExisting)
-        .Execute("ALTER TABLE T01_Category1 RENAME TO T01_Gone");
-    const std::filesystem::path file = m_dir / "kept.csv";
-    std::ofstream(file) << "kept";
-    m_prompter.Forget();
-    m_prompter.AnswerSaveFile(PathToUtf8(file));
-    m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace it
-    rules.btnActionClick();
+}
 
-    const auto& asked = m_prompter.AskedSoFar();
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back().message.caption, kApplicationTitle);
-    EXPECT_EQ(asked.back().message.icon, PromptIcon::Error);
-    EXPECT_FALSE(rules.WorkerRunning());
-    EXPECT_TRUE(View().Enabled(btnAction));
-    EXPECT_FALSE(View().Enabled(btnCancel));
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
-  }
+// A database that cannot give the top category's code stops the start: the
+// run would otherwise search every category, and the chosen file stays as it was.
+TEST_F(RunControlRulesTest, TopCategoryCodeUnreadableStopsTheStart) {
+  WindowRules& rules = Open();
+  PickTopCategory(1);
+  sqlite::Connection(Paths().DatabaseFile(), sqlite::Connection::Mode::OpenExisting)
+      .Execute("ALTER TABLE T01_Category1 RENAME TO T01_Gone");
+  const std::filesystem::path file = m_dir / "kept.csv";
+  std::ofstream(file) << "kept";
+  m_prompter.Forget();
+  m_prompter.AnswerSaveFile(PathToUtf8(file));
+  m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace it
+  rules.btnActionClick();
+
+  const auto& asked = m_prompter.AskedSoFar();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().message.caption, kApplicationTitle);
+  EXPECT_EQ(asked.back().message.icon, PromptIcon::Error);
+  EXPECT_FALSE(rules.WorkerRunning());
+  EXPECT_TRUE(View().Enabled(btnAction));
+  EXPECT_FALSE(View().Enabled(btnCancel));
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
 
 }  // namespace
 }  // namespace brisvane::test
