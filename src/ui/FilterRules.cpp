@@ -1,5 +1,7 @@
 #include "ui/FilterRules.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "text/TextRoutines.h"
@@ -13,26 +15,27 @@ using enum ControlId;
 
 void FilterRules::txtCountExit() {
   const auto typed = ParseInteger(DigitsToAscii(m_view.Text(txtCount)));
-  long long n = typed ? *typed : CountCeiling;
-  if (n < 1) {
-    n = 1;
-  } else if (n > CountCeiling) {
-    n = CountCeiling;
-  }
-  m_perCategoryCount = static_cast<int>(n);
-  m_view.SetText(txtCount, std::to_string(m_perCategoryCount));
+  SetPerCategoryCount(
+      static_cast<int>(std::clamp<long long>(typed.value_or(CountCeiling), 1, CountCeiling)));
+}
+
+void FilterRules::SetPerCategoryCount(int count) {
+  m_perCategoryCount = count;
+  m_view.SetText(txtCount, std::to_string(count));
+}
+
+int FilterRules::CountForRun() const {
+  const auto v = ParseInteger(Trim(m_view.Text(txtCount)));
+  if (!v || *v < INT_MIN || *v > INT_MAX) return CountCeiling;
+  return static_cast<int>(*v);
 }
 
 void FilterRules::UpdownChangingEx(UpDownDirection direction) {
   // Taking the focus makes the count box run its exit handler first, so a
   // typed value is confirmed before the step.
   m_view.SetFocus(Updown);
-  if (direction == UpDownDirection::Up) {
-    if (m_perCategoryCount < CountCeiling) ++m_perCategoryCount;
-  } else {
-    if (m_perCategoryCount > 1) --m_perCategoryCount;
-  }
-  m_view.SetText(txtCount, std::to_string(m_perCategoryCount));
+  const int step = direction == UpDownDirection::Up ? 1 : -1;
+  SetPerCategoryCount(std::clamp(m_perCategoryCount + step, 1, CountCeiling));
 }
 
 void FilterRules::chkConditionAllClick() {
@@ -73,11 +76,11 @@ void FilterRules::SetCheckRunningHandler(ControlId box, bool checked) {
   BoxClicked(box);
 }
 
-bool FilterRules::BoxClicked(ControlId box) {
+void FilterRules::BoxClicked(ControlId box) {
   switch (box) {
     case chkConditionAll:
       chkConditionAllClick();
-      return true;
+      break;
     case chkCondition1:
     case chkCondition2:
     case chkCondition3:
@@ -85,18 +88,18 @@ bool FilterRules::BoxClicked(ControlId box) {
     case chkCondition5:
     case chkCondition6:
       chkConditionClick();
-      return true;
+      break;
     case chkSeller:
       chkSellerClick();
-      return true;
+      break;
     case chkImgSave:
       chkImgSaveClick();
-      return true;
+      break;
     case chkItem:
       m_categories.chkItemClick();
-      return true;
+      break;
     default:
-      return false;
+      break;
   }
 }
 

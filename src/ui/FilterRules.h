@@ -18,8 +18,11 @@ class FilterRules {
 
   // The confirmed count, 1 ... CountCeiling.
   int PerCategoryCount() const { return m_perCategoryCount; }
-  // Sets the confirmed count; the count box is the caller's.
-  void SetPerCategoryCount(int count) { m_perCategoryCount = count; }
+  // Confirms a count (1 ... CountCeiling) and shows it in the count box.
+  void SetPerCategoryCount(int count);
+  // The count box's text as a run takes it: a number as typed, anything else
+  // CountCeiling (the box's exit handler has usually confined it already).
+  int CountForRun() const;
 
   // Handlers.
   void txtCountExit();
@@ -33,9 +36,9 @@ class FilterRules {
   // Sets a check box as a program's change of it would on a toolkit that
   // signals it: only when the mark changes, the box's own handler runs.
   void SetCheckRunningHandler(ControlId box, bool checked);
-  // The handler of a check box that was clicked (or toggled); false for a
+  // The handler of a check box that was clicked (or toggled); nothing for a
   // control that is not a check box with a handler.
-  bool BoxClicked(ControlId box);
+  void BoxClicked(ControlId box);
 
  private:
   WindowView& m_view;

@@ -1,6 +1,5 @@
 #include "ui/RunControlRules.h"
 
-#include <climits>
 #include <filesystem>
 
 #include "run/RunFiles.h"
@@ -62,14 +61,6 @@ constexpr ControlId kLockedDuringRun[] = {
     chkCondition6,   chkSeller,     chkItem,       chkImgSave,    Updown,        TreeView,
     spbCollapse,     spbExpand};
 constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDirPath};
-
-// The count box's text as a run uses it: a text that is not a number gives
-// CountCeiling (the box's exit handler has usually confined it already).
-int CountOfBox(const std::string& text) {
-  const auto v = ParseInteger(Trim(text));
-  if (!v || *v < INT_MIN || *v > INT_MAX) return CountCeiling;
-  return static_cast<int>(*v);
-}
 
 // The end report a run's outcome gets (FinishRun shows it).
 RunEndState EndStateOf(RunResult result) {
@@ -144,12 +135,12 @@ void RunControlRules::btnActionClick() {
   // cannot answer is shown and the run does not start: without the code it
   // would search every category.
   if (conditions.topCategory > 0 && m_database) {
-    bool read = false;
-    RunGuarded(m_prompter, [&] {
+    try {
       conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
-      read = true;
-    });
-    if (!read) return;
+    } catch (...) {
+      ShowException(m_prompter, std::current_exception());
+      return;
+    }
   }
   auto opened =
       OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
@@ -213,7 +204,7 @@ SearchConditions RunControlRules::Conditions() const {
   c.keyword = m_view.Text(txtWord);
   c.priceMin = m_view.Text(txtPriceMin);
   c.priceMax = m_view.Text(txtPriceMax);
-  c.count = CountOfBox(m_view.Text(txtCount));
+  c.count = m_filters.CountForRun();
   c.shipping = m_view.ListIndex(cmbShipping);
   c.status = m_view.ListIndex(cmbStatus);
   c.order = m_view.ListIndex(cmbOrder);
@@ -483,7 +474,6 @@ void RunControlRules::btnClearClick() {
   m_view.ResetStatusColour();
   m_view.SetText(lblStatus, "");
   for (ControlId box : {txtWord, txtBrand, txtPriceMin, txtPriceMax}) m_view.SetText(box, "");
-  m_view.SetText(txtCount, std::to_string(CountCeiling));
   m_filters.SetPerCategoryCount(CountCeiling);
   m_view.SetText(txtSeller, "");
   m_view.SetText(txtDirPath, m_view.DefaultPhotoFolder());

@@ -145,7 +145,6 @@ void SettingsRules::LoadSettings() {
         break;
       case Stored::Count: {
         const int n = std::clamp(file.ReadInt(kSection, key->name, CountCeiling), 1, CountCeiling);
-        m_view.SetText(txtCount, std::to_string(n));
         m_filters.SetPerCategoryCount(n);
         break;
       }

@@ -40,7 +40,8 @@ TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
   rules.LockWindow();
   EXPECT_TRUE(View().Enabled(btnCancel));
   for (const ControlSpec& spec : ControlTable()) {
-    if (!untouched.contains(spec.id)) EXPECT_FALSE(View().Enabled(spec.id)) << spec.name;
+    if (untouched.contains(spec.id)) continue;
+    EXPECT_FALSE(View().Enabled(spec.id)) << spec.name;
   }
   EXPECT_TRUE(View().busy);
   EXPECT_FALSE(View().hintEnabled);
