@@ -1,11 +1,11 @@
-// Item export throughput: extracting one item answer (split + key rules, no
-// network, no pauses) against a JSON parse of the same line, the layout
-// cross-check of an item (the answer parsed once, where it used to be only
-// validated, then compared with the scan and its texts taken whole), and CSV
-// rows written to a real file, each flushed.
+// Item export throughput: reading one item answer from its bytes to its 45
+// columns (the JSON parse included, as ProcessItem reads it) against the
+// former reading of the same answer (the comma scan, then the parse and the
+// cross-check of the scan with it), and CSV rows written to a real file, each
+// flushed.
 //
-// Targets: median extraction <= 50 us per item and >= 2x faster than the JSON
-// parse; cross-check <= 200 us per item; >= 50,000 CSV rows per second.
+// Targets: the reading at or below the former scan plus cross-check;
+// >= 50,000 CSV rows per second.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,8 @@
 #include "platform/LockedFile.h"
 #include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
+#include "net/HttpFetch.h"
+#include "ScanBaseline.h"
 
 namespace {
 
@@ -51,59 +54,59 @@ std::string AnswerLine(const char* itemId) {
   return lines.front();
 }
 
-void BM_Extract(benchmark::State& state, const char* itemId) {
+// The reading as ProcessItem runs it: the answer parsed, then every column
+// read from it by the column table.
+void BM_Read(benchmark::State& state, const char* itemId) {
+  const std::string line = AnswerLine(itemId);
+  const ServiceConfig config;
+  for (auto _ : state) {
+    const nlohmann::json answer = ParseAnswerJson(line);
+    auto reading = ReadItemAnswer(answer, itemId, config);
+    if (!reading) state.SkipWithError("no item");
+    if (!reading->layoutColumns.empty()) state.SkipWithError("a recorded answer reads as changed");
+    benchmark::DoNotOptimize(reading);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+
+// The former reading: the comma scan of the line (a fresh piece list per
+// item, as ProcessItem had) ...
+void BM_Scan(benchmark::State& state, const char* itemId) {
   const std::string line = AnswerLine(itemId);
   const ServiceConfig config;
   std::atomic<bool> terminate{false};
   for (auto _ : state) {
-    // A fresh piece list per item, as ProcessItem has.
     std::vector<std::string> pieces;
-    auto record = ExtractItemFromLine(line, itemId, config, terminate, pieces);
+    auto record = baseline::ExtractItemFromLine(line, itemId, config, terminate, pieces);
     benchmark::DoNotOptimize(record);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
 }
 
-void BM_JsonParse(benchmark::State& state, const char* itemId) {
-  const std::string line = AnswerLine(itemId);
-  for (auto _ : state) {
-    auto doc = nlohmann::json::parse(line);
-    benchmark::DoNotOptimize(doc);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
-}
-
-// What validating the answer cost before: a parse without a tree.
-void BM_JsonAccept(benchmark::State& state, const char* itemId) {
-  const std::string line = AnswerLine(itemId);
-  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(line));
-}
-
-// The cross-check as ProcessItem runs it: the one parse (which is also the
-// validation), the comparison with the scanned record and the whole texts.
+// ... then the parse, the comparison with the scanned record and the whole texts.
 void BM_CrossCheck(benchmark::State& state, const char* itemId) {
   const std::string line = AnswerLine(itemId);
   std::atomic<bool> terminate{false};
   std::vector<std::string> pieces;
-  const ItemRecord scanned = *ExtractItemFromLine(line, itemId, ServiceConfig{}, terminate, pieces);
+  const ItemRecord scanned =
+      *baseline::ExtractItemFromLine(line, itemId, ServiceConfig{}, terminate, pieces);
   for (auto _ : state) {
     const nlohmann::json answer = nlohmann::json::parse(line, nullptr, false);
     ItemRecord record = scanned;
     const nlohmann::json* data = ItemData(answer);
     if (!data) state.SkipWithError("no item");
-    auto mismatches = LayoutMismatches(*data, record);
-    if (!mismatches.empty()) state.SkipWithError("a recorded answer reads as changed");
-    TakeWholeTexts(*data, record);
+    auto mismatches = baseline::LayoutMismatches(*data, record);
+    benchmark::DoNotOptimize(mismatches);
+    baseline::TakeWholeTexts(*data, record);
     benchmark::DoNotOptimize(record);
   }
 }
 
 void BM_CsvRows(benchmark::State& state) {
-  std::atomic<bool> terminate{false};
-  std::vector<std::string> pieces;
   // The widest row: 20 photo URLs and text outside code page 932.
-  const ItemRecord record = *ExtractItemFromLine(AnswerLine("m90000000003"), "m90000000003",
-                                                 ServiceConfig{}, terminate, pieces);
+  const ItemRecord record =
+      ReadItemAnswer(ParseAnswerJson(AnswerLine("m90000000003")), "m90000000003", ServiceConfig{})
+          ->record;
   const auto path =
       std::filesystem::temp_directory_path() / ("bv-bench-" + std::to_string(::getpid()) + ".csv");
   LockedFile file = LockedFile::OpenExisting(path);
@@ -125,7 +128,7 @@ void BM_CsvRows(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Collects the medians so the run can end with the extraction/JSON ratio.
+// Collects the medians so the run can end with the two readings side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -138,25 +141,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void Summary() const {
-    std::printf("\nmedian per item (us), extraction vs nlohmann::json parse of the same line:\n");
-    for (const Layout& l : kLayouts) {
-      auto e = m_median.find(std::string("Extract/") + l.name);
-      auto j = m_median.find(std::string("JsonParse/") + l.name);
-      if (e == m_median.end() || j == m_median.end()) continue;
-      std::printf("  %s layout: %.2f us vs %.2f us  -> %.2fx faster\n", l.name, e->second / 1000.0,
-                  j->second / 1000.0, j->second / e->second);
-    }
     std::printf(
-        "\nmedian per item (us): extraction, cross-check (target <= 200), of which beyond the\n"
-        "validation that ran before anyway (accept):\n");
+        "\nmedian per item (us): reading from the bytes (parse included) vs the former scan plus\n"
+        "cross-check:\n");
     for (const Layout& l : kLayouts) {
-      auto e = m_median.find(std::string("Extract/") + l.name);
+      auto r = m_median.find(std::string("Read/") + l.name);
+      auto s = m_median.find(std::string("Scan/") + l.name);
       auto c = m_median.find(std::string("CrossCheck/") + l.name);
-      auto a = m_median.find(std::string("JsonAccept/") + l.name);
-      if (e == m_median.end() || c == m_median.end() || a == m_median.end()) continue;
-      std::printf(
-          "  %s layout: extraction %.2f us, cross-check %.2f us, beyond validation %.2f us\n",
-          l.name, e->second / 1000.0, c->second / 1000.0, (c->second - a->second) / 1000.0);
+      if (r == m_median.end() || s == m_median.end() || c == m_median.end()) continue;
+      std::printf("  %s layout: reading %.2f us vs scan %.2f us + cross-check %.2f us = %.2f us\n",
+                  l.name, r->second / 1000.0, s->second / 1000.0, c->second / 1000.0,
+                  (s->second + c->second) / 1000.0);
     }
   }
 
@@ -168,21 +163,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   for (const Layout& l : kLayouts) {
-    benchmark::RegisterBenchmark((std::string("Extract/") + l.name).c_str(), BM_Extract, l.itemId)
-        ->Repetitions(9)
-        ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark((std::string("JsonParse/") + l.name).c_str(), BM_JsonParse,
-                                 l.itemId)
-        ->Repetitions(9)
-        ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark((std::string("JsonAccept/") + l.name).c_str(), BM_JsonAccept,
-                                 l.itemId)
-        ->Repetitions(9)
-        ->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark((std::string("CrossCheck/") + l.name).c_str(), BM_CrossCheck,
-                                 l.itemId)
-        ->Repetitions(9)
-        ->Unit(benchmark::kNanosecond);
+    for (auto [name, fn] : {std::pair{"Read/", BM_Read}, std::pair{"Scan/", BM_Scan},
+                            std::pair{"CrossCheck/", BM_CrossCheck}}) {
+      benchmark::RegisterBenchmark((std::string(name) + l.name).c_str(), fn, l.itemId)
+          ->Repetitions(9)
+          ->Unit(benchmark::kNanosecond);
+    }
   }
   // Real time: the file writes are part of the cost.
   benchmark::RegisterBenchmark("CsvRows", BM_CsvRows)

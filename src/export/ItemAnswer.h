@@ -1,13 +1,10 @@
 #pragma once
-// An item answer read as JSON beside the scan: whether it holds an item at
-// all, the texts taken whole, and the fields a shifted layout would spoil.
+// What an item answer holds at all, and how a changed layout is named.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
-
-#include "export/ItemRecord.h"
 
 namespace brisvane {
 
@@ -15,21 +12,14 @@ namespace brisvane {
 // id); nothing for null, {}, an error or an empty data object.
 const nlohmann::json* ItemData(const nlohmann::json& answer);
 
-// Name, description and seller name from their JSON values (the comma scan
-// cuts them at commas, at "photo" and after 99 pieces).
-void TakeWholeTexts(const nlohmann::json& data, ItemRecord& record);
-
-// The columns whose scanned value differs from the answer's JSON value: ID,
-// status, price, seller ID, condition, the three categories, brand, the four
-// shipping columns, likes, comments, and the number of photos (counted at
-// col::Photo1). Ascending; empty when the layout reads as expected.
-std::vector<int> LayoutMismatches(const nlohmann::json& data, const ItemRecord& scanned);
-
-// The name a summary gives a column of LayoutMismatches.
+// The name a summary gives a column whose member was not as expected (the
+// photo columns are one name).
 std::string_view MismatchColumnName(int column);
 
-// "N件の商品で応答の形式と読み取り結果が一致しません（列:
-// ...）。サイトの形式が変わった可能性があります。"
+// The names of columns, joined with ", ".
+std::string MismatchColumnNames(const std::vector<int>& columns);
+
+// "N件の商品で応答の形式が想定と異なります（列: ...）。サイトの形式が変わった可能性があります。"
 std::string LayoutMismatchLine(int items, const std::vector<int>& columns);
 
 }  // namespace brisvane

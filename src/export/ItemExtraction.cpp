@@ -4,128 +4,141 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 
-#include "text/JsonText.h"
+#include <nlohmann/json.hpp>
+
+#include "export/ColumnText.h"
+#include "export/ItemAnswer.h"
+#include "export/ItemColumns.h"
 #include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {
 
-constexpr std::string_view kColonQuote = ":\"";
-constexpr std::string_view kQuote = "\"";
-constexpr std::string_view kIdQuote = "id\"";
-constexpr std::string_view kGoodQuote = "good\"";
-constexpr std::string_view kAmpEscape = "\\u0026";
-constexpr std::string_view kFullWidthTilde = "\xEF\xBD\x9E";  // U+FF5E, 81 60 in code page 932
+using nlohmann::json;
 
-constexpr int kJoinLimit = 99;    // further pieces of a name or description
-constexpr int kPhotoPieces = 29;  // pieces after "photos" looked at
+constexpr std::string_view kFullWidthTilde = "\xEF\xBD\x9E";  // U+FF5E, 81 60 in code page 932
 constexpr std::int64_t kJapanOffset = 9 * 3600;
 constexpr std::int64_t kLastShowable = 253402300799;  // 9999/12/31 23:59:59
 
-enum class Key {
-  None,
-  Status,
-  Description,
-  Seller,
-  Ratings,
-  Photos,
-  Updated,
-  PagerId,
-  Price,
-  RootCategoryName,
-  ParentCategoryName,
-  ItemCategory,
-  ItemBrand,
-  ItemSize,
-  ItemCondition,
-  ShippingPayer,
-  ShippingMethod,
-  ShippingFromArea,
-  ShippingDuration,
-  RequestClassDisplayName,
-  NumLikes,
-  NumComments,
+// The status values items/get sends.
+constexpr std::string_view kStatuses[] = {"on_sale", "trading", "sold_out"};
+
+enum class Lookup {
+  Found,
+  Absent,  // a member on the way is missing or null
+  Beyond,  // the list has no such element: nothing to read, nothing wrong
+  Misfit,  // a step met a value of another type (a key in a list, a pick in an object)
 };
 
-struct KeyName {
-  std::string_view text;
-  Key key;
+struct Located {
+  const json* value = nullptr;
+  Lookup lookup = Lookup::Absent;
 };
 
-constexpr KeyName kKeys[] = {
-    {"status", Key::Status},
-    {"description", Key::Description},
-    {"seller", Key::Seller},
-    {"ratings", Key::Ratings},
-    {"photos", Key::Photos},
-    {"updated", Key::Updated},
-    {"pager_id", Key::PagerId},
-    {"price", Key::Price},
-    {"root_category_name", Key::RootCategoryName},
-    {"parent_category_name", Key::ParentCategoryName},
-    {"item_category", Key::ItemCategory},
-    {"item_brand", Key::ItemBrand},
-    {"item_size", Key::ItemSize},
-    {"item_condition", Key::ItemCondition},
-    {"shipping_payer", Key::ShippingPayer},
-    {"shipping_method", Key::ShippingMethod},
-    {"shipping_from_area", Key::ShippingFromArea},
-    {"shipping_duration", Key::ShippingDuration},
-    {"request_class_display_name", Key::RequestClassDisplayName},
-    {"num_likes", Key::NumLikes},
-    {"num_comments", Key::NumComments},
-};
-
-// Exact, case-sensitive comparison of the whole trimmed piece.
-Key KeyOf(std::string_view piece) {
-  // Every key is 5 to 26 lower-case letters and underscores: most pieces
-  // (values, URLs, text) are passed over by the first byte or the length.
-  if (piece.size() < 5 || piece.size() > 26 || piece.front() < 'd' || piece.front() > 'u') {
-    return Key::None;
-  }
-  for (const KeyName& k : kKeys) {
-    if (k.text == piece) return k.key;
-  }
-  return Key::None;
+// The element a pick names in a list ordered from the leaf to the root.
+const json* Pick(const json& list, std::string_view pick) {
+  const std::size_t n = list.size();
+  if (pick == "root" && n >= 1) return &list[n - 1];
+  if (pick == "parent" && n >= 3) return &list[n - 2];
+  if (pick == "leaf" && n >= 2) return &list[0];
+  return nullptr;
 }
 
-// Trim, the removals in order, trim again, then the JSON escapes left in the
-// text. The quote removal keeps an escaped quote: it belongs to the text.
-std::string Cleaned(std::string_view piece, std::initializer_list<std::string_view> removals) {
-  std::string_view raw = Trim(piece);
-  // A null member leaves its cell empty, never "null".
-  while (!raw.empty() && (raw.back() == '}' || raw.back() == ']')) raw.remove_suffix(1);
-  if (raw == ":null") return {};
-  std::string value(Trim(piece));
-  for (std::string_view r : removals) {
-    if (r == kQuote) {
-      RemoveUnescapedQuotes(value);
-    } else {
-      RemoveAll(value, r);
+Located Follow(const json& root, std::string_view path) {
+  const json* at = &root;
+  while (!path.empty()) {
+    const std::size_t dot = path.find('.');
+    std::string_view step = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    std::string_view pick;
+    if (const std::size_t open = step.find('['); open != std::string_view::npos) {
+      pick = step.substr(open + 1, step.size() - open - 2);
+      step = step.substr(0, open);
+    }
+    if (at->is_null()) return {nullptr, Lookup::Absent};
+    if (!at->is_object()) return {nullptr, Lookup::Misfit};
+    const auto it = at->find(std::string(step));
+    if (it == at->end() || it->is_null()) return {nullptr, Lookup::Absent};
+    at = &*it;
+    if (!pick.empty()) {
+      if (!at->is_array()) return {nullptr, Lookup::Misfit};
+      at = Pick(*at, pick);
+      if (!at) return {nullptr, Lookup::Beyond};
     }
   }
-  return DecodeJsonEscapes(Trim(value));
+  if (at->is_null()) return {nullptr, Lookup::Absent};
+  return {at, Lookup::Found};
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// The first alternative of path the answer has.
+Located Locate(const json& root, std::string_view path) {
+  Located last;
+  while (true) {
+    const std::size_t bar = path.find('|');
+    last = Follow(root, path.substr(0, bar));
+    if (last.lookup == Lookup::Found || bar == std::string_view::npos) return last;
+    path = path.substr(bar + 1);
+  }
 }
 
-// The value of the first member of an object piece such as `:{"id":123`:
-// the text from `marker` on, without ":" and without the marker. Nothing when
-// the marker is missing.
-std::optional<std::string> FirstMemberValue(std::string_view piece, std::string_view marker) {
-  std::string_view t = Trim(piece);
-  std::size_t at = t.find(marker);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string value(t.substr(at));
-  RemoveAll(value, ":");
-  RemoveAll(value, marker);
-  // A number sent as quoted text keeps its digits only.
-  RemoveUnescapedQuotes(value);
-  return DecodeJsonEscapes(Trim(value));
+bool KindFits(const json& value, MemberKind kind) {
+  switch (kind) {
+    case MemberKind::Text:
+      return value.is_string();
+    case MemberKind::Number:
+      return value.is_number();
+    case MemberKind::NumberOrText:
+      return value.is_number() || value.is_string();
+    case MemberKind::List:
+      return value.is_array();
+  }
+  return false;
+}
+
+bool KnownStatus(const json& value) {
+  if (!value.is_string()) return false;
+  const std::string& s = value.get_ref<const std::string&>();
+  for (std::string_view known : kStatuses) {
+    if (s == known) return true;
+  }
+  return false;
+}
+
+std::string SaleStatus(const json& value) {
+  if (value.is_array()) {
+    // A Shops product's tags: "sold_out" once sold.
+    for (const json& tag : value) {
+      if (tag.is_string() && tag.get_ref<const std::string&>() == "sold_out") return "売り切れ";
+    }
+    return "販売中";
+  }
+  return ValueText(value).find("on_sale") != std::string::npos ? "販売中" : "売り切れ";
+}
+
+std::string ListedTime(const json& value) {
+  const std::string text = TrimCopy(ValueText(value));
+  if (std::string when = JapanListingTime(text); !when.empty() || value.is_number()) return when;
+  return JapanTimeOfIso(text);
+}
+
+// The photo addresses of a list: https only, cut at "?", at most 20.
+// Whether every element was text.
+bool Photos(const json& list, ItemRecord& r) {
+  bool allText = true;
+  int k = 0;
+  for (const json& p : list) {
+    if (!p.is_string()) {
+      allText = false;
+      continue;
+    }
+    if (k == kMaxPhotos) continue;
+    std::string url = ColumnText(p.get_ref<const std::string&>(), LineBreaks::Blank);
+    if (url.find("https://") == std::string::npos) continue;
+    if (const std::size_t query = url.find('?'); query != std::string::npos) url.resize(query);
+    r[col::Photo1 + k++] = TrimCopy(url);
+  }
+  return allText;
 }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
@@ -141,6 +154,15 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
   year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
 // A decimal number (sign, fraction and exponent allowed); 0 for any other text.
 double DecimalOrZero(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -151,197 +173,97 @@ double DecimalOrZero(std::string_view text) {
   return value;
 }
 
-class Extractor {
- public:
-  Extractor(const std::vector<std::string>& pieces, ItemRecord& record,
-            const std::atomic<bool>& terminate, const ServiceConfig& config)
-      : m_pieces(pieces), m_record(record), m_terminate(terminate), m_config(config) {}
-
-  void Scan() {
-    const std::size_t n = m_pieces.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const Key key = KeyOf(Trim(m_pieces[i]));
-      if (key == Key::PagerId) return;
-      if (key != Key::None) Apply(key, i);
-      if (Terminated()) return;
-    }
-  }
-
- private:
-  bool Terminated() const { return m_terminate.load(std::memory_order_relaxed); }
-  bool Has(std::size_t i, std::size_t distance) const { return i + distance < m_pieces.size(); }
-  std::string_view Piece(std::size_t i) const { return m_pieces[i]; }
-
-  void Apply(Key key, std::size_t i) {
-    ItemRecord& r = m_record;
-    switch (key) {
-      case Key::Status:
-        if (Has(i, 3)) Status(i);
-        break;
-      case Key::Description:
-        if (Has(i, 1) && r[col::Description].empty()) Description(i);
-        break;
-      case Key::Seller:
-        if (Has(i, 3)) Seller(i);
-        break;
-      case Key::Ratings:
-        if (Has(i, 5)) Ratings(i);
-        break;
-      case Key::Photos:
-        Photos(i);
-        break;
-      case Key::Updated:
-        // Only piece +1 is read, but the rule wants the piece list to reach +3.
-        if (Has(i, 3)) {
-          std::string when = JapanListingTime(Cleaned(Piece(i + 1), {":", kQuote}));
-          if (!when.empty()) r[col::ListedAt] = std::move(when);
-        }
-        break;
-      case Key::Price:
-        // A price sent as quoted text keeps its digits only.
-        if (Has(i, 1)) r[col::Price] = Cleaned(Piece(i + 1), {":", kQuote});
-        break;
-      // root_category_name closes the category object in every layout, so its
-      // piece carries the brace; category names never hold one.
-      case Key::RootCategoryName:
-        if (Has(i, 1)) r[col::Category1] = Cleaned(Piece(i + 1), {kColonQuote, kQuote, "}"});
-        break;
-      case Key::ParentCategoryName:
-        if (Has(i, 1)) r[col::Category2] = Cleaned(Piece(i + 1), {kColonQuote, kQuote, "}"});
-        break;
-      case Key::ItemCategory:
-        if (Has(i, 3) && OpensObject(i))
-          r[col::Category3] = Cleaned(Piece(i + 3), {kColonQuote, kQuote});
-        break;
-      case Key::ItemBrand:
-        ObjectName(i, col::Brand);
-        break;
-      case Key::ItemSize:
-        ObjectName(i, col::Size);
-        break;
-      case Key::ItemCondition:
-        ObjectName(i, col::Condition);
-        break;
-      case Key::ShippingPayer:
-        ObjectName(i, col::ShippingPayer);
-        break;
-      case Key::ShippingMethod:
-        ObjectName(i, col::ShippingMethod);
-        break;
-      case Key::ShippingFromArea:
-        ObjectName(i, col::ShippingFrom);
-        break;
-      case Key::ShippingDuration:
-        if (ObjectName(i, col::ShippingDays)) {
-          ReplaceAll(r[col::ShippingDays], "~", kFullWidthTilde);
-        }
-        break;
-      case Key::RequestClassDisplayName:
-        if (Has(i, 1)) r[col::ShippingSize] = Cleaned(Piece(i + 1), {":", kQuote});
-        break;
-      case Key::NumLikes:
-        if (Has(i, 1)) r[col::Likes] = Cleaned(Piece(i + 1), {":", kQuote});
-        break;
-      case Key::NumComments:
-        if (Has(i, 1)) r[col::Comments] = Cleaned(Piece(i + 1), {":", kQuote});
-        break;
-      case Key::PagerId:
-      case Key::None:
-        break;
-    }
-  }
-
-  // Whether the key at i has an object for its value: a null (no brand, no
-  // size) has no name at +3, only the next member's text.
-  bool OpensObject(std::size_t i) const {
-    return Has(i, 1) && Trim(Piece(i + 1)).starts_with(":{");
-  }
-
-  // An object member whose second member is its name: piece +3.
-  bool ObjectName(std::size_t i, int column) {
-    if (!Has(i, 3) || !OpensObject(i)) return false;
-    m_record[column] = Cleaned(Piece(i + 3), {kColonQuote, kQuote, "}"});
-    return true;
-  }
-
-  // Pieces `first` onwards joined with bare commas, at most kJoinLimit further
-  // pieces, up to the piece `stop` says ends the value.
-  template <typename StopAt>
-  std::string Joined(std::size_t first, StopAt stop) const {
-    std::string acc(Trim(Piece(first)));
-    for (std::size_t n = 1; n <= kJoinLimit; ++n) {
-      if (Terminated() || first + n >= m_pieces.size()) break;
-      std::string_view t = Trim(Piece(first + n));
-      if (stop(t)) break;
-      acc += ',';
-      acc += t;
-    }
-    return acc;
-  }
-
-  void Status(std::size_t i) {
-    m_record[col::SaleStatus] =
-        Trim(Piece(i + 1)).find("on_sale") != std::string_view::npos ? "販売中" : "売り切れ";
-    std::string name = Joined(i + 3, [](std::string_view t) { return t == "price"; });
-    RemoveAll(name, kColonQuote);
-    RemoveUnescapedQuotes(name);
-    ReplaceAll(name, kAmpEscape, "&");
-    m_record[col::Name] = DecodeJsonEscapes(Trim(name));
-  }
-
-  void Description(std::size_t i) {
-    std::string text = Joined(i + 1, [](std::string_view t) { return StartsWith(t, "photo"); });
-    RemoveAll(text, kColonQuote);
-    RemoveUnescapedQuotes(text);
-    ReplaceAll(text, "\\n\\n", " ");
-    ReplaceAll(text, "\\n", " ");
-    RemoveAll(text, "\\r");
-    ReplaceAll(text, kAmpEscape, "&");
-    m_record[col::Description] = DecodeJsonEscapes(Trim(text));
-  }
-
-  void Seller(std::size_t i) {
-    if (auto id = FirstMemberValue(Piece(i + 1), kIdQuote)) {
-      m_record[col::SellerId] = *id;
-      m_record[col::SellerPage] = endpoints::SellerPageUrl(m_config, *id);
-    }
-    // Not re-joined: a seller name holding a comma keeps its first part.
-    std::string name(Trim(Piece(i + 3)));
-    RemoveAll(name, kColonQuote);
-    RemoveUnescapedQuotes(name);
-    ReplaceAll(name, kAmpEscape, "&");
-    m_record[col::SellerName] = DecodeJsonEscapes(Trim(name));
-  }
-
-  void Ratings(std::size_t i) {
-    if (auto good = FirstMemberValue(Piece(i + 1), kGoodQuote)) m_record[col::SellerGood] = *good;
-    m_record[col::SellerBad] = Cleaned(Piece(i + 5), {":", "}"});
-  }
-
-  void Photos(std::size_t i) {
-    int k = 0;
-    for (std::size_t n = 1; n <= kPhotoPieces; ++n) {
-      if (k >= kMaxPhotos || Terminated() || !Has(i, n)) break;
-      std::string_view t = Trim(Piece(i + n));
-      if (t == "photo_paths") break;
-      if (t.find("https://") == std::string_view::npos) continue;
-      std::string url(t);
-      RemoveAll(url, ":[");
-      RemoveAll(url, kQuote);
-      std::size_t query = url.find('?');
-      if (query != std::string::npos) url.resize(query);
-      m_record[col::Photo1 + k] = std::string(Trim(url));
-      ++k;
-    }
-  }
-
-  const std::vector<std::string>& m_pieces;
-  ItemRecord& m_record;
-  const std::atomic<bool>& m_terminate;
-  const ServiceConfig& m_config;
-};
+bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
+  if (at + n > s.size()) return false;
+  auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + n, out);
+  return ec == std::errc() && end == s.data() + at + n;
+}
 
 }  // namespace
+
+ItemReading ReadItemColumns(const json& root, AnswerSource source, std::string_view itemId,
+                            const ServiceConfig& config) {
+  const bool shop = source == AnswerSource::ShopProduct;
+  ItemReading reading;
+  ItemRecord& r = reading.record;
+  const auto fault = [&reading](int column) { reading.layoutColumns.push_back(column); };
+
+  for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
+    const ItemColumn& c = ColumnAt(column);
+    switch (c.rule) {
+      case ValueRule::ItemPage:
+        r[column] = shop ? endpoints::ShopProductPageUrl(config, itemId)
+                         : endpoints::ItemPageUrl(config, itemId);
+        continue;
+      case ValueRule::SellerPage:
+        if (!r[col::SellerId].empty()) {
+          r[column] = shop ? endpoints::ShopProfilePageUrl(config, r[col::SellerId])
+                           : endpoints::SellerPageUrl(config, r[col::SellerId]);
+        }
+        continue;
+      case ValueRule::Photo:
+        if (column != col::Photo1) continue;  // one list fills all twenty
+        break;
+      default:
+        break;
+    }
+    if (c.rule == ValueRule::ItemId) r[column] = std::string(itemId);
+    const Member& m = shop ? c.shop : c.item;
+    if (m.path.empty()) continue;
+    const Located at = Locate(root, m.path);
+    if (at.lookup == Lookup::Misfit || (at.lookup == Lookup::Absent && m.required)) fault(column);
+    if (at.lookup != Lookup::Found) continue;
+    const json& v = *at.value;
+    bool fits = KindFits(v, m.kind);
+    switch (c.rule) {
+      case ValueRule::ItemId:
+        fits = fits && ValueText(v) == itemId;
+        break;
+      case ValueRule::Text:
+        r[column] = ColumnText(ValueText(v), LineBreaks::Blank);
+        break;
+      case ValueRule::Description:
+        r[column] = ColumnText(ValueText(v), LineBreaks::Description);
+        break;
+      case ValueRule::SaleStatus:
+        r[column] = SaleStatus(v);
+        fits = fits && (v.is_array() || KnownStatus(v));
+        break;
+      case ValueRule::Decimal:
+        r[column] = ColumnText(ValueText(v), LineBreaks::Blank);
+        break;
+      case ValueRule::ListedTime:
+        r[column] = ListedTime(v);
+        break;
+      case ValueRule::ShippingDays:
+        r[column] = ColumnText(ValueText(v), LineBreaks::Blank);
+        ReplaceAll(r[column], "~", kFullWidthTilde);
+        break;
+      case ValueRule::Photo:
+        if (v.is_array()) fits = Photos(v, r) && fits;
+        break;
+      case ValueRule::SellerPage:
+      case ValueRule::ItemPage:
+        break;
+    }
+    if (!fits) fault(column);
+  }
+  return reading;
+}
+
+std::optional<ItemReading> ReadItemAnswer(const json& answer, std::string_view itemId,
+                                          const ServiceConfig& config) {
+  const json* data = ItemData(answer);
+  if (!data) return std::nullopt;
+  return ReadItemColumns(*data, AnswerSource::Item, itemId, config);
+}
+
+ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config) {
+  ItemRecord record;
+  record[col::ItemId] = std::string(itemId);
+  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
+  return record;
+}
 
 std::string JapanListingTime(std::string_view updated) {
   const double value = DecimalOrZero(Trim(updated));
@@ -363,28 +285,38 @@ std::string JapanListingTime(std::string_view updated) {
   return buf;
 }
 
-ItemRecord BareItemRecord(std::string_view itemId, const ServiceConfig& config) {
-  ItemRecord record;
-  record[col::ItemId] = std::string(itemId);
-  record[col::ItemPage] = endpoints::ItemPageUrl(config, itemId);
-  return record;
-}
-
-std::optional<ItemRecord> ExtractItem(const std::vector<std::string>& pieces,
-                                      std::string_view itemId, const ServiceConfig& config,
-                                      const std::atomic<bool>& terminate) {
-  if (pieces.empty()) return std::nullopt;
-  ItemRecord record = BareItemRecord(itemId, config);
-  Extractor(pieces, record, terminate, config).Scan();
-  return record;
-}
-
-std::optional<ItemRecord> ExtractItemFromLine(std::string_view firstLine, std::string_view itemId,
-                                              const ServiceConfig& config,
-                                              const std::atomic<bool>& terminate,
-                                              std::vector<std::string>& pieces) {
-  SplitFields(Trim(firstLine), pieces);
-  return ExtractItem(pieces, itemId, config, terminate);
+std::string JapanTimeOfIso(std::string_view iso) {
+  iso = Trim(iso);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!Digits(iso, 0, 4, year) || iso.size() < 19 || iso[4] != '-' || !Digits(iso, 5, 2, month) ||
+      iso[7] != '-' || !Digits(iso, 8, 2, day) ||
+      (iso[10] != 'T' && iso[10] != 't' && iso[10] != ' ') || !Digits(iso, 11, 2, hour) ||
+      iso[13] != ':' || !Digits(iso, 14, 2, minute) || iso[16] != ':' ||
+      !Digits(iso, 17, 2, second)) {
+    return {};
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    return {};
+  std::size_t at = 19;
+  if (at < iso.size() && iso[at] == '.') {
+    ++at;
+    while (at < iso.size() && iso[at] >= '0' && iso[at] <= '9') ++at;
+  }
+  std::int64_t offset = 0;
+  std::string_view zone = iso.substr(at);
+  if (zone == "Z" || zone == "z") {
+    offset = 0;
+  } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
+    int oh = 0, om = 0;
+    if (!Digits(zone, 1, 2, oh) || !Digits(zone, 4, 2, om)) return {};
+    offset = (zone[0] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+  } else {
+    return {};
+  }
+  const std::int64_t utc =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+      hour * 3600 + minute * 60 + second - offset;
+  return JapanListingTime(std::to_string(utc));
 }
 
 }  // namespace brisvane

@@ -1,6 +1,6 @@
 #pragma once
 // The row of a Shops product, read from its own endpoint's JSON answer (which
-// shares no member with items/get).
+// shares no member with items/get) by the column table.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,15 +8,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "net/ServiceEndpoints.h"
-#include "export/ItemRecord.h"
+#include "export/ItemExtraction.h"
 
 namespace brisvane {
 
 // The 45 columns of a Shops product; nothing when the answer is no product
 // (not an object, or without its `name`).
-std::optional<ItemRecord> ExtractShopProduct(const nlohmann::json& answer,
-                                             std::string_view productId,
-                                             const ServiceConfig& config);
+std::optional<ItemReading> ExtractShopProduct(const nlohmann::json& answer,
+                                              std::string_view productId,
+                                              const ServiceConfig& config);
 
 // The row of a Shops product known only by its ID: the ID and the product page.
 ItemRecord BareShopProductRecord(std::string_view productId, const ServiceConfig& config);
@@ -24,9 +24,5 @@ ItemRecord BareShopProductRecord(std::string_view productId, const ServiceConfig
 // Whether a 404 answer of the Shops endpoint is its "not found" (gRPC code 5),
 // not some other page.
 bool IsShopProductNotFound(std::string_view answerLine);
-
-// "yyyy/MM/dd HH:mm" in Japan time of an ISO 8601 time ("2026-02-12T09:30:00Z",
-// fraction and offset allowed); empty when it does not read as one.
-std::string JapanTimeOfIso(std::string_view iso);
 
 }  // namespace brisvane

@@ -8,16 +8,11 @@
 #include <xlsxwriter.h>
 
 #include "export/CsvRows.h"
+#include "export/ItemColumns.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
 namespace {
-
-// Columns that hold counts: written as numbers, so they sum and sort.
-constexpr std::array kNumberColumns = {col::Price, col::Likes, col::Comments, col::SellerGood,
-                                       col::SellerBad};
-// Columns that hold addresses: written as links.
-constexpr std::array kLinkColumns = {col::SellerPage, col::ItemPage};
 
 // What the file format allows: a cell's text, links per sheet, a link's length.
 constexpr std::size_t kMaxCellChars = 32767;
@@ -77,11 +72,6 @@ bool AllDigits(std::string_view text) {
 bool IsWebAddress(std::string_view text) {
   return (text.starts_with("https://") || text.starts_with("http://")) &&
          text.size() <= kMaxLinkLength;
-}
-
-template <std::size_t N>
-bool Holds(const std::array<int, N>& columns, int column) {
-  return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
 
 // Width of each column: the widest of its header and its first rows, within
@@ -165,11 +155,13 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
         const std::string& value = record[column];
         if (value.empty()) continue;
         const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
-        if (Holds(kNumberColumns, column) && AllDigits(value)) {
+        // Counts are numbers, so they sum and sort; addresses are links.
+        const CellType type = ColumnAt(column).cell;
+        if (type == CellType::Number && AllDigits(value)) {
           worksheet_write_number(sheet, row, c, std::stod(value), nullptr);
           continue;
         }
-        if (Holds(kLinkColumns, column) && IsWebAddress(value) && links < kMaxLinks &&
+        if (type == CellType::Link && IsWebAddress(value) && links < kMaxLinks &&
             worksheet_write_url(sheet, row, c, value.c_str(), link) == LXW_NO_ERROR) {
           ++links;
           continue;

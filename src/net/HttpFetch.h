@@ -42,7 +42,7 @@ UserAgentGenerator& ProcessUserAgents();
 
 // ---- HttpFetch ----------------------------------------------------------
 
-// What an answer is: it sets the size limit and whether the first line must be
+// What an answer is: it sets the size limit and whether the answer must be
 // one whole JSON value.
 enum class AnswerKind {
   Item,
@@ -153,9 +153,14 @@ bool OneByOneDownloads();
 std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
                                     std::chrono::system_clock::time_point now);
 
-// Whether the file's first line is one whole JSON value: read without
-// building a tree, or parsed into document when one is given.
-bool FirstLineIsJson(const std::filesystem::path& file, nlohmann::json* document = nullptr);
+// An answer's text parsed as JSON, whatever its line breaks; discarded when
+// it is not JSON. A lone surrogate escape or a byte that is not UTF-8 becomes
+// U+FFFD in its value, and the rest is read as usual.
+nlohmann::json ParseAnswerJson(std::string_view text);
+
+// Whether the whole file is one JSON value (ParseAnswerJson), parsed into
+// document when one is given.
+bool AnswerIsJson(const std::filesystem::path& file, nlohmann::json* document = nullptr);
 
 // The header blocks, as lines without line ends (exposed for tests).
 std::vector<std::string> HtmlHeaderLines();

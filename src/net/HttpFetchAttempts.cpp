@@ -2,10 +2,12 @@
 // and the back-off between them.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "net/HttpFetch.h"
+#include "text/JsonText.h"
 
 namespace brisvane {
 namespace {
@@ -21,7 +23,7 @@ bool ServerAnswered(FetchOutcome outcome) {
   return outcome != FetchOutcome::NoAnswer && outcome != FetchOutcome::CutShort;
 }
 
-// The run's one-line JSON answers. The brand list is judged whole by the
+// The run's JSON answers. The brand list is judged whole by the
 // brand rebuild itself, which knows its shape.
 bool IsJsonKind(AnswerKind kind) {
   switch (kind) {
@@ -55,15 +57,23 @@ std::uint64_t MaxAnswerBytes(AnswerKind kind) {
   }
 }
 
-bool FirstLineIsJson(const std::filesystem::path& file, nlohmann::json* document) {
+nlohmann::json ParseAnswerJson(std::string_view text) {
+  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  // A lone surrogate or a stray byte spoils one value, not the answer.
+  if (document.is_discarded())
+    document = nlohmann::json::parse(MendUndecodableText(text), nullptr, false);
+  return document;
+}
+
+bool AnswerIsJson(const std::filesystem::path& file, nlohmann::json* document) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::string line;
-  std::getline(in, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (!document) return nlohmann::json::accept(line);
-  *document = nlohmann::json::parse(line, nullptr, false);
-  return !document->is_discarded();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  nlohmann::json parsed = ParseAnswerJson(text);
+  if (parsed.is_discarded()) return false;
+  if (document) *document = std::move(parsed);
+  return true;
 }
 
 std::chrono::milliseconds RetryWait(const FetchResult& result, int attempt,
@@ -98,7 +108,7 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
     FetchResult result = FetchToFile(request, file, m_options, session);
     result.retries = attempt;
     if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) &&
-        !FirstLineIsJson(file, document)) {
+        !AnswerIsJson(file, document)) {
       result.outcome = FetchOutcome::CutShort;
       result.error = "the answer is not one whole JSON value";
     }

@@ -20,7 +20,7 @@ enum class RunResult : int {
   Rows,           // at least one row written
   Partial,        // the run went through, but items were skipped (no complete answer)
   Refused,        // the marketplace answered 401 or 403: the run stopped at once
-  LayoutChanged,  // rows written, but answers did not read as the scan read them
+  LayoutChanged,  // rows written, but answers were not laid out as expected
   OutputFailed,   // a CSV write failed: the run stopped, the file ends with a whole row
   Unreachable,    // every request failed, a search or three items in a row
                   // failed after their retries, or a search was answered

@@ -1,16 +1,13 @@
 #include "run/ProcessItem.h"
 
 #include <chrono>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "run/RunPauses.h"
-#include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
 #include "run/PhotoSaver.h"
 #include "export/ShopProduct.h"
-#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {
@@ -48,25 +45,14 @@ void SkipItem(RunContext& ctx, const std::string& itemId, const FetchResult& r,
   }
 }
 
-// The row of a personal listing: the scan's fields, with the texts taken
-// whole from the JSON values and the scan compared with them.
-std::optional<ItemRecord> PersonalListing(RunContext& ctx, const nlohmann::json& answer,
-                                          const std::string& line, const std::string& itemId) {
-  std::vector<std::string> pieces;
-  SplitFields(Trim(line), pieces);
-  ctx.pacer.Pause(pauses::kAfterItemRead);
-  const nlohmann::json* data = ItemData(answer);
-  if (!data) return std::nullopt;
-  std::optional<ItemRecord> record = ExtractItem(pieces, itemId, ctx.config, ctx.terminate);
-  // A scan cut short by a cancel writes no row and says nothing of the layout.
-  if (!record || ctx.Terminated()) return record;
-  const std::vector<int> mismatches = LayoutMismatches(*data, *record);
-  if (!mismatches.empty()) {
+// The row an answer reads as, counted when its layout was not as expected.
+std::optional<ItemRecord> CountedRow(RunContext& ctx, std::optional<ItemReading> reading) {
+  if (!reading) return std::nullopt;
+  if (!reading->layoutColumns.empty()) {
     ++ctx.items.layoutMismatches;
-    ctx.items.mismatchColumns.insert(mismatches.begin(), mismatches.end());
+    ctx.items.mismatchColumns.insert(reading->layoutColumns.begin(), reading->layoutColumns.end());
   }
-  TakeWholeTexts(*data, *record);
-  return record;
+  return std::move(reading->record);
 }
 
 }  // namespace
@@ -115,16 +101,11 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
   }
   SiteAnswered(ctx);
 
-  std::optional<std::string> line = ctx.scratch.FirstLine();
-  if (!line) return false;
-  std::optional<ItemRecord> record;
-  if (item.shopProduct) {
-    ctx.pacer.Pause(pauses::kAfterItemRead);
-    record = ExtractShopProduct(answer, itemId, ctx.config);
-  } else {
-    record = PersonalListing(ctx, answer, *line, itemId);
-  }
+  ctx.pacer.Pause(pauses::kAfterItemRead);
   if (ctx.Terminated()) return false;
+  std::optional<ItemRecord> record =
+      CountedRow(ctx, item.shopProduct ? ExtractShopProduct(answer, itemId, ctx.config)
+                                       : ReadItemAnswer(answer, itemId, ctx.config));
   if (!record) {
     // No item in the answer: skipped like a cut answer, never a row.
     SkipItem(ctx, itemId, r, started, "no item in the answer");

@@ -63,8 +63,9 @@ struct ItemStats {
   int photoRetries = 0;
   int skippedInARow = 0;  // items in a row that failed as an unreachable site does
   std::chrono::steady_clock::time_point downSince;  // when the first of them began
-  // Items whose answer did not read as the scan read it (their rows were
-  // written all the same), and the columns that differed.
+  // Items whose answer was not laid out as expected (a member missing, null
+  // or of another type; their rows were written all the same), and the
+  // columns concerned.
   int layoutMismatches = 0;
   std::set<int> mismatchColumns;
 };

@@ -3,10 +3,11 @@
 #include "run/CategoryRows.h"
 
 #include <algorithm>
-#include <climits>
 #include <unordered_set>
 
-#include "text/JsonText.h"
+#include <nlohmann/json.hpp>
+
+#include "run/ListPages.h"
 #include "run/RunPauses.h"
 #include "text/TextRoutines.h"
 
@@ -39,12 +40,6 @@ std::string PriceText(const std::string& box) {
   // The digit box lets "0300" through; a JSON number has no leading zero.
   std::size_t first = t.find_first_not_of('0');
   return first == std::string_view::npos ? std::string("0") : std::string(t.substr(first));
-}
-
-int ToIntOrZero(std::string_view text) {
-  auto v = ParseInteger(text);
-  if (!v || *v < INT_MIN || *v > INT_MAX) return 0;
-  return static_cast<int>(*v);
 }
 
 std::string_view ShippingPart(int index) {
@@ -147,17 +142,18 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
 
 namespace {
 
-// Posts one page's body; the answer's first line, or nothing when there is no
-// answer to read. A search that still fails after its retries means the site
-// is down: the run ends as unreachable; one answered with a 4xx or too large
-// an answer ends it as a failed search.
-std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
+// Posts one page's body; the page read from the answer, empty when there is
+// no answer to read. A search that still fails after its retries means the
+// site is down: the run ends as unreachable; one answered with a 4xx or too
+// large an answer ends it as a failed search.
+ListPage FetchSearchPage(RunContext& ctx, const std::string& body) {
   ctx.scratch.Clear();
   const std::string url = endpoints::SearchUrl(ctx.config);
+  nlohmann::json answer;
   FetchResult r = ctx.http.PostToFile(
       body, ctx.scratch.Path(), std::string(endpoints::kSearchPath),
       endpoints::ItemPageRoot(ctx.config),
-      [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); });
+      [&ctx, &url] { return ctx.tokens.ExtraHeader(RequestKind::Search, "POST", url); }, &answer);
   ctx.Record(r);
   if (IsRetried(r.outcome)) ctx.Halt(RunHalt::Unreachable, r);
   // A search the site would not answer (a 4xx, an answer past the limit) is
@@ -167,39 +163,10 @@ std::string FetchSearchPage(RunContext& ctx, const std::string& body) {
   if (rejected) ctx.Halt(RunHalt::SearchFailed, r);
   ctx.pacer.Pause(pauses::kAfterSearch);
   if (!r.Succeeded()) return {};
-  auto line = ctx.scratch.FirstLine();
-  return line ? TrimCopy(*line) : std::string();
-}
-
-// The token of the page after this answer's; empty on the last page. A token
-// with control characters is no token the service gave: the walk ends.
-std::string NextPageToken(std::string_view answer) {
-  auto token = MemberValue(answer, "nextPageToken", MemberAt::First);
-  if (!token) return {};
-  for (char c : *token) {
-    if (static_cast<unsigned char>(c) < 0x20) return {};
-  }
-  return std::string(*token);
+  return ReadSearchPage(answer);
 }
 
 }  // namespace
-
-std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces,
-                                   const std::function<bool()>& stop) {
-  // The last "numFound" of the answer.
-  for (std::size_t i = pieces.size(); i-- > 0;) {
-    if (Trim(pieces[i]) == "numFound") {
-      if (i + 1 >= pieces.size()) return std::nullopt;
-      std::string value = TrimCopy(pieces[i + 1]);
-      RemoveAll(value, ":");
-      RemoveAll(value, "}");
-      RemoveAll(value, "\"");
-      return ToIntOrZero(Trim(value));
-    }
-    if (stop && stop()) break;
-  }
-  return std::nullopt;
-}
 
 std::string SearchBodyForPage(const std::string& body, std::string_view pageToken) {
   std::string page = body;
@@ -214,130 +181,53 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
   ctx.itemLimit = 0;
   ctx.itemsDone = 0;
 
-  std::string answer = FetchSearchPage(ctx, body);
-  std::vector<std::string> pieces;
-  if (!answer.empty()) SplitFields(answer, pieces);
-
-  if (std::optional<int> found = ScannedNumFound(pieces, [&ctx] { return ctx.Terminated(); })) {
-    ctx.itemLimit = std::min(*found, ctx.conditions.count);
-  }
+  ListPage page = FetchSearchPage(ctx, body);
+  if (page.count) ctx.itemLimit = std::min(*page.count, ctx.conditions.count);
 
   if (ctx.itemLimit <= 0 || ctx.Terminated()) {
     ShowRunStatus(ctx);
     return;
   }
 
-  const ItemScan scan{"\"m", kSearchPageSize, false, true};
+  const ItemScan scan{kSearchPageSize, false};
   PageWalk walk;
   // Only newest first do the known items follow the new ones.
   constexpr int kNewestFirst = 3;
   KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == kNewestFirst
                          ? ctx.conditions.knownStreak
                          : 0);
-  walk.Add(ScanItemPieces(ctx, pieces, scan, onItem, &streak));
+  walk.Add(HandItems(ctx, page.items, scan, onItem, &streak));
   // Further pages while the count asks for more. A page that names itself as
   // the next one ends the walk, and so do pages that bring nothing new and
   // a streak of items the user has.
-  std::string token = NextPageToken(answer);
+  std::string token = page.nextPageToken;
   while (!token.empty() && walk.GoesOn() && !streak.Ended() && ctx.itemsDone < ctx.itemLimit &&
          !ctx.Terminated()) {
-    answer = FetchSearchPage(ctx, SearchBodyForPage(body, token));
-    pieces.clear();
-    if (!answer.empty()) SplitFields(answer, pieces);
-    std::string next = NextPageToken(answer);
-    token = next == token ? std::string() : std::move(next);
-    walk.Add(ScanItemPieces(ctx, pieces, scan, onItem, &streak));
+    page = FetchSearchPage(ctx, SearchBodyForPage(body, token));
+    token = page.nextPageToken == token ? std::string() : std::move(page.nextPageToken);
+    walk.Add(HandItems(ctx, page.items, scan, onItem, &streak));
   }
 }
 
-namespace {
-
-constexpr std::string_view kObjectId = "{\"id\":\"";
-constexpr std::string_view kShopItemType = "ITEM_TYPE_BEYOND";
-// How far an item object's itemType is looked for (its name may be cut into
-// many pieces by commas).
-constexpr std::size_t kItemTypeReach = 200;
-
-// A search item object begins with its id member and goes on with sellerId;
-// the objects of brands, sizes, shops and auctions inside it do not.
-bool BeginsItemObject(const std::vector<std::string>& pieces, std::size_t i) {
-  return pieces[i].find(kObjectId) != std::string::npos && i + 1 < pieces.size() &&
-         Trim(pieces[i + 1]) == "sellerId";
-}
-
-// The itemType of the item object beginning at piece i, when it has one.
-std::optional<std::string> ItemTypeAfter(const std::vector<std::string>& pieces, std::size_t i) {
-  const std::size_t end = std::min(pieces.size(), i + kItemTypeReach);
-  for (std::size_t j = i + 1; j + 1 < end; ++j) {
-    if (BeginsItemObject(pieces, j)) break;
-    if (Trim(pieces[j]) != "itemType") continue;
-    std::string value = TrimCopy(pieces[j + 1]);
-    RemoveAll(value, ":");
-    RemoveAll(value, "\"");
-    return std::string(Trim(value));
-  }
-  return std::nullopt;
-}
-
-bool AllDigitsAfterM(std::string_view id) {
-  return id.size() > 1 && id.find_first_not_of("0123456789", 1) == std::string_view::npos;
-}
-
-// The item piece i names, if any. Personal listings are found by their
-// `id":"m`, as ever; with `shops`, also the item objects of Shops
-// products, whose IDs need not begin with "m". The itemType decides the kind
-// where the answer has it, the shape of the ID ("m" and digits) elsewhere.
-std::optional<FoundItem> ItemAt(const std::vector<std::string>& pieces, std::size_t i,
-                                const ItemScan& scan) {
-  std::string_view t = Trim(pieces[i]);
-  FoundItem item;
-  if (pieces[i].find(R"(id":"m)") != std::string::npos) {
-    // The shop object of a Shops product ({id}) is a member's value, never
-    // an item: its storefront ID may begin with "m" too.
-    if (scan.shops && t.starts_with(":{")) return std::nullopt;
-    std::size_t at = t.find(scan.idStart);
-    if (at == std::string_view::npos) return std::nullopt;
-    item.id = std::string(t.substr(at));
-  } else if (scan.shops && BeginsItemObject(pieces, i)) {
-    item.id = std::string(t.substr(t.rfind(kObjectId) + kObjectId.size()));
-  } else {
-    return std::nullopt;
-  }
-  RemoveAll(item.id, "\"");
-  if (item.id.empty()) return std::nullopt;
-  if (scan.shops) {
-    std::optional<std::string> type = ItemTypeAfter(pieces, i);
-    item.shopProduct = type ? *type == kShopItemType : !AllDigitsAfterM(item.id);
-    // An object of another type whose ID does not begin with "m" is no item of ours.
-    if (!item.shopProduct && item.id.front() != 'm') return std::nullopt;
-  }
-  return item;
-}
-
-}  // namespace
-
-PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
-                        const ItemScan& scan, const ItemHandler& onItem, KnownStreak* streak) {
+PageScan HandItems(RunContext& ctx, const std::vector<FoundItem>& items, const ItemScan& scan,
+                   const ItemHandler& onItem, KnownStreak* streak) {
   PageScan page;
-  // An ID twice on this page is handed on twice, as ever; one
-  // written on an earlier page, in an earlier category or in the continued
-  // file is not asked for again and does not count.
-  std::unordered_set<std::string> handedHere;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (std::optional<FoundItem> item = ItemAt(pieces, i, scan)) {
-      ++page.found;
-      const bool wanted = !item->shopProduct || ctx.conditions.shopProducts;
-      const bool hand =
-          wanted && (handedHere.contains(item->id) || ctx.ledger.Seen(item->id) == ItemSeen::New);
-      if (wanted && streak) streak->Add(!hand);
-      if (hand) {
-        handedHere.insert(item->id);
-        ++ctx.itemsDone;
-        ++page.handed;
-        ShowRunStatus(ctx);
-        if (scan.stepProgress) ctx.host.StepProgress();
-        onItem(ctx, *item);
-      }
+  // An ID met again on this page is passed over like any repeat of the run,
+  // and so is one written on an earlier page, in an earlier category or in
+  // the continued file: none is asked for again or counted.
+  std::unordered_set<std::string> metHere;
+  for (const FoundItem& item : items) {
+    ++page.found;
+    const bool wanted = !item.shopProduct || ctx.conditions.shopProducts;
+    const bool hand =
+        wanted && metHere.insert(item.id).second && ctx.ledger.Seen(item.id) == ItemSeen::New;
+    if (wanted && streak) streak->Add(!hand);
+    if (hand) {
+      ++ctx.itemsDone;
+      ++page.handed;
+      ShowRunStatus(ctx);
+      if (scan.stepProgress) ctx.host.StepProgress();
+      onItem(ctx, item);
     }
     if (page.handed >= scan.pageLimit || ctx.itemsDone >= ctx.itemLimit || ctx.Terminated() ||
         (streak && streak->Ended())) {

@@ -21,22 +21,14 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition);
 // The body of a later page: body (a first page's) asking for pageToken.
 std::string SearchBodyForPage(const std::string& body, std::string_view pageToken);
 
-// The result count of a search answer's pieces: the value after its last
-// "numFound" piece (0 when that is no number); nothing without one. stop is
-// asked between pieces.
-std::optional<int> ScannedNumFound(const std::vector<std::string>& pieces,
-                                   const std::function<bool()>& stop = {});
-
 // Posts body, reads the count, caps it and hands each item ID to onItem,
 // following the next page while the count asks for more.
 void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler& onItem);
 
-// How a list answer's pieces name their items.
+// How the items of a list page are handed on.
 struct ItemScan {
-  std::string_view idStart;   // where the ID begins in a trimmed item piece ("\"m" or "m")
   int pageLimit = 0;          // items one answer holds at most
   bool stepProgress = false;  // advance the bar per item
-  bool shops = false;         // the list may hold Shops products (search answers)
 };
 
 // What one page's scan met.
@@ -76,13 +68,12 @@ class KnownStreak {
   int m_inARow = 0;
 };
 
-// Hands on the items of pieces holding `id":"m` (and, for search answers, of
-// Shops products), counting ctx.itemsDone, until the page limit,
-// ctx.itemLimit or a cancel. Items the run has written already are passed
-// over without counting; with a streak, the scan ends where it ends.
-PageScan ScanItemPieces(RunContext& ctx, const std::vector<std::string>& pieces,
-                        const ItemScan& scan, const ItemHandler& onItem,
-                        KnownStreak* streak = nullptr);
+// Hands on the items of one list page, counting ctx.itemsDone, until the
+// page limit, ctx.itemLimit or a cancel. Items the run has met already (on
+// this page too) are passed over without counting; with a streak, the scan
+// ends where it ends.
+PageScan HandItems(RunContext& ctx, const std::vector<FoundItem>& items, const ItemScan& scan,
+                   const ItemHandler& onItem, KnownStreak* streak = nullptr);
 
 // The status line: label + " : " + done + "/" + limit + "件 取得中".
 void ShowRunStatus(RunContext& ctx);

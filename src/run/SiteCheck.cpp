@@ -1,17 +1,14 @@
 #include "run/SiteCheck.h"
 
-#include <climits>
-
 #include <nlohmann/json.hpp>
 
 #include "run/RunPauses.h"
+#include "run/ListPages.h"
 #include "run/SearchRequest.h"
-#include "run/SellerMode.h"
 #include "export/ColumnText.h"
 #include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
 #include "export/ShopProduct.h"
-#include "text/TextRoutines.h"
 
 namespace brisvane {
 namespace {
@@ -19,13 +16,11 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-std::string Joined(const std::vector<int>& columns) {
-  std::string out;
-  for (int c : columns) {
-    if (!out.empty()) out += ", ";
-    out += MismatchColumnName(c);
-  }
-  return out;
+// "; not as expected: a, b" for the members a page did not hold as the site sends them.
+std::string FaultNote(const std::vector<std::string>& faults) {
+  std::string note;
+  for (const std::string& f : faults) note += (note.empty() ? "; not as expected: " : ", ") + f;
+  return note;
 }
 
 class SiteChecker {
@@ -84,22 +79,6 @@ class SiteChecker {
     m_onStep(step);
   }
 
-  std::vector<std::string> Pieces() const {
-    std::vector<std::string> pieces;
-    if (auto line = m_ctx.scratch.FirstLine()) SplitFields(Trim(*line), pieces);
-    return pieces;
-  }
-
-  // What a scan of these pieces hands on, without asking for anything.
-  std::vector<FoundItem> Scanned(const std::vector<std::string>& pieces, const ItemScan& scan) {
-    std::vector<FoundItem> items;
-    m_ctx.itemLimit = INT_MAX;
-    m_ctx.itemsDone = 0;
-    ScanItemPieces(m_ctx, pieces, scan,
-                   [&items](RunContext&, const FoundItem& f) { items.push_back(f); });
-    return items;
-  }
-
   std::vector<FoundItem> Search() {
     const std::string body = BuildSearchBody(m_ctx, -1);
     json doc;
@@ -110,34 +89,15 @@ class SiteChecker {
       Done(step);
       return {};
     }
-    const std::vector<std::string> pieces = Pieces();
-    const std::vector<FoundItem> scanned =
-        Scanned(pieces, ItemScan{"\"m", kSearchPageSize, false, true});
-    const std::optional<int> count = ScannedNumFound(pieces);
-    const std::string jsonCount = TextAt(doc, {"meta", "numFound"});
-    std::vector<FoundItem> parsed;
-    if (const json* items = MemberOf(doc, "items"); items && items->is_array()) {
-      for (const json& i : *items) {
-        FoundItem f{TextAt(i, {"id"}), TextAt(i, {"itemType"}) == "ITEM_TYPE_BEYOND"};
-        if (!f.id.empty()) parsed.push_back(std::move(f));
-      }
-    }
-    bool sameItems = scanned.size() == parsed.size();
-    for (std::size_t i = 0; sameItems && i < parsed.size(); ++i) {
-      sameItems = scanned[i].id == parsed[i].id && scanned[i].shopProduct == parsed[i].shopProduct;
-    }
-    const bool sameCount = count && std::to_string(*count) == jsonCount;
-    step.readsAsExpected = sameItems && sameCount;
+    ListPage page = ReadSearchPage(doc);
+    step.readsAsExpected = page.faults.empty();
     int shops = 0;
-    for (const FoundItem& f : parsed) shops += f.shopProduct;
-    step.note = "numFound " + jsonCount + ", " + std::to_string(parsed.size()) + " items (" +
-                std::to_string(shops) + " Shops)";
-    if (!sameCount)
-      step.note += "; the scan read numFound " + (count ? std::to_string(*count) : "nowhere");
-    if (!sameItems)
-      step.note += "; the scan found " + std::to_string(scanned.size()) + " items, not the same";
+    for (const FoundItem& f : page.items) shops += f.shopProduct;
+    step.note = "numFound " + TextAt(doc, {"meta", "numFound"}) + ", " +
+                std::to_string(page.items.size()) + " items (" + std::to_string(shops) + " Shops)" +
+                FaultNote(page.faults);
     Done(step);
-    return parsed;
+    return std::move(page.items);
   }
 
   // The listing's seller, when its answer names one.
@@ -148,18 +108,12 @@ class SiteChecker {
     m_ctx.pacer.Pause(pauses::kAfterItem);
     std::string sellerId;
     if (step.result.Succeeded()) {
-      const std::vector<std::string> pieces = Pieces();
       m_ctx.pacer.Pause(pauses::kAfterItemRead);
-      const json* data = ItemData(doc);
-      auto record = ExtractItem(pieces, id, m_ctx.config, m_ctx.terminate);
-      if (!data || !record) {
-        step.note = "the answer holds no item";
+      if (std::optional<ItemReading> reading = ReadItemAnswer(doc, id, m_ctx.config)) {
+        NoteColumns(step, reading->layoutColumns);
+        sellerId = reading->record[col::SellerId];
       } else {
-        const std::vector<int> mismatches = LayoutMismatches(*data, *record);
-        step.readsAsExpected = mismatches.empty();
-        step.note = mismatches.empty() ? "the fields read as the scan reads them"
-                                       : "differs in: " + Joined(mismatches);
-        sellerId = TextAt(*data, {"seller", "id"});
+        step.note = "the answer holds no item";
       }
     }
     Done(step);
@@ -173,13 +127,19 @@ class SiteChecker {
     m_ctx.pacer.Pause(pauses::kAfterItem);
     if (step.result.Succeeded()) {
       m_ctx.pacer.Pause(pauses::kAfterItemRead);
-      auto record = ExtractShopProduct(doc, id, m_ctx.config);
-      step.readsAsExpected = record && TextAt(doc, {"name"}) == id &&
-                             !(*record)[col::Name].empty() && !(*record)[col::Price].empty();
-      step.note = step.readsAsExpected ? "name, displayName and price as expected"
-                                       : "the answer is not a product of the expected shape";
+      if (std::optional<ItemReading> reading = ExtractShopProduct(doc, id, m_ctx.config)) {
+        NoteColumns(step, reading->layoutColumns);
+      } else {
+        step.note = "the answer is not a product of the expected shape";
+      }
     }
     Done(step);
+  }
+
+  static void NoteColumns(SiteCheckStep& step, const std::vector<int>& columns) {
+    step.readsAsExpected = columns.empty();
+    step.note = columns.empty() ? "every column read as expected"
+                                : "differs in: " + MismatchColumnNames(columns);
   }
 
   void Seller(const std::string& sellerId) {
@@ -188,16 +148,10 @@ class SiteChecker {
                                   RequestKind::SellerProfile, AnswerKind::Profile, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (profile.result.Succeeded()) {
-      const std::optional<int> listed = ScannedSellItems(Pieces());
-      const std::string jsonListed = TextAt(doc, {"data", "num_sell_items"});
-      const bool sameId = TextAt(doc, {"data", "id"}) == sellerId;
-      const bool sameCount = listed && std::to_string(*listed) == jsonListed;
-      profile.readsAsExpected = sameId && sameCount;
-      profile.note = "num_sell_items " + jsonListed;
-      if (!sameId) profile.note += "; the profile is not of seller " + sellerId;
-      if (!sameCount)
-        profile.note +=
-            "; the scan read " + (listed ? std::to_string(*listed) : std::string("nothing"));
+      const ListPage page = ReadSellerProfile(doc, sellerId);
+      profile.readsAsExpected = page.faults.empty();
+      profile.note =
+          "num_sell_items " + TextAt(doc, {"data", "num_sell_items"}) + FaultNote(page.faults);
     }
     Done(profile);
     if (!Going()) return;
@@ -207,18 +161,9 @@ class SiteChecker {
                                RequestKind::SellerItems, AnswerKind::ItemList, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (list.result.Succeeded()) {
-      const std::vector<FoundItem> scanned =
-          Scanned(Pieces(), ItemScan{"m", INT_MAX, false, false});
-      std::vector<std::string> parsed;
-      if (const json* data = MemberOf(doc, "data"); data && data->is_array()) {
-        for (const json& i : *data) parsed.push_back(TextAt(i, {"id"}));
-      }
-      bool same = scanned.size() == parsed.size();
-      for (std::size_t i = 0; same && i < parsed.size(); ++i) same = scanned[i].id == parsed[i];
-      list.readsAsExpected = same;
-      list.note = std::to_string(parsed.size()) + " items" +
-                  (same ? std::string()
-                        : "; the scan found " + std::to_string(scanned.size()) + ", not the same");
+      const ListPage page = ReadSellerItems(doc);
+      list.readsAsExpected = page.faults.empty();
+      list.note = std::to_string(page.items.size()) + " items" + FaultNote(page.faults);
     }
     Done(list);
   }

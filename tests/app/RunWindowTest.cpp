@@ -27,7 +27,7 @@
 #include "run/StartChecks.h"
 #include "support/ExpectedCsv.h"
 #include "support/SmallDisk.h"
-#include "support/ShiftedAnswer.h"
+#include "support/ChangedAnswer.h"
 
 namespace brisvane::test {
 namespace {
@@ -346,13 +346,13 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   ExpectUnlocked();
 }
 
-// An answer whose layout no longer reads as the scan reads it: the row is
-// written, and the completion question says so.
+// An answer whose layout changed: the row is written, and the completion
+// question says so.
 TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   OpenRunWindow();
   TypeCount("1");
   const std::string answer =
-      test::WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
+      test::WithChangedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
   m_sim->Sim().AddRoute(
       "GET", "/items/get",
       [answer](const sim::SimRequest&) {
@@ -365,10 +365,9 @@ TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text,
-            Completed(1, "shifted.csv") +
-                "\n1件の商品で応答の形式と読み取り結果が一致しません（列: 商品の状態）。"
-                "サイトの形式が変わった可能性があります。");
+  EXPECT_EQ(Messages()[0].text, Completed(1, "shifted.csv") +
+                                    "\n1件の商品で応答の形式が想定と異なります（列: 商品の状態）。"
+                                    "サイトの形式が変わった可能性があります。");
 }
 
 TEST_F(RunWindowTest, CompletionQuestionNoOpensNothingAndAMissingFileIsReported) {

@@ -9,7 +9,7 @@
 
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
-#include "support/ShiftedAnswer.h"
+#include "support/ChangedAnswer.h"
 #include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
@@ -41,7 +41,7 @@ class CheckSite : public ::testing::Test {
 
   // Every item answer with a member added inside item_condition, before its name.
   void ShiftItemAnswers() {
-    const std::string answer = WithShiftedCondition(
+    const std::string answer = WithChangedCondition(
         ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
     m_server->AddRoute(
         "GET", "/items/get",
@@ -114,8 +114,7 @@ TEST_F(CheckSite, CollectReportsAChangedLayout) {
   CliRun run = Run("collect --no-shops --count 2 --out " + (m_dir / "out.csv").string());
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_EQ(
-      Starting(run.lines,
-               "2件の商品で応答の形式と読み取り結果が一致しません（列: 商品ID, 商品の状態）。")
+      Starting(run.lines, "2件の商品で応答の形式が想定と異なります（列: 商品ID, 商品の状態）。")
           .size(),
       1u);
   const auto search = m_server->RequestsTo("/v2/entities:search");

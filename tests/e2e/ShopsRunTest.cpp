@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
-#include "support/ShiftedAnswer.h"
+#include "support/ChangedAnswer.h"
 #include "export/ItemAnswer.h"
 #include "platform/TextCodec.h"
 #include "../export/Cp932Bytes.h"
@@ -243,7 +243,7 @@ TEST(ShopsRun, RepeatsAcrossPagesAndAContinuedFileAreAskedForOnce) {
 TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   RunFixture f;
   const std::string answer =
-      WithShiftedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
+      WithChangedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
   f.sim->AddRoute(
       "GET", "/items/get",
       [answer](const sim::SimRequest&) {
@@ -261,7 +261,7 @@ TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   EXPECT_EQ(LayoutMismatchLine(out.summary.items.layoutMismatches,
                                {out.summary.items.mismatchColumns.begin(),
                                 out.summary.items.mismatchColumns.end()}),
-            "2件の商品で応答の形式と読み取り結果が一致しません（列: 商品ID, 商品の状態）。"
+            "2件の商品で応答の形式が想定と異なります（列: 商品ID, 商品の状態）。"
             "サイトの形式が変わった可能性があります。");
 }
 

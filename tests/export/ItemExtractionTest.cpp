@@ -1,10 +1,13 @@
-// Field extraction from item answers in the marketplace's real layouts, checked
-// through the bytes of the CSV row each one yields.
+// Item answers read by the column table: the marketplace's real layouts checked
+// through the bytes of the CSV row each one yields, the value rules on the
+// awkward answers, and what counts as a changed layout.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <ctime>
 #include <fstream>
 #include <initializer_list>
@@ -15,10 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Cp932Bytes.h"
 #include "text/TextRoutines.h"
 #include "export/CsvWriter.h"
+#include "export/ItemAnswer.h"
 #include "export/ItemExtraction.h"
+#include "net/HttpFetch.h"
 
 namespace brisvane {
 namespace {
@@ -36,11 +43,11 @@ std::string ReadFixture(const std::string& itemId) {
   return text;
 }
 
-std::optional<ItemRecord> Extract(std::string_view line, std::string_view itemId = "m1",
-                                  bool terminate = false) {
-  std::atomic<bool> flag{terminate};
-  std::vector<std::string> pieces;
-  return ExtractItemFromLine(line, itemId, ServiceConfig{}, flag, pieces);
+using nlohmann::json;
+
+// The answer's text read as ProcessItem reads it.
+std::optional<ItemReading> Read(std::string_view text, std::string_view itemId = "m1") {
+  return ReadItemAnswer(ParseAnswerJson(text), itemId, ServiceConfig{});
 }
 
 std::string RowBytes(const ItemRecord& record) {
@@ -82,7 +89,6 @@ struct FixtureCase {
   const char* itemId;
   std::map<int, std::string> fields;  // as the CSV shows them; others empty
   int photos;                         // orig photos _1.._n
-  std::vector<std::string> morePhotos = {};
 };
 
 std::array<std::string, 45> Expected(const FixtureCase& c) {
@@ -95,21 +101,20 @@ std::array<std::string, 45> Expected(const FixtureCase& c) {
     row[static_cast<std::size_t>(24 + k)] = std::string(kPhotoBase) + "/item/detail/orig/photos/" +
                                             c.itemId + "_" + std::to_string(n) + ".jpg";
   }
-  for (const auto& url : c.morePhotos) row[static_cast<std::size_t>(24 + k++)] = url;
   return row;
 }
 
-std::string OneToHundred() {
+std::string OneTo(int last) {
   std::string s;
-  for (int n = 1; n <= 100; ++n) s += (n > 1 ? "," : "") + std::to_string(n);
+  for (int n = 1; n <= last; ++n) s += (n > 1 ? "," : "") + std::to_string(n);
   return s;
 }
 
 const FixtureCase kFixtures[] = {
     {"2022 sold, buyer, evidence after pager_id",
      "m90000000001",
-     {{2, "CD -Phat,Pinky,Powerful & Hard!!- 初回盤"},
-      {3, "帯付き,美品です。 再生確認済み & ケースに小傷あり。 よろしくお願いします,即購入OK"},
+     {{2, "CD -Phat, Pinky, Powerful & Hard!!- 初回盤"},
+      {3, "帯付き, 美品です。 再生確認済み & ケースに小傷あり。 よろしくお願いします, 即購入OK"},
       {4, "売り切れ"},
       {5, "1200"},
       {6, "2022/04/21 12:39"},
@@ -131,8 +136,8 @@ const FixtureCase kFixtures[] = {
      3},
     {"2023 on sale, comments, ntiers, second description",
      "m90000000002",
-     {{2, "ニット セーター,白 (M)"},
-      {3, "サイズMです。 着用2回,毛玉なし。  ペット・喫煙者なし"},
+     {{2, "ニット セーター, 白 (M)"},
+      {3, "サイズMです。 着用2回, 毛玉なし。  ペット・喫煙者なし"},
       {4, "販売中"},
       {5, "2980"},
       {6, "2023/11/15 07:13"},
@@ -174,14 +179,14 @@ const FixtureCase kFixtures[] = {
       {18, "0"},
       {19, "0"},
       {20, "334455667"},
-      {21, "たなか"},
+      {21, "たなか, 商店"},
       {22, "1500"},
       {23, "3"},
       {24, "https://jp.mercari.com/user/profile/334455667"}},
      20},
-    {"name of 121 pieces, updated 0",
+    {"a name of 121 numbers, updated 0",
      "m90000000004",
-     {{2, OneToHundred()},
+     {{2, OneTo(121)},
       {3, "番号札のセット"},
       {4, "販売中"},
       {5, "300"},
@@ -201,7 +206,7 @@ const FixtureCase kFixtures[] = {
       {23, "0"},
       {24, "https://jp.mercari.com/user/profile/445566778"}},
      1},
-    {"photos followed by thumbnails, updated 1",
+    {"photos followed by thumbnails (no photo), updated 1",
      "m90000000005",
      {{2, "ポストカード 2枚"},
       {3, "写真の2枚です"},
@@ -223,8 +228,7 @@ const FixtureCase kFixtures[] = {
       {22, "7"},
       {23, "0"},
       {24, "https://jp.mercari.com/user/profile/556677889"}},
-     2,
-     {"https://img.test/thumb/photos/m90000000005_1.jpg"}},
+     2},
     {"updated not a number, empty description",
      "m90000000006",
      {{2, "文庫本 まとめ売り"},
@@ -254,8 +258,9 @@ TEST_P(FixtureRows, RowHoldsTheExpectedCodePage932Bytes) {
   const FixtureCase& c = GetParam();
   const std::string answer = ReadFixture(c.itemId);
   ASSERT_FALSE(answer.empty()) << "missing fixture " << c.itemId;
-  std::optional<ItemRecord> record = Extract(SplitLines(answer).at(0), c.itemId);
-  ASSERT_TRUE(record.has_value());
+  std::optional<ItemReading> reading = Read(answer, c.itemId);
+  ASSERT_TRUE(reading.has_value());
+  const ItemRecord* record = &reading->record;
 
   const std::array<std::string, 45> expected = Expected(c);
   const std::string bytes = RowBytes(*record);
@@ -275,173 +280,236 @@ INSTANTIATE_TEST_SUITE_P(Catalog, FixtureRows, ::testing::ValuesIn(kFixtures),
                          });
 
 TEST(ItemExtraction, TildeOfShippingDaysIsFullWidth8160) {
-  std::optional<ItemRecord> record = Extract(SplitLines(ReadFixture("m90000000001")).at(0));
-  ASSERT_TRUE(record);
-  EXPECT_NE(RowBytes(*record).find("\"2\x81\x60"
-                                   "3\x93\xFA\x82\xC5\x94\xAD\x91\x97\""),
+  std::optional<ItemReading> reading = Read(ReadFixture("m90000000001"), "m90000000001");
+  ASSERT_TRUE(reading);
+  EXPECT_NE(RowBytes(reading->record)
+                .find("\"2\x81\x60"
+                      "3\x93\xFA\x82\xC5\x94\xAD\x91\x97\""),
             std::string::npos);
 }
 
-TEST(ItemExtraction, BlankOrEmptyFirstLineGivesNoRecord) {
-  EXPECT_FALSE(Extract(""));
-  EXPECT_FALSE(Extract(" \t \x01 "));
+// Every recorded answer of the site, in each layout it has used, reads
+// without a changed layout (the m900000000NN answers are made by hand for
+// the value rules, some with members no site sends).
+TEST(ItemExtraction, RecordedAnswersReadAsExpected) {
+  int answers = 0;
+  for (const char* dir : {BRISVANE_CATALOG_DIR "/items", BRISVANE_E2E_CATALOG_DIR "/items"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string id = entry.path().stem().string();
+      if (id.starts_with("m900000000")) continue;
+      SCOPED_TRACE(id);
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ReplaceAll(text, "{{BASE}}", kPhotoBase);
+      std::optional<ItemReading> reading = Read(text, id);
+      ASSERT_TRUE(reading);
+      EXPECT_EQ(reading->layoutColumns, std::vector<int>{});
+      ++answers;
+    }
+  }
+  EXPECT_GE(answers, 34);
 }
 
-TEST(ItemExtraction, AnyFirstLineGivesIdAndItemPage) {
-  // An error answer is not an item record but still has a first line.
-  std::optional<ItemRecord> r = Extract(
-      R"({"result":"error","errors":[{"code":"RecordNotFoundException","message":"not found"}],"meta":{}})",
-      "m42");
-  ASSERT_TRUE(r);
-  for (int column = 2; column <= 44; ++column) EXPECT_EQ((*r)[column], "") << column;
-  EXPECT_EQ((*r)[col::ItemId], "m42");
-  EXPECT_EQ((*r)[col::ItemPage], "https://jp.mercari.com/item/m42");
+// A small item answer in the 2026 layout, for the tables below.
+json BaseItem() {
+  return json::parse(
+      R"({"id":"m1","seller":{"id":42,"name":"店","ratings":{"good":10,"normal":1,"bad":2}},)"
+      R"("status":"on_sale","name":"名前","price":70000,"description":"説明",)"
+      R"("photos":["https://p.test/1.jpg?9","https://p.test/2.jpg"],"photo_paths":[],)"
+      R"("thumbnails":["https://p.test/t.jpg"],)"
+      R"("item_category":{"id":3,"name":"葉","parent_category_name":"枝","root_category_name":"根"},)"
+      R"("item_condition":{"id":1,"name":"新品"},"item_size":null,"item_brand":{"id":1,"name":"ブランド"},)"
+      R"("shipping_payer":{"id":2,"name":"送料込み"},"shipping_method":{"id":14,"name":"便"},)"
+      R"("shipping_from_area":{"id":13,"name":"東京都"},"shipping_duration":{"id":1,"name":"1~2日で発送"},)"
+      R"("shipping_class":{"id":1,"request_class_display_name":"60サイズ"},)"
+      R"("num_likes":5,"num_comments":1,"comments":[],"updated":1700000000,"pager_id":1})");
 }
 
-TEST(ItemExtraction, RepeatedKeysOverwriteExceptDescription) {
-  std::optional<ItemRecord> r = Extract(
-      R"({"id":"m1","status":"on_sale","name":"A","price":100,"description":"first","photos":[],)"
-      R"("status":"sold_out","name":"B","price":200,"description":"second","photos":[],"x":1})");
-  ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[col::Name], "B");
-  EXPECT_EQ((*r)[col::SaleStatus], "売り切れ");
-  EXPECT_EQ((*r)[col::Price], "200");
-  EXPECT_EQ((*r)[col::Description], "first");
+std::string Answer(const json& data) {
+  return json{{"result", "OK"}, {"data", data}, {"meta", json::object()}}.dump();
 }
 
-TEST(ItemExtraction, SaleStatusAndNameJoining) {
+// The value rules, and words inside values that name other members: a
+// seller's text never steers another column.
+TEST(ItemExtraction, ValueRulesByTable) {
   struct Case {
     const char* label;
-    const char* member;
-    const char* status;
-    const char* name;
+    std::function<void(json&)> change;
+    std::map<int, std::string> cells;  // the cells this case is about
   };
+  const std::string decoy =
+      "定価, price, 5000円, status, sold_out, num_likes, 999, photos, "
+      "https://evil.test/x.jpg, seller, {\"id\":7}, pager_id, 1";
   const Case cases[] = {
-      {"on_sale", R"("status":"on_sale","name":"a, b ,c","price":1)", "販売中", "a,b,c"},
-      {"on_sale inside", R"("status":"xon_salex","name":"a","price":1)", "販売中", "a"},
-      {"sold", R"("status":"sold_out","name":"a","price":1)", "売り切れ", "a"},
-      {"empty status", R"("status":"","name":"a","price":1)", "売り切れ", "a"},
-      {"escapes", R"("status":"trading","name":"x \u0026 y \U0026 z","price":1)", "売り切れ",
-       "x & y & z"},
+      {"words of other members in a description",
+       [&](json& d) { d["description"] = decoy; },
+       {{col::Description, decoy},
+        {col::Price, "70000"},
+        {col::SaleStatus, "販売中"},
+        {col::Likes, "5"},
+        {col::Photo1, "https://p.test/1.jpg"},
+        {col::SellerId, "42"},
+        {col::Category1, "根"}}},
+      {"in a name",
+       [&](json& d) { d["name"] = decoy; },
+       {{col::Name, decoy}, {col::Price, "70000"}, {col::SaleStatus, "販売中"}}},
+      {"in a seller name",
+       [&](json& d) { d["seller"]["name"] = decoy; },
+       {{col::SellerName, decoy}, {col::SellerId, "42"}, {col::SellerBad, "2"}}},
+      {"the texts' own rules",
+       [](json& d) {
+         d["name"] = " a\tb\u0001 ";
+         d["description"] = "a\n\nb\r\nc\u0026<";
+       },
+       {{col::Name, "a b"}, {col::Description, "a b c&<"}}},
+      {"quoted numbers keep their digits",
+       [](json& d) {
+         d["price"] = "70000";
+         d["seller"]["id"] = "42";
+       },
+       {{col::Price, "70000"}, {col::SellerId, "42"}}},
+      {"nulls leave empty cells",
+       [](json& d) {
+         d["item_brand"] = nullptr;
+         d["num_comments"] = nullptr;
+         d["shipping_class"] = nullptr;
+       },
+       {{col::Brand, ""}, {col::Comments, ""}, {col::ShippingSize, ""}, {col::Size, ""}}},
+      {"status other than on_sale",
+       [](json& d) { d["status"] = "trading"; },
+       {{col::SaleStatus, "売り切れ"}}},
+      {"full-width tilde",
+       [](json& d) { d["shipping_duration"]["name"] = "4~7日"; },
+       {{col::ShippingDays,
+         "4\xEF\xBD\x9E"
+         "7日"}}},
+      {"photos: https only, cut at ?, at most 20, never thumbnails",
+       [](json& d) {
+         d["photos"] = json::array({"http://p.test/0.jpg"});
+         for (int n = 1; n <= 25; ++n)
+           d["photos"].push_back("https://p.test/" + std::to_string(n) + ".jpg?x=1");
+       },
+       {{col::Photo1, "https://p.test/1.jpg"}, {col::Photo1 + 19, "https://p.test/20.jpg"}}},
+      {"category names from the deepest object that names them",
+       [](json& d) {
+         d["item_category_ntiers"] = {{"id", 9}, {"name", "葉2"}, {"root_category_name", "根2"}};
+       },
+       {{col::Category1, "根2"}, {col::Category2, "枝"}, {col::Category3, "葉"}}},
+      {"listing time", [](json& d) { d["updated"] = 1; }, {{col::ListedAt, "1970/01/01 09:00"}}},
+      {"listing time 0", [](json& d) { d["updated"] = 0; }, {{col::ListedAt, ""}}},
+      {"pages",
+       [](json&) {},
+       {{col::SellerPage, "https://jp.mercari.com/user/profile/42"},
+        {col::ItemPage, "https://jp.mercari.com/item/m1"},
+        {col::Photo1 + 2, ""}}},
   };
   for (const Case& c : cases) {
-    std::optional<ItemRecord> r = Extract(std::string(R"({"id":"m1",)") + c.member + "}");
-    ASSERT_TRUE(r) << c.label;
-    EXPECT_EQ((*r)[col::SaleStatus], c.status) << c.label;
-    EXPECT_EQ((*r)[col::Name], c.name) << c.label;
+    SCOPED_TRACE(c.label);
+    json data = BaseItem();
+    c.change(data);
+    std::optional<ItemReading> reading = Read(Answer(data));
+    ASSERT_TRUE(reading);
+    for (const auto& [column, text] : c.cells) EXPECT_EQ(reading->record[column], text) << column;
   }
 }
 
-TEST(ItemExtraction, DescriptionCleanUp) {
-  std::optional<ItemRecord> r =
-      Extract(R"({"id":"m1","description":"a\n\nb\nc\r\nd, e \u0026 f\r","photo_x":1,"z":"g"})");
-  ASSERT_TRUE(r);
-  // "\n\n" gives one blank, "\r" is dropped, the join drops the blank after a comma,
-  // and the scan stops at the first piece beginning with "photo".
-  EXPECT_EQ((*r)[col::Description], "a b c d,e & f");
+// Text a JSON decoder refuses spoils its own value only, and an answer is
+// read whole whatever its line breaks.
+TEST(ItemExtraction, LoneSurrogateAndLineBreaksOfTheAnswer) {
+  std::string text = Answer(BaseItem());
+  ReplaceAll(text, R"("name":"名前")", R"("name":"a\ud800b \ud83d\ude00")");
+  std::optional<ItemReading> reading = Read(text);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->record[col::Name],
+            "a\xEF\xBF\xBD"
+            "b \xF0\x9F\x98\x80");
+  EXPECT_EQ(reading->record[col::Description], "説明");
+  EXPECT_EQ(reading->layoutColumns, std::vector<int>{});
+
+  reading = Read(BaseItem().dump(2).insert(0, "{\"result\":\"OK\",\n\"data\":") + "\n}\n");
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->record[col::Price], "70000");
+  EXPECT_EQ(reading->record[col::Photo1 + 1], "https://p.test/2.jpg");
+
+  EXPECT_TRUE(ParseAnswerJson("{\"data\":{\"id\":\"m1\",\"name\":\"\xFF\"}}").is_object());
+  EXPECT_TRUE(ParseAnswerJson("{\"data\":{\"id\":\"m1\",\"name\":\"cut").is_discarded());
+  EXPECT_TRUE(ParseAnswerJson("<html>503</html>").is_discarded());
 }
 
-TEST(ItemExtraction, JsonEscapesAreDecodedAfterEachColumnsCleanUp) {
+// A changed layout is what the JSON says: a member the row needs missing,
+// null or of another type, or an unknown status; the row keeps what reads.
+TEST(ItemExtraction, ChangedLayoutNamesItsColumns) {
   struct Case {
     const char* label;
-    std::string answer;
-    int column;
-    std::string expected;
-  };
-  auto item = [](const std::string& name, const std::string& description = "d") {
-    return R"({"id":"m1","status":"on_sale","name":")" + name + R"(","price":1,"description":")" +
-           description + R"(","photos":[]})";
+    std::function<void(json&)> change;
+    std::vector<int> columns;
   };
   const Case cases[] = {
-      {"angle brackets", item(R"(\u003c非売品ではありません\u003e)"), col::Name,
-       "<非売品ではありません>"},
-      {"escaped quotes", item(R"(Tシャツ \"LOVE\" 白)"), col::Name, "Tシャツ \"LOVE\" 白"},
-      {"a backslash, a slash", item(R"(a\\b \/ c)"), col::Name, "a\\b / c"},
-      {"a backslash before the closing quote", item(R"(C:\\)"), col::Name, "C:\\"},
-      {"an escaped backslash before a quote", item(R"(x\\\"y)"), col::Name, "x\\\"y"},
-      {"a surrogate pair", item(R"(笑\ud83d\ude00)"), col::Name, "笑\xF0\x9F\x98\x80"},
-      {"upper-case hex", item(R"(\u00E9\u00e9)"), col::Name, "\xC3\xA9\xC3\xA9"},
-      {"a lone surrogate stays", item(R"(\ud83d x)"), col::Name, "\\ud83d x"},
-      {"a control character stays escaped", item(R"(a\u000ab\tc)"), col::Name, "a\\u000ab\\tc"},
-      {"an unknown escape stays", item(R"(\q \u12)"), col::Name, "\\q \\u12"},
-      {"description: line breaks by its own rule, then quotes",
-       item("n", R"(\"A\"\n\nB\r\nC \u003e)"), col::Description, "\"A\" B C >"},
-      {"seller name",
-       R"({"id":"m1","seller":{"id":5,"name":"\"店\" \u0026 \u003c1\u003e","x":1},"z":1})",
-       col::SellerName, "\"店\" & <1>"},
-      {"brand", R"({"id":"m1","item_brand":{"id":1,"name":"H\u0026M \"X\"","sub_name":"s"}})",
-       col::Brand, "H&M \"X\""},
-      {"category",
-       R"({"id":"m1","item_category":{"id":1,"name":"\u003cCD\u003e","root_category_name":"\u003c本\u003e"}})",
-       col::Category1, "<本>"},
+      {"as the site sends it", [](json&) {}, {}},
+      {"optional members absent",
+       [](json& d) {
+         d.erase("item_brand");
+         d.erase("shipping_class");
+         d["item_category"].erase("parent_category_name");
+       },
+       {}},
+      {"a member added anywhere",
+       [](json& d) {
+         d["item_condition"] = {{"code", "NEW"}, {"id", 1}, {"name", "新品"}};
+       },
+       {}},
+      {"a quoted price", [](json& d) { d["price"] = "70000"; }, {col::Price}},
+      {"a number for a text", [](json& d) { d["item_condition"]["name"] = 3; }, {col::Condition}},
+      {"a required null", [](json& d) { d["item_condition"] = nullptr; }, {col::Condition}},
+      {"missing counts",
+       [](json& d) {
+         d.erase("num_likes");
+         d["seller"].erase("ratings");
+       },
+       {col::Likes, col::SellerGood, col::SellerBad}},
+      {"an unknown status",
+       [](json& d) { d["status"] = "ITEM_STATUS_ON_SALE"; },
+       {col::SaleStatus}},
+      {"photos not all addresses",
+       [](json& d) {
+         d["photos"].push_back(json{{"uri", "x"}});
+       },
+       {col::Photo1}},
+      {"photos not a list", [](json& d) { d["photos"] = "https://p.test/1.jpg"; }, {col::Photo1}},
+      {"another item's answer", [](json& d) { d["id"] = "m2"; }, {col::ItemId}},
+      {"a key step into a text",
+       [](json& d) { d["seller"] = "42"; },
+       {col::SellerId, col::SellerName, col::SellerGood, col::SellerBad}},
   };
   for (const Case& c : cases) {
-    std::optional<ItemRecord> r = Extract(c.answer);
-    ASSERT_TRUE(r) << c.label;
-    EXPECT_EQ((*r)[c.column], c.expected) << c.label;
+    SCOPED_TRACE(c.label);
+    json data = BaseItem();
+    c.change(data);
+    std::optional<ItemReading> reading = Read(Answer(data));
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->layoutColumns, c.columns);
+    EXPECT_EQ(reading->record[col::ItemId], "m1");
+  }
+  // The row still holds what reads: a quoted price is the price.
+  json data = BaseItem();
+  data["price"] = "70000";
+  EXPECT_EQ(Read(Answer(data))->record[col::Price], "70000");
+}
+
+TEST(ItemExtraction, AnswerWithoutAnItemGivesNoRow) {
+  for (const char* text :
+       {"null", "{}", R"({"result":"OK","data":{}})", R"({"result":"OK","data":[]})",
+        R"({"result":"OK","data":{"name":"x"}})", R"({"result":"OK","data":"m1"})",
+        R"({"result":"error","errors":[{"code":"X","message":""}],"meta":{}})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(Read(text));
   }
 }
 
-TEST(ItemExtraction, DescriptionJoinsAtMostHundredPieces) {
-  std::string text;
-  for (int n = 1; n <= 150; ++n) text += (n > 1 ? "," : "") + std::to_string(n);
-  std::optional<ItemRecord> r =
-      Extract(R"({"id":"m1","description":")" + text + R"(","photos":[]})");
-  ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[col::Description], OneToHundred());
-}
-
-TEST(ItemExtraction, KeysShortOfTheirPiecesArePassedOver) {
-  struct Case {
-    const char* label;
-    const char* line;
-    int column;
-  };
-  const Case cases[] = {
-      {"ratings needs +5", R"({"id":"m1","ratings":{"good":1,"normal":2}})", col::SellerGood},
-      {"seller needs +3", R"({"id":"m1","seller":{"id":5}})", col::SellerId},
-      {"price needs +1", R"({"id":"m1","x":1,"price")", col::Price},
-      {"updated needs +3", R"({"id":"m1","updated":1650000000}})", col::ListedAt},
-      {"item_brand needs +3", R"({"id":"m1","item_brand":{"id":2}})", col::Brand},
-  };
-  for (const Case& c : cases) {
-    std::optional<ItemRecord> r = Extract(c.line);
-    ASSERT_TRUE(r) << c.label;
-    EXPECT_EQ((*r)[c.column], "") << c.label;
-  }
-}
-
-TEST(ItemExtraction, SellerWithoutIdMemberKeepsIdColumnsEmpty) {
-  std::optional<ItemRecord> r = Extract(R"({"id":"m1","seller":{"num":5,"name":"x, y","z":1}})");
-  ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[col::SellerId], "");
-  EXPECT_EQ((*r)[col::SellerPage], "");
-  EXPECT_EQ((*r)[col::SellerName], "x");
-}
-
-TEST(ItemExtraction, PhotoRules) {
-  // The only element without a query keeps its closing bracket; pieces without
-  // "https://" count towards the 29 looked at.
-  std::optional<ItemRecord> r = Extract(
-      R"({"id":"m1","photos":["https://a.test/1.jpg"],"photo_paths":["https://a.test/x"]})");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->Photo(1), "https://a.test/1.jpg]");
-  EXPECT_EQ(r->Photo(2), "");
-
-  std::string line = R"({"id":"m1","photos":[)";
-  for (int n = 1; n <= 28; ++n) line += "\"x" + std::to_string(n) + "\",";
-  line += R"("https://a.test/29.jpg?1","https://a.test/30.jpg?1"]})";
-  r = Extract(line);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->Photo(1), "https://a.test/29.jpg");
-  EXPECT_EQ(r->Photo(2), "");
-}
-
-TEST(ItemExtraction, TerminateStopsTheScan) {
-  std::optional<ItemRecord> r = Extract(R"({"id":"m1","price":5,"num_likes":3})", "m1", true);
-  ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[col::Price], "");
-  EXPECT_EQ((*r)[col::Likes], "");
+TEST(ItemExtraction, LayoutLineNamesTheColumns) {
+  EXPECT_EQ(LayoutMismatchLine(12, {col::Price, col::SellerId, col::Photo1 + 3}),
+            "12件の商品で応答の形式が想定と異なります（列: 価格, 出品者ID, 商品画像パス）。"
+            "サイトの形式が変わった可能性があります。");
 }
 
 TEST(JapanListingTime, ReadsDecimalSecondsInJapanTime) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,9 +63,33 @@ TEST(ShopProduct, RowOfTheAnswerColumnByColumn) {
   };
   for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
     auto it = expected.find(column);
-    EXPECT_EQ((*r)[column], it == expected.end() ? std::string() : it->second)
+    EXPECT_EQ(r->record[column], it == expected.end() ? std::string() : it->second)
         << "column " << column;
   }
+  EXPECT_EQ(r->layoutColumns, std::vector<int>{});
+}
+
+// Without productDetail, or with categories that are no list, the row keeps
+// what reads and names the columns that do not.
+TEST(ShopProduct, ChangedLayoutNamesItsColumns) {
+  json a = Fixture();
+  a.erase("productDetail");
+  auto r = ExtractShopProduct(a, "2JWDpXc97kLGT6F5i2JLSF", Hosts());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->record[col::Name], "【公式】ワイヤレスイヤホン Bluetooth 5.3, 防水 & 軽量");
+  EXPECT_EQ(r->record[col::Price], "1280");
+  EXPECT_EQ(r->record[col::Description], "");
+  EXPECT_EQ(r->layoutColumns,
+            (std::vector<int>{col::Description, col::Category1, col::Condition, col::ShippingPayer,
+                              col::ShippingMethod, col::ShippingFrom, col::ShippingDays,
+                              col::SellerId, col::SellerName, col::Photo1}));
+
+  a = Fixture();
+  a["productDetail"]["categories"] = {{"displayName", "イヤフォン"}};
+  r = ExtractShopProduct(a, "2JWDpXc97kLGT6F5i2JLSF", Hosts());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->layoutColumns, (std::vector<int>{col::Category1, col::Category2, col::Category3}));
+  EXPECT_EQ(r->record[col::Condition], "新品、未使用");
 }
 
 TEST(ShopProduct, SoldOutShortCategoriesAndABrand) {
@@ -75,12 +100,12 @@ TEST(ShopProduct, SoldOutShortCategoriesAndABrand) {
   a["productDetail"]["photos"] = json::array();
   const auto r = ExtractShopProduct(a, "2JWDpXc97kLGT6F5i2JLSF", Hosts());
   ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[col::SaleStatus], "売り切れ");
-  EXPECT_EQ((*r)[col::Category1], "その他");
-  EXPECT_EQ((*r)[col::Category2], "");
-  EXPECT_EQ((*r)[col::Category3], "");
-  EXPECT_EQ((*r)[col::Brand], "ナイキ");
-  EXPECT_EQ((*r)[col::Photo1], "");
+  EXPECT_EQ(r->record[col::SaleStatus], "売り切れ");
+  EXPECT_EQ(r->record[col::Category1], "その他");
+  EXPECT_EQ(r->record[col::Category2], "");
+  EXPECT_EQ(r->record[col::Category3], "");
+  EXPECT_EQ(r->record[col::Brand], "ナイキ");
+  EXPECT_EQ(r->record[col::Photo1], "");
 }
 
 TEST(ShopProduct, AnswerThatIsNoProductGivesNoRow) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/FileBytes.h"
 #include "SimCatalog.h"
 #include "run/RunContext.h"
@@ -24,7 +26,7 @@
 #include "platform/TextCodec.h"
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
-#include "support/ShiftedAnswer.h"
+#include "support/ChangedAnswer.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -231,23 +233,25 @@ TEST_F(ProcessItemTest, NoCompleteAnswerWritesNoRow) {
   }
 }
 
-TEST_F(ProcessItemTest, SeveralLinesGiveOnlyTheFirst) {
-  // Nothing of the second line is read: the row is the first line's alone.
-  std::string first = Fixture("m90000000001");
-  first.erase(first.find('\n'));
-  AnswerItemsWith(first + "\n");
+// The answer is read whole: laid out over several lines it gives the same
+// row; two values one after the other are no answer and are asked again.
+TEST_F(ProcessItemTest, AnswerIsReadWholeWhateverItsLineBreaks) {
+  const std::string compact = Fixture("m90000000001");
+  AnswerItemsWith(compact);
   ASSERT_TRUE(Process("m90000000001"));
-  const std::string alone = out.str();
+  const std::string row = out.str();
   out.str("");
-  AnswerItemsWith(first + "\n{\"data\":{\"name\":\"B\",\"price\":999,\"status\":\"sold_out\"}}\n");
+  AnswerItemsWith("  \t \r\n" + nlohmann::json::parse(compact).dump(2) + "\n");
   ASSERT_TRUE(Process("m90000000001"));
-  EXPECT_EQ(out.str(), alone);
-  EXPECT_EQ(RowFields(alone).size(), 45u);
-}
+  EXPECT_EQ(out.str(), row);
+  EXPECT_EQ(ctx->items.layoutMismatches, 0);
+  out.str("");
+  server->ClearRequests();
 
-TEST_F(ProcessItemTest, BlankFirstLineWritesNoRow) {
-  AnswerItemsWith("  \t \r\n{\"data\":{\"id\":\"m1\",\"price\":999}}\n");
-  EXPECT_FALSE(Process("m1"));
+  std::string first = compact;
+  first.erase(first.find('\n'));
+  AnswerItemsWith(first + "\n{\"data\":{\"id\":\"m90000000001\",\"price\":999}}\n");
+  EXPECT_FALSE(Process("m90000000001"));
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(server->RequestsTo("/items/get").size(), 4u);
 }
@@ -546,9 +550,9 @@ TEST_F(ProcessItemTest, AnswerWithoutAnItemWritesNoRow) {
   }
 }
 
-// A shifted answer still gets its row, and is counted with its column.
-TEST_F(ProcessItemTest, ShiftedLayoutIsCountedAndTheRowWritten) {
-  AnswerItemsWith(test::WithShiftedCondition(Fixture("m90000000001")));
+// A changed answer still gets its row, and is counted with its column.
+TEST_F(ProcessItemTest, ChangedLayoutIsCountedAndTheRowWritten) {
+  AnswerItemsWith(test::WithChangedCondition(Fixture("m90000000001")));
   ASSERT_TRUE(Process("m90000000001"));
   EXPECT_EQ(ctx->items.layoutMismatches, 1);
   EXPECT_EQ(ctx->items.mismatchColumns, (std::set<int>{col::Condition}));

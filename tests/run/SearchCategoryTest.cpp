@@ -257,7 +257,8 @@ TEST_P(SearchCategoryTest, CancelFromTheItemHandlerStopsTheScan) {
   EXPECT_EQ(run.ctx.itemsDone, 3);
 }
 
-TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
+// An ID met again on the same page is passed over like any repeat of the run.
+TEST_P(SearchCategoryTest, IdRepeatedOnThePageIsHandedOnOnce) {
   SimServer server(Options(GetParam()));
   sim::SearchTweaks tweaks;
   tweaks.repeatIds = {"m27103948571"};
@@ -266,9 +267,33 @@ TEST_P(SearchCategoryTest, DuplicateIdIsHandedOnTwice) {
   SearchRun run(server);
   run.conditions.count = 100;
   run.Search();
-  EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 2);
-  EXPECT_EQ(run.handed.back(), "m27103948571");
-  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + kShopProducts + 1));
+  EXPECT_EQ(std::count(run.handed.begin(), run.handed.end(), "m27103948571"), 1);
+  EXPECT_EQ(run.handed.size(), static_cast<std::size_t>(kCatalogListings + kShopProducts));
+  EXPECT_EQ(run.ctx.itemsDone, kCatalogListings + kShopProducts);
+}
+
+// A lone surrogate in one listing's name spoils nothing of the page.
+TEST_P(SearchCategoryTest, LoneSurrogateInOneListingKeepsThePage) {
+  SimServer server(Options(GetParam()));
+  server->AddRoute(
+      "POST", "/v2/entities:search",
+      [](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body =
+            R"({"meta":{"nextPageToken":"","previousPageToken":"","numFound":"3"},"items":[)"
+            R"({"id":"m15566778890","sellerId":"1","status":"ITEM_STATUS_ON_SALE","name":"a","price":"1"},)"
+            R"({"id":"m17788990012","sellerId":"1","status":"ITEM_STATUS_ON_SALE","name":"cut \ud83d","price":"2"},)"
+            R"({"id":"m38472910563","sellerId":"1","status":"ITEM_STATUS_ON_SALE","name":"c","price":"3"}]})"
+            "\n";
+        return r;
+      },
+      sim::RouteKind::Api);
+  SearchRun run(server);
+  run.conditions.count = 10;
+  run.Search();
+  EXPECT_EQ(run.ctx.itemLimit, 3);
+  EXPECT_EQ(run.handed, (std::vector<std::string>{"m15566778890", "m17788990012", "m38472910563"}));
+  EXPECT_EQ(server->RequestsTo("/v2/entities:search").size(), 1u) << "read at the first answer";
 }
 
 // The one pause of a search: 500 ms, after the request was answered and

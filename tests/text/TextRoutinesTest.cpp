@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "text/JsonText.h"
 #include "text/TextRoutines.h"
 
@@ -53,35 +56,22 @@ TEST(SplitFields, RealSearchLineGivesCountAndItemPieces) {
   EXPECT_NE(std::find(p.begin(), p.end(), R"({"id":"m10987654321")"), p.end());
 }
 
-// How the paging reads the next page out of an answer without a parser.
-TEST(MemberValue, ReadsMembersNotText) {
-  struct Case {
-    const char* label;
-    std::string answer;
-    const char* key;
-    MemberAt at;
-    std::optional<std::string> expected;
+// What a strict JSON decoder refuses becomes U+FFFD; nothing else changes.
+TEST(MendUndecodableText, ReplacesOnlyWhatCannotBeDecoded) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"n":"a\ud800b"})", R"({"n":"a\ufffdb"})"},
+      {R"({"n":"\udc00"})", R"({"n":"\ufffd"})"},
+      {R"({"n":"\ud83d\ude00"})", R"({"n":"\ud83d\ude00"})"},
+      {R"({"n":"\uD83D\uDE00 \uD83D"})", R"({"n":"\uD83D\uDE00 \ufffd"})"},
+      {R"({"n":"\ud800\ud800\udc00"})", R"({"n":"\ufffd\ud800\udc00"})"},
+      {R"({"n":"\\ud800"})", R"({"n":"\\ud800"})"},  // an escaped backslash, then text
+      {R"({"n":"\"\ud800"})", R"({"n":"\"\ufffd"})"},
+      {"{\"n\":\"a\xFF\xC3(b\"}", "{\"n\":\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\"}"},
+      {"{\"n\":\"\xED\xA0\x80\"}", "{\"n\":\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}"},
+      {"{\"n\":\"\xE3\x81\x82\xF0\x9F\x98\x80\"}", "{\"n\":\"\xE3\x81\x82\xF0\x9F\x98\x80\"}"},
+      {"{\"n\":\"\xE3\x81\"}", "{\"n\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}"},  // cut in a character
   };
-  const Case cases[] = {
-      {"string value", R"({"meta":{"nextPageToken":"v1:1","numFound":"3"}})", "nextPageToken",
-       MemberAt::First, "v1:1"},
-      {"empty string", R"({"meta":{"nextPageToken":""}})", "nextPageToken", MemberAt::First, ""},
-      {"escapes kept, to the unescaped quote", R"({"t":"a\"b\\","u":1})", "t", MemberAt::First,
-       R"(a\"b\\)"},
-      {"the key inside a text is no member", R"({"name":"x \"has_next\":true","has_next":false})",
-       "has_next", MemberAt::First, "false"},
-      {"last of several", R"({"data":[{"pager_id":12,"x":1},{"pager_id":11}]})", "pager_id",
-       MemberAt::Last, "11"},
-      {"absent", R"({"a":1})", "pager_id", MemberAt::Last, std::nullopt},
-      {"string cut short", R"({"nextPageToken":"v1)", "nextPageToken", MemberAt::First,
-       std::nullopt},
-      {"value at the very end", R"("has_next":)", "has_next", MemberAt::First, ""},
-  };
-  for (const auto& c : cases) {
-    auto value = MemberValue(c.answer, c.key, c.at);
-    EXPECT_EQ(value ? std::optional<std::string>(std::string(*value)) : std::nullopt, c.expected)
-        << c.label;
-  }
+  for (const auto& [text, expected] : cases) EXPECT_EQ(MendUndecodableText(text), expected) << text;
 }
 
 TEST(SplitByText, DropsEmptyPiecesAndAppends) {
