@@ -162,9 +162,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using Bench = void (*)(benchmark::State&, const char*);
+  const std::pair<const char*, Bench> kReadings[] = {
+      {"Read/", BM_Read}, {"Scan/", BM_Scan}, {"CrossCheck/", BM_CrossCheck}};
   for (const Layout& l : kLayouts) {
-    for (auto [name, fn] : {std::pair{"Read/", BM_Read}, std::pair{"Scan/", BM_Scan},
-                            std::pair{"CrossCheck/", BM_CrossCheck}}) {
+    for (const auto& [name, fn] : kReadings) {
       benchmark::RegisterBenchmark((std::string(name) + l.name).c_str(), fn, l.itemId)
           ->Repetitions(9)
           ->Unit(benchmark::kNanosecond);

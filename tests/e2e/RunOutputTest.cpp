@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "RunFixture.h"
@@ -75,7 +76,9 @@ TEST(RunOutput, QuotedValues) {
   SearchConditions c;
   c.count = 2;
   const RunOutcome out = f.Run(c);
-  ASSERT_EQ(out.resultCode, RunResult::Rows);
+  // Text where the site sends numbers is a changed layout; the rows are written all the same.
+  ASSERT_EQ(out.resultCode, RunResult::LayoutChanged);
+  EXPECT_EQ(out.summary.items.mismatchColumns, (std::set<int>{col::Price, col::SellerId}));
   const auto records = ReadQuotedCsv(out.csv);
   ASSERT_TRUE(records) << out.csv;
   ASSERT_EQ(records->size(), 3u);
