@@ -135,15 +135,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.aggregate_name == "median")
-        m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.aggregate_name == "median") m_median[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Summary() const {
     std::printf(
-        "\nmedian per item (us): reading from the bytes (parse included) vs the former scan plus\n"
-        "cross-check:\n");
+        "\nmedian CPU time per item (us; a shared machine stretches wall time): reading from the\n"
+        "bytes (parse included) vs the former scan plus cross-check:\n");
     for (const Layout& l : kLayouts) {
       auto r = m_median.find(std::string("Read/") + l.name);
       auto s = m_median.find(std::string("Scan/") + l.name);

@@ -39,7 +39,7 @@ class CheckSite : public ::testing::Test {
     return RunCli(BRISVANE_CLI, command + " --data-dir " + m_dir.Path().string(), true);
   }
 
-  // Every item answer with a member added inside item_condition, before its name.
+  // Every item answer with item_condition's name under another key.
   void ShiftItemAnswers() {
     const std::string answer = WithChangedCondition(
         ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
@@ -97,6 +97,29 @@ TEST_F(CheckSite, ShiftedItemAnswerIsNamed) {
   EXPECT_NE(item[0].find("NG: differs in: "), std::string::npos) << item[0];
   EXPECT_NE(item[0].find("商品の状態"), std::string::npos) << item[0];
   EXPECT_EQ(Starting(run.lines, "not as expected: item").size(), 1u);
+}
+
+// A Shops answer without productDetail names the columns it cannot fill.
+TEST_F(CheckSite, ShopsAnswerWithoutDetailIsNamed) {
+  const std::string prefix = "/v1/marketplaces/shops/products/";
+  m_server->AddPrefixRoute(
+      "GET", prefix,
+      [prefix](const sim::SimRequest& request) {
+        sim::SimResponse r;
+        const std::string id = request.path.substr(prefix.size());
+        r.body = R"({"name":")" + id +
+                 R"(","displayName":"x","productTags":[],"price":"100",)"
+                 R"("updateTime":"2026-02-12T15:04:05Z"})"
+                 "\n";
+        return r;
+      },
+      sim::RouteKind::Api);
+  CliRun run = Run("check-site");
+  EXPECT_EQ(run.exitCode, 6);
+  auto shops = Starting(run.lines, "Shops\tGET ");
+  ASSERT_EQ(shops.size(), 1u);
+  EXPECT_NE(shops[0].find("NG: differs in: 商品説明, カテゴリー1"), std::string::npos) << shops[0];
+  EXPECT_EQ(Starting(run.lines, "item\tGET ")[0].find("NG"), std::string::npos);
 }
 
 TEST_F(CheckSite, RefusedSearchEndsTheCheck) {
