@@ -1,6 +1,6 @@
 #pragma once
-// The text routines every response scan rests on: trimming, case-blind
-// search and replace, tag stripping, the comma split and the encodings of
+// Text routines: trimming, case-blind search and replace, tag stripping, the
+// comma split (the category page, which is no JSON) and the encodings of
 // request text.
 #include <optional>
 #include <string>
