@@ -30,7 +30,8 @@ class BrandLookup : public ::testing::Test {
     ReferenceDatabase::Create(m_file)->ReplaceBrandTable(kBrands);
   }
 
-  void ExpectTypedNames(ReferenceDatabase& db) {
+  // A file made before the keys knows no further spellings.
+  void ExpectTypedNames(ReferenceDatabase& db, bool furtherSpellings = true) {
     const struct {
       const char* typed;
       const char* code;
@@ -45,7 +46,7 @@ class BrandLookup : public ::testing::Test {
         {"Levi's", "1285"},
         {"Levi’s", "1285"},
         {"ＬＥＶＩＳ", "1285"},
-        {"ZOJIRUSHI", "3284"},   // a further spelling
+        {"ZOJIRUSHI", furtherSpellings ? "3284" : ""},
         {"ぞうじるし", "3284"},
         {"ラ", ""},              // ザラ's 「ザ」 is part of its name
         {"ナイ", ""},            // a beginning is a candidate, not a match
@@ -93,7 +94,7 @@ TEST_F(BrandLookup, AFileWithoutTheKeysIsStillRead) {
     old.Execute("DROP TABLE T04_BrandKey; DROP TABLE T00_Source;");
   }
   auto db = ReferenceDatabase::Open(m_file);
-  ExpectTypedNames(*db);
+  ExpectTypedNames(*db, false);
   EXPECT_FALSE(db->ReadSource(ReferenceSet::Brands));
   EXPECT_FALSE(Dump(m_file, "T04_BrandKey").empty());
 }

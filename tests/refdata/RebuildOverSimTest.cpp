@@ -368,7 +368,7 @@ TEST_F(RebuildOverSim, BrandIdsAreKeptOnceAndApostrophesFound) {
   EXPECT_EQ(m_db->LookupBrandCode("Levi's"), "7");
   EXPECT_EQ(m_db->LookupBrandCode(" Levi’s "), "7");
   EXPECT_EQ(m_db->LookupBrandCode("adidas"), "8");
-  EXPECT_EQ(m_db->LookupBrandCode("Levis"), "");
+  EXPECT_EQ(m_db->LookupBrandCode("Levis"), "7");  // apostrophes do not count at all
 }
 
 TEST_F(RebuildOverSim, AFarSmallerResultNeedsTheUsersWord) {
@@ -525,6 +525,16 @@ class DataSetRebuild : public RebuildOverSim {
   }
 };
 
+std::vector<std::string> RowsOfCode(const std::vector<std::string>& rows, const std::string& code) {
+  std::vector<std::string> found;
+  for (const auto& row : rows) {
+    if (row.size() > code.size() && row.compare(row.size() - code.size() - 1, std::string::npos,
+                                                "|" + code) == 0)
+      found.push_back(row);
+  }
+  return found;
+}
+
 std::vector<std::string> RowsHolding(const std::vector<std::string>& rows, const std::string& part) {
   std::vector<std::string> found;
   for (const auto& row : rows) {
@@ -582,9 +592,9 @@ TEST_F(DataSetRebuild, BrandsComeWithTheirReadingsAndFurtherSpellings) {
   EXPECT_EQ(result.rows, 16940 + sim::kNewBrands);
   EXPECT_TRUE(m_pacer.Pauses().empty());
   const auto t04 = Dump(DbFile(), "T04_Brand");
-  EXPECT_EQ(RowsHolding(t04, "|572"), (std::vector<std::string>{"ザ ノースフェイス|THE NORTH FACE|572"}));
+  EXPECT_EQ(RowsOfCode(t04, "572"), (std::vector<std::string>{"ザ ノースフェイス|THE NORTH FACE|572"}));
   // Name: the reading as shown; the other reading and subname are found too.
-  EXPECT_EQ(RowsHolding(t04, "|57001"), (std::vector<std::string>{"オーレリア ノヴァ|Aurelia Nova|57001"}));
+  EXPECT_EQ(RowsOfCode(t04, "57001"), (std::vector<std::string>{"オーレリア ノヴァ|Aurelia Nova|57001"}));
   EXPECT_EQ(m_db->LookupBrandCode("オーレリアノヴァ"), "57001");
   EXPECT_EQ(m_db->LookupBrandCode("HOKUTO KOBO"), "57002");
   EXPECT_EQ(m_db->LookupBrandCode("ほくとこうぼう"), "57002");
