@@ -10,12 +10,24 @@ namespace {
 // A typed key of one or two characters is one edit away from too much.
 constexpr std::size_t kShortestForOneEdit = 3;
 
-std::optional<BrandFit> FitOf(std::u32string_view key, std::u32string_view typed) {
-  if (typed.empty()) return std::nullopt;
-  if (key == typed) return BrandFit::Same;
-  if (key.substr(0, typed.size()) == typed) return BrandFit::Prefix;
-  if (key.find(typed) != std::u32string_view::npos) return BrandFit::Substring;
-  if (typed.size() >= kShortestForOneEdit && WithinOneEdit(key, typed)) return BrandFit::OneEdit;
+// Typed text and keys are UTF-8: a byte match of whole characters is a
+// character match.
+struct Typed {
+  std::string text;
+  std::size_t characters;
+};
+
+std::optional<BrandFit> FitOf(const std::string& key, std::size_t keyCharacters,
+                              const Typed& typed) {
+  if (typed.text.empty()) return std::nullopt;
+  if (key == typed.text) return BrandFit::Same;
+  if (key.compare(0, typed.text.size(), typed.text) == 0) return BrandFit::Prefix;
+  if (key.find(typed.text) != std::string::npos) return BrandFit::Substring;
+  const std::size_t gap = keyCharacters > typed.characters ? keyCharacters - typed.characters
+                                                           : typed.characters - keyCharacters;
+  if (typed.characters >= kShortestForOneEdit && gap <= 1 && WithinOneEdit(key, typed.text)) {
+    return BrandFit::OneEdit;
+  }
   return std::nullopt;
 }
 
@@ -48,23 +60,25 @@ void BrandSearch::Add(const BrandMatch& brand, const std::string& key) {
     m_brands.push_back(brand);
     m_lastCode = brand.code;
   }
-  m_keys.push_back({DecodeUtf8(key), m_brands.size() - 1});
+  m_keys.push_back({key, CharacterCount(key), m_brands.size() - 1});
 }
 
 std::vector<BrandMatch> BrandSearch::Find(const BrandKeys& typed, std::size_t limit) const {
-  const std::u32string full = DecodeUtf8(typed.full);
-  const std::u32string bare = typed.withoutArticle ? DecodeUtf8(*typed.withoutArticle) : U"";
+  const Typed full{typed.full, CharacterCount(typed.full)};
+  const std::string bareText = typed.withoutArticle ? *typed.withoutArticle : std::string();
+  const Typed bare{bareText, CharacterCount(bareText)};
   struct Found {
     BrandFit fit;
     std::size_t lengthGap;
   };
   std::vector<std::optional<Found>> best(m_brands.size());
   for (const Key& key : m_keys) {
-    for (const std::u32string* wanted : {&full, &bare}) {
-      const auto fit = FitOf(key.text, *wanted);
+    for (const Typed* wanted : {&full, &bare}) {
+      const auto fit = FitOf(key.text, key.characters, *wanted);
       if (!fit) continue;
-      const std::size_t gap = key.text.size() > wanted->size() ? key.text.size() - wanted->size()
-                                                               : wanted->size() - key.text.size();
+      const std::size_t gap = key.characters > wanted->characters
+                                  ? key.characters - wanted->characters
+                                  : wanted->characters - key.characters;
       auto& held = best[key.brand];
       if (!held || *fit < held->fit || (*fit == held->fit && gap < held->lengthGap)) {
         held = Found{*fit, gap};

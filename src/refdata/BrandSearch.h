@@ -35,7 +35,8 @@ class BrandSearch {
 
  private:
   struct Key {
-    std::u32string text;
+    std::string text;        // UTF-8
+    std::size_t characters;  // of text
     std::size_t brand;
   };
   std::vector<BrandMatch> m_brands;

@@ -37,6 +37,9 @@ constexpr const char* kAddedSchema =
     "CREATE TABLE IF NOT EXISTS T04_BrandKey (Key TEXT NOT NULL, Code INTEGER NOT NULL, "
     "Kind INTEGER NOT NULL) STRICT;"
     "CREATE INDEX IF NOT EXISTS T04_BrandKey_Key ON T04_BrandKey (Key);"
+    // The lookup's first query (a name as stored) reads these, not the table.
+    "CREATE INDEX IF NOT EXISTS T04_Name ON T04_Brand (Name);"
+    "CREATE INDEX IF NOT EXISTS T04_SubName ON T04_Brand (SubName);"
     "CREATE TABLE IF NOT EXISTS T00_Source (TableSet TEXT NOT NULL PRIMARY KEY, "
     "Source TEXT NOT NULL, FilledAt TEXT NOT NULL) STRICT;";
 
@@ -292,7 +295,7 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
   // tables, and the keys of the brands it holds. A file that cannot be
   // written is read as it is: brands are then compared in memory.
   void AddMissingTables() {
-    if (HasTable("T04_BrandKey") && HasTable("T00_Source")) {
+    if (HasTable("T04_BrandKey") && HasTable("T00_Source") && HasIndex("T04_SubName")) {
       m_hasKeyTable = true;
       return;
     }
@@ -319,9 +322,12 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     return set == ReferenceSet::Categories ? "categories" : "brands";
   }
 
-  bool HasTable(const char* name) {
-    auto query = m_db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    query.Bind(1, std::string_view(name));
+  bool HasTable(const char* name) { return HasSchemaEntry("table", name); }
+  bool HasIndex(const char* name) { return HasSchemaEntry("index", name); }
+  bool HasSchemaEntry(const char* type, const char* name) {
+    auto query = m_db.Prepare("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?");
+    query.Bind(1, std::string_view(type));
+    query.Bind(2, std::string_view(name));
     return query.Step();
   }
 

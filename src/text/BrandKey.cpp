@@ -1,5 +1,6 @@
 #include "text/BrandKey.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -173,14 +174,35 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-bool WithinOneEdit(std::u32string_view a, std::u32string_view b) {
-  if (a.size() > b.size()) std::swap(a, b);
-  if (b.size() - a.size() > 1) return false;
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += IsContinuation(c) ? 0 : 1;
+  return count;
+}
+
+bool WithinOneEdit(std::string_view a, std::string_view b) {
+  // What is left between the common beginning and the common end (both at
+  // character boundaries) must be at most one character on either side.
+  const std::size_t shorter = std::min(a.size(), b.size());
   std::size_t front = 0;
-  while (front < a.size() && a[front] == b[front]) ++front;
-  if (front == a.size()) return true;  // equal, or b has one more at the end
-  if (a.size() == b.size()) return a.substr(front + 1) == b.substr(front + 1);
-  return a.substr(front) == b.substr(front + 1);
+  while (front < shorter && a[front] == b[front]) ++front;
+  while (front > 0 && ((front < a.size() && IsContinuation(a[front])) ||
+                       (front < b.size() && IsContinuation(b[front])))) {
+    --front;
+  }
+  std::size_t back = 0;
+  while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  while (back > 0 && (IsContinuation(a[a.size() - back]) || IsContinuation(b[b.size() - back]))) {
+    --back;
+  }
+  return CharacterCount(a.substr(front, a.size() - front - back)) <= 1 &&
+         CharacterCount(b.substr(front, b.size() - front - back)) <= 1;
 }
 
 }  // namespace brisvane

@@ -26,7 +26,10 @@ std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 
 // True when b is a one character insertion, deletion or substitution away
-// from a (or equal to it).
-bool WithinOneEdit(std::u32string_view a, std::u32string_view b);
+// from a (or equal to it); characters, not bytes, of UTF-8 text.
+bool WithinOneEdit(std::string_view a, std::string_view b);
+
+// The number of characters of UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
 
 }  // namespace brisvane

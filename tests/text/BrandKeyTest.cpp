@@ -58,12 +58,16 @@ TEST(BrandKey, ALeadingArticleThatStandsApartIsOptional) {
 }
 
 TEST(BrandKey, OneEditAndMalformedText) {
-  EXPECT_TRUE(WithinOneEdit(U"ノースフェイス", U"ノースフェース"));  // one substituted
-  EXPECT_TRUE(WithinOneEdit(U"nike", U"nikee"));
-  EXPECT_TRUE(WithinOneEdit(U"nike", U"mike"));
-  EXPECT_TRUE(WithinOneEdit(U"nike", U"nike"));
-  EXPECT_FALSE(WithinOneEdit(U"nike", U"kine"));
-  EXPECT_FALSE(WithinOneEdit(U"nike", U"ni"));
+  EXPECT_TRUE(WithinOneEdit("ノースフェイス", "ノースフェース"));  // one substituted
+  EXPECT_TRUE(WithinOneEdit("nike", "nikee"));
+  EXPECT_TRUE(WithinOneEdit("nike", "mike"));
+  EXPECT_TRUE(WithinOneEdit("nike", "nike"));
+  EXPECT_FALSE(WithinOneEdit("nike", "kine"));
+  EXPECT_FALSE(WithinOneEdit("nike", "ni"));
+  EXPECT_TRUE(WithinOneEdit("ナイキ", "ナニキ"));  // characters that share their first bytes
+  EXPECT_TRUE(WithinOneEdit("ナイキ", "ナイ"));
+  EXPECT_FALSE(WithinOneEdit("ナイキ", "ニイカ"));
+  EXPECT_EQ(CharacterCount("aナ𠮷"), 3u);
   // A byte that is no UTF-8 stays itself; nothing is read past the end.
   EXPECT_EQ(DecodeUtf8("a\xE3\x83"), (std::u32string{U'a', 0xE3, 0x83}));
   EXPECT_EQ(EncodeUtf8(DecodeUtf8("ナイキ𠮷")), "ナイキ𠮷");
