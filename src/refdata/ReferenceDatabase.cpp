@@ -56,6 +56,9 @@ constexpr std::string_view kBrandSql =
 constexpr std::string_view kBrandKeySql =
     "SELECT Code FROM T04_BrandKey WHERE Key = ? ORDER BY Kind, rowid LIMIT 1";
 constexpr const char* kDeleteBrandKeysSql = "DELETE FROM T04_BrandKey";
+constexpr const char* kDropBrandIndexesSql =
+    "DROP INDEX IF EXISTS T04_BrandKey_Key; DROP INDEX IF EXISTS T04_Name; "
+    "DROP INDEX IF EXISTS T04_SubName;";
 constexpr std::string_view kInsertBrandKeySql =
     "INSERT INTO T04_BrandKey (Key, Code, Kind) VALUES (?, ?, ?)";
 constexpr std::string_view kSourceSql = "SELECT Source, FilledAt FROM T00_Source WHERE TableSet = ?";
@@ -257,6 +260,9 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     sqlite::Transaction transaction(m_db);
     m_db.Execute(kDeleteBrandSql);
     if (m_hasKeyTable) m_db.Execute(kDeleteBrandKeysSql);
+    // Tens of thousands of rows: the indexes are made once afterwards rather
+    // than kept up row by row (the rollback of a failure restores them).
+    if (m_hasKeyTable) m_db.Execute(kDropBrandIndexesSql);
     auto insert = m_db.Prepare(kInsertBrandSql);
     std::optional<sqlite::Statement> insertKey;
     if (m_hasKeyTable) insertKey.emplace(m_db.Prepare(kInsertBrandKeySql));
@@ -284,6 +290,7 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     }
     // A list that gave nothing to write leaves the old brands in place.
     if (count.written > 0) {
+      if (m_hasKeyTable) m_db.Execute(kAddedSchema);
       WriteSource(ReferenceSet::Brands, source);
       transaction.Commit();
       m_search.reset();
