@@ -169,7 +169,10 @@ int RunCollect(const CollectOptions& opt) {
 
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
-  if (auto refusal = RunStartChecks(form, lookup, values)) return Refuse(*refusal);
+  BrandSuggestions suggest = [&db](const std::string& text) {
+    return BrandCandidates(*db, text);
+  };
+  if (auto refusal = RunStartChecks(form, lookup, values, suggest)) return Refuse(*refusal);
 
   c.brandCode = values.brandCode;
   c.categoryNodes = values.categoryNodes;

@@ -15,7 +15,7 @@ struct Command {
   std::function<int()> run;  // returns the exit code
 };
 
-// categories, rebuild-categories, rebuild-brands
+// categories, brands, rebuild-categories, rebuild-brands
 std::vector<Command> AddReferenceCommands(CLI::App& main);
 // collect
 std::vector<Command> AddCollectCommands(CLI::App& main);

@@ -1,5 +1,5 @@
 // The reference-data commands: the category lists as the window shows them,
-// and the two rebuilds.
+// the brand search, and the two rebuilds.
 #include <exception>
 #include <iostream>
 
@@ -32,6 +32,14 @@ std::unique_ptr<ReferenceDatabase> OpenDatabase(const DataPaths& paths) {
   return ReferenceDatabase::Open(paths.DatabaseFile());
 }
 
+// Where the category tables were last filled from, and when.
+std::string SourceLine(const std::optional<TableSource>& source) {
+  if (!source) return "取得元: 不明（記録のない古いデータベース）";
+  std::string line = "取得元: " + source->source;
+  if (!source->filledAt.empty()) line += "（" + source->filledAt + "）";
+  return line;
+}
+
 struct CategoriesOptions {
   std::string dataDir;
   std::optional<std::string> top;  // a position or a name
@@ -48,6 +56,7 @@ int Categories(const CategoriesOptions& options) {
     // Position in the top-category list; 0 is the search over all categories.
     std::cout << "位置(--top)\t大分類\n";
     for (std::size_t i = 0; i < names.size(); ++i) std::cout << i << '\t' << names[i] << '\n';
+    std::cout << SourceLine(db->ReadSource(ReferenceSet::Categories)) << '\n';
     return kDone;
   }
   const CategoryChoice choice = TopCategoryChoice(*options.top, names);
@@ -63,6 +72,33 @@ int Categories(const CategoriesOptions& options) {
     std::cout << i << '\t' << tree[i].code << '\t' << (tree[i].level > 0 ? "  " : "")
               << Trim(tree[i].caption) << '\n';
   }
+  return kDone;
+}
+
+struct BrandsOptions {
+  std::string dataDir;
+  std::string text;
+};
+
+// The brands that fit the text best first: those that are the same after the
+// normalisation, then those beginning with it, holding it, one character off.
+int Brands(const BrandsOptions& options) {
+  constexpr std::size_t kListed = 50;
+  if (auto refusal = DataFolderProblem(options.dataDir)) {
+    std::cerr << *refusal << '\n';
+    return kUsage;
+  }
+  auto db = OpenDatabase(DataPathsFor(options.dataDir));
+  const auto found = db->FindBrands(options.text, kListed + 1);
+  if (found.empty()) {
+    std::cerr << "「" << TrimCopy(options.text) << "」に合うブランドはありません。\n";
+    return kFailed;
+  }
+  std::cout << "ブランドコード\tブランド名\t第二名\n";
+  for (std::size_t i = 0; i < found.size() && i < kListed; ++i) {
+    std::cout << found[i].code << '\t' << found[i].name << '\t' << found[i].subName << '\n';
+  }
+  if (found.size() > kListed) std::cerr << kListed << "件までを表示しました。\n";
   return kDone;
 }
 
@@ -117,6 +153,7 @@ int RebuildCategories(const RebuildOptions& options) {
   return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildCategoryTables(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
+      if (!result.usedPage) std::cerr << "T01_Category1: " << result.topRows << " top categories, ";
       std::cerr << "T02_Category2: " << result.rows << " rows, T03_Category3: " << result.childRows
                 << " rows\n";
     }
@@ -128,8 +165,10 @@ int RebuildBrands(const RebuildOptions& options) {
   return Rebuild(options, [](ReferenceDatabase& db, const RebuildContext& c) {
     auto result = RebuildBrandTable(db, c);
     if (result.outcome == RebuildOutcome::Replaced) {
-      std::cerr << "T04_Brand: " << result.rows << " rows (" << result.counted << " in the list, "
-                << result.rejected << " rejected)\n";
+      std::cerr << "T04_Brand: " << result.rows << " rows (" << result.counted << " in the list; "
+                << "left out: " << result.withoutCode << " without a numeric ID, "
+                << result.duplicates << " repeated IDs, " << result.rejected
+                << " rejected; " << result.nulRemoved << " NUL characters removed)\n";
     }
     return result;
   });
@@ -168,6 +207,20 @@ Command AddCategories(CLI::App& main) {
   return {app, Guarded(&Categories, options)};
 }
 
+Command AddBrands(CLI::App& main) {
+  CLI::App* app = AddCommand(main, "brands", "ブランド名からブランドコードを探す");
+  app->footer(
+      "全角・半角、大文字・小文字、ひらがな・カタカナ、空白と「・」、先頭の「ザ」/THE を区別せずに探します。\n"
+      "一致するもの、前方一致、部分一致、一文字違いの順に、コード・ブランド名・第二名を表示します。\n"
+      "見つからないときは終了コード 1。");
+  auto options = std::make_shared<BrandsOptions>();
+  AddDataDirOption(*app, options->dataDir);
+  app->add_option("TEXT", options->text, "ブランド名（ナイキ、NIKE、ﾅｲｷ など）")
+      ->required()
+      ->check(NotEmpty());
+  return {app, Guarded(&Brands, options)};
+}
+
 Command AddRebuild(CLI::App& main, const char* name, const char* summary,
                    int (*run)(const RebuildOptions&)) {
   CLI::App* app = AddCommand(main, name, summary);
@@ -184,9 +237,12 @@ Command AddRebuild(CLI::App& main, const char* name, const char* summary,
 std::vector<Command> AddReferenceCommands(CLI::App& main) {
   return {
       AddCategories(main),
-      AddRebuild(main, "rebuild-categories", "refill the category tables from the category page",
+      AddBrands(main),
+      AddRebuild(main, "rebuild-categories",
+                 "refill the category tables from the category data set (or the category page)",
                  &RebuildCategories),
-      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list",
+      AddRebuild(main, "rebuild-brands",
+                 "refill the brand table from the brand data set (or the brand list)",
                  &RebuildBrands),
   };
 }

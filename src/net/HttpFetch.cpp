@@ -117,6 +117,16 @@ FetchResult HttpFetch::GetToFileWithHeader(const std::string& url,
       url, file, [&extraHeader] { return extraHeader; }, kind);
 }
 
+FetchResult HttpFetch::GetDataSet(const std::string& url, const std::filesystem::path& file,
+                                  const HeaderMaker& extraHeader) {
+  HttpRequest request;
+  request.url = url;
+  request.userAgent = DrawAgent();
+  request.headerLines = JsonGetHeaderLines(m_referer);
+  request.headerLines.front() = "Accept: application/json";
+  return Perform(std::move(request), extraHeader, file, AnswerKind::DataSet);
+}
+
 FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem::path& file,
                                   const std::string& requestPath, const std::string& referrer,
                                   const HeaderMaker& extraHeader, nlohmann::json* document) {

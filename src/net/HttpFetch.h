@@ -52,6 +52,7 @@ enum class AnswerKind {
   ItemList,
   BrandList,
   CategoryPage,
+  DataSet,  // a reference data set (/master/v2/datasets/...)
   TokenFile,
   Photo
 };
@@ -86,6 +87,11 @@ class HttpFetch {
                                   nlohmann::json* document = nullptr);
   FetchResult GetToFileWithHeader(const std::string& url, const std::filesystem::path& file,
                                   const std::string& extraHeader, AnswerKind kind);
+  // GET of a reference data set: the JSON header block with "Accept:
+  // application/json" exactly (the data sets answer 406 to any other), then
+  // the caller's extra header line.
+  FetchResult GetDataSet(const std::string& url, const std::filesystem::path& file,
+                         const HeaderMaker& extraHeader);
   // HTTP/1.0 POST of a search to a path on the API host with the JSON POST
   // header block.
   FetchResult PostToFile(const std::string& body, const std::filesystem::path& file,

@@ -48,6 +48,7 @@ std::uint64_t MaxAnswerBytes(AnswerKind kind) {
   switch (kind) {
     case AnswerKind::BrandList:
     case AnswerKind::CategoryPage:
+    case AnswerKind::DataSet:
     case AnswerKind::Photo:
       return 64 * kMiB;
     case AnswerKind::TokenFile:

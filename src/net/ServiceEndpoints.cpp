@@ -131,6 +131,14 @@ std::string CategoryPageUrl(const ServiceConfig& c) {
   return c.categoryPageBase + std::string(kCategoryPagePath);
 }
 
+std::string CategoryDataSetUrl(const ServiceConfig& c) {
+  return c.apiBase + std::string(kCategoryDataSetPath);
+}
+
+std::string BrandDataSetUrl(const ServiceConfig& c) {
+  return c.apiBase + std::string(kBrandDataSetPath);
+}
+
 std::string ItemPageRoot(const ServiceConfig& c) { return c.itemPageBase + "/"; }
 
 std::string ItemPageUrl(const ServiceConfig& c, std::string_view itemId) {

@@ -49,6 +49,8 @@ inline constexpr std::string_view kShopProductPath = "/v1/marketplaces/shops/pro
 inline constexpr std::string_view kShopProductQuery = "?view=FULL&imageType=JPEG";
 inline constexpr std::string_view kBrandListPath = "/master/get_item_brands";
 inline constexpr std::string_view kCategoryPagePath = "/jp/category/";
+inline constexpr std::string_view kCategoryDataSetPath = "/master/v2/datasets/item_categories";
+inline constexpr std::string_view kBrandDataSetPath = "/master/v2/datasets/item_brands";
 
 std::string SearchUrl(const ServiceConfig& c);
 std::string ItemDetailUrl(const ServiceConfig& c, std::string_view itemId);
@@ -61,6 +63,9 @@ std::string SellerItemsUrl(const ServiceConfig& c, std::string_view sellerId,
                            std::optional<long long> maxPagerId = std::nullopt);
 std::string BrandListUrl(const ServiceConfig& c);
 std::string CategoryPageUrl(const ServiceConfig& c);
+// The reference data sets the site's own pages load (API host).
+std::string CategoryDataSetUrl(const ServiceConfig& c);
+std::string BrandDataSetUrl(const ServiceConfig& c);
 // Referrer of the search request and Referer line of the JSON GET block.
 std::string ItemPageRoot(const ServiceConfig& c);
 // Written into the CSV file, never requested.

@@ -14,7 +14,9 @@ namespace brisvane {
 struct BrandList {
   std::vector<BrandRow> brands;  // those with a code, each code once
   int counted = 0;               // every brand entry, with a code or not
+  int withoutCode = 0;           // entries left out for an ID that is not a whole number
   int duplicates = 0;            // entries left out for a code met before
+  int nulRemoved = 0;            // NUL characters taken out of names
 };
 
 enum class BrandListStatus {
@@ -37,10 +39,20 @@ struct BrandListRead {
 // duplicates. Pure.
 BrandListRead ReadBrandList(std::string_view answer);
 
-// Downloads the brand list (with a fresh DPoP proof), waits 500 ms, reads it
-// and, when it held brands and does not shrink the table (or the shrink was
-// confirmed), replaces T04_Brand in one transaction. Otherwise the old rows
-// stay.
+// Reads the brand data set: {"itemBrands":[{id, name, subname, initial,
+// jaPronunciation, nameJaFurigana}]}. Name is the katakana reading
+// (nameJaFurigana, else jaPronunciation, else the name shown), SubName the
+// name the site shows; subname and the other reading, where they differ, are
+// further spellings. IDs and names as for ReadBrandList. Pure.
+BrandListRead ReadBrandDataSet(std::string_view answer);
+
+// Downloads the brand data set (with a fresh DPoP proof), reads it and, when
+// it held brands and does not shrink the table (or the shrink was confirmed),
+// replaces T04_Brand in one transaction. Otherwise the old rows stay. When
+// the site refuses the data set (a 4xx answer), the brand list is
+// downloaded instead (waiting 500 ms after it) and read the same way; the
+// closing message says which source was used, and how many entries were left
+// out and why.
 RebuildResult RebuildBrandTable(ReferenceDatabase& db, const RebuildContext& context);
 
 }  // namespace brisvane

@@ -6,6 +6,8 @@
 
 #include "net/ServiceEndpoints.h"
 #include "net/HttpFetch.h"
+#include "refdata/CategoryDataSet.h"
+#include "refdata/DataSetAccess.h"
 #include "text/TextRoutines.h"
 
 namespace brisvane {
@@ -19,6 +21,15 @@ constexpr const char* kKeptRows = "\n登録済みのカテゴリはそのまま�
 constexpr const char* kShrinking =
     "取得したカテゴリが登録済みのカテゴリより大幅に少ないため、置き換えませんでした。\n"
     "登録済みのカテゴリはそのままです。";
+
+constexpr const char* kNoDataSet =
+    "カテゴリデータセットを取得できませんでした。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kDataSetLayout =
+    "カテゴリデータセットの形式が想定と異なります。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kDataSetEmpty =
+    "カテゴリデータセットにカテゴリがありませんでした。\n登録済みのカテゴリはそのままです。";
+constexpr const char* kFromDataSet = "カテゴリデータセット";
+constexpr const char* kFromPage = "カテゴリページ";
 
 constexpr std::string_view kTopMarker = "accordion-child\">";
 constexpr std::string_view kParentMarker = "accordion-parent\">";
@@ -163,7 +174,10 @@ CategoryScan ScanCategoryPage(const std::vector<std::string>& lines) {
   return scan;
 }
 
-RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext& context) {
+namespace {
+
+// The page's second- and third-level rows under the tops the list holds.
+RebuildResult RebuildFromCategoryPage(ReferenceDatabase& db, const RebuildContext& context) {
   RebuildResult result;
   const auto lines = DownloadCategoryPage(context, result.fetch);
   if (!lines || !EndsItsDocument(*lines)) {
@@ -192,13 +206,76 @@ RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext&
     result.message = kShrinking;
     return result;
   }
-  db.ReplaceCategoryTables(scan.rows, [&](const Category2Row& row) {
-    ++result.rows;
-    result.childRows += static_cast<int>(row.children.size());
-    if (context.progress) context.progress(std::to_string(row.ct1Id) + "件");
-  });
+  db.ReplaceCategoryTables(
+      scan.rows,
+      [&](const Category2Row& row) {
+        ++result.rows;
+        result.childRows += static_cast<int>(row.children.size());
+        if (context.progress) context.progress(std::to_string(row.ct1Id) + "件");
+      },
+      {kFromPage, FilledNow()});
   result.outcome = RebuildOutcome::Replaced;
   result.message = kRebuildDone;
+  return result;
+}
+
+
+// The data set's tree into all three tables.
+RebuildResult RebuildFromDataSet(ReferenceDatabase& db, const RebuildContext& context) {
+  RebuildResult result;
+  const auto answer =
+      DownloadDataSet(context, endpoints::CategoryDataSetUrl(context.service), result.fetch);
+  const CategoryDataSetRead read = answer ? ReadCategoryDataSet(*answer) : CategoryDataSetRead{};
+  if (read.status == DataSetStatus::Incomplete) {
+    result.outcome = RebuildOutcome::NoAnswer;
+    result.message = kNoDataSet;
+    return result;
+  }
+  if (read.status == DataSetStatus::OtherLayout) {
+    result.outcome = RebuildOutcome::Mismatch;
+    result.message = kDataSetLayout;
+    return result;
+  }
+  const DataSetTree tree = TreeFromDataSet(read.categories);
+  if (tree.second.empty()) {
+    result.outcome = RebuildOutcome::NothingFound;
+    result.message = kDataSetEmpty;
+    return result;
+  }
+  result.shrink = {tree.categories, db.RowCount(ReferenceTable::Categories2) +
+                                        db.RowCount(ReferenceTable::Categories3)};
+  if (IsShrinking(result.shrink) &&
+      !(context.confirmShrink && context.confirmShrink(result.shrink))) {
+    result.outcome = RebuildOutcome::Shrinking;
+    result.message = kShrinking;
+    return result;
+  }
+  result.topRows = static_cast<int>(tree.top.size()) - 1;
+  db.ReplaceCategoryTree(tree.top, tree.second, {kFromDataSet, FilledNow()},
+                         [&](const Category2Row& row) {
+                           ++result.rows;
+                           result.childRows += static_cast<int>(row.children.size());
+                           if (context.progress) context.progress(std::to_string(row.ct1Id) + "件");
+                         });
+  result.outcome = RebuildOutcome::Replaced;
+  result.message = std::string(kRebuildDone) + "\n取得元: " + kFromDataSet;
+  return result;
+}
+
+}  // namespace
+
+RebuildResult RebuildCategoryTables(ReferenceDatabase& db, const RebuildContext& context) {
+  RebuildResult fromDataSet = RebuildFromDataSet(db, context);
+  if (fromDataSet.outcome != RebuildOutcome::NoAnswer || !DataSetRefused(fromDataSet.fetch)) {
+    return fromDataSet;
+  }
+  // A site without the data set (or one refusing it) may still have the page.
+  RebuildResult result = RebuildFromCategoryPage(db, context);
+  result.usedPage = true;
+  if (result.outcome == RebuildOutcome::Replaced) {
+    result.message += std::string("\n取得元: ") + kFromPage + "（カテゴリデータセットは HTTP " +
+                      std::to_string(fromDataSet.fetch.status) + " で取得できませんでした）";
+  }
   return result;
 }
 

@@ -30,7 +30,13 @@ CategoryScan ScanCategoryPage(const std::vector<std::string>& lines);
 // page cut short lacks it, and its last top category would lose rows. Pure.
 bool EndsItsDocument(const std::vector<std::string>& lines);
 
-// Downloads the category page and scans it. Each block's rows are filed under
+// Refills the three category tables from the site's category data set (the
+// top list too; see TreeFromDataSet), after the same guards: a complete
+// answer that holds categories and does not shrink the tables unconfirmed.
+// When the site refuses the data set (a 4xx answer), the category page is
+// read as below instead, and the closing message says which source was used.
+//
+// The page: downloads the category page and scans it. Each block's rows are filed under
 // the T01_Category1 row whose code the block's link names, whatever order the
 // page lists them in. Only a whole page whose blocks name every top category
 // of the table once, and no other, and which does not shrink the tables (or

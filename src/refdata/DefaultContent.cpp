@@ -114,8 +114,8 @@ void BuildDefaultDatabase(const std::filesystem::path& dbFile,
   auto brands = BrandRowsFromSeed(LoadSeedBrands(seedFolder / kSeedBrandsFile));
   auto db = ReferenceDatabase::Create(dbFile);
   db->ReplaceTopCategories(categories.top);
-  db->ReplaceCategoryTables(categories.second);
-  auto count = db->ReplaceBrandTable(brands);
+  db->ReplaceCategoryTables(categories.second, {}, {kSeedSource, ""});
+  auto count = db->ReplaceBrandTable(brands, {}, {}, {kSeedSource, ""});
   if (count.rejected > 0) {
     throw std::runtime_error(std::to_string(count.rejected) + " brands were rejected");
   }

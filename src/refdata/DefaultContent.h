@@ -10,6 +10,8 @@ namespace brisvane {
 
 inline constexpr const char* kSeedCategoriesFile = "categories.tsv";
 inline constexpr const char* kSeedBrandsFile = "brands.tsv";
+// The source the default database notes for its tables.
+inline constexpr const char* kSeedSource = "初期データ（同梱）";
 // T01_Category1 row 0: no top category (a search over all categories).
 inline constexpr const char* kNoTopCategoryName = "（指定なし）";
 

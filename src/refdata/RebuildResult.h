@@ -52,10 +52,15 @@ enum class RebuildOutcome {
 
 struct RebuildResult {
   RebuildOutcome outcome = RebuildOutcome::NoAnswer;
+  int topRows = 0;        // top categories written (by a rebuild that refills the top list)
   int rows = 0;           // second-level categories, or brands written
   int childRows = 0;      // third-level categories
   int counted = 0;        // brands met in the list, written or not
   int rejected = 0;       // brands the database refused
+  int withoutCode = 0;    // brands left out for an ID that is not a whole number
+  int duplicates = 0;     // brands left out for an ID met before
+  int nulRemoved = 0;     // NUL characters taken out of brand names
+  bool usedPage = false;  // the data set was refused: the older source was read
   ShrinkQuestion shrink;  // with Shrinking: what was found and what is held
   FetchResult fetch;      // how the download ended
   // "終了" after a rebuild, otherwise why the old rows were kept.

@@ -52,6 +52,8 @@ struct TopCategoryRow {
   int id = 0;
   std::string name;
   long long code = 0;
+
+  bool operator==(const TopCategoryRow&) const = default;
 };
 
 // A T03_Category3 row under its parent.
@@ -79,16 +81,47 @@ struct BrandRow {
   std::string name;
   std::string subName;
   std::string code;
+  // Further spellings the lookup also knows the brand by (a second Latin
+  // spelling, the other katakana reading); not shown.
+  std::vector<std::string> otherSpellings = {};
 
   bool operator==(const BrandRow&) const = default;
 };
 
 enum class ReferenceTable { TopCategories, Categories2, Categories3, Brands };
 
+// Where a set of tables was last filled from, and when.
+enum class ReferenceSet { Categories, Brands };
+struct TableSource {
+  std::string source;    // for the user: 「カテゴリデータセット」, 「初期データ」, ...
+  std::string filledAt;  // "YYYY-MM-DD HH:MM UTC"; empty for the seed data
+
+  bool operator==(const TableSource&) const = default;
+};
+
+// How well a brand fits a typed name, best first.
+enum class BrandFit { Same, Prefix, Substring, OneEdit };
+
+struct BrandMatch {
+  std::string code;
+  std::string name;
+  std::string subName;
+  BrandFit fit = BrandFit::Same;
+};
+
+// A brand as a candidate line shows it: 「ザ ノースフェイス（THE NORTH FACE）」,
+// the name alone when the second name is empty or the same.
+std::string BrandLabel(const BrandMatch& brand);
+
 struct BrandWriteCount {
   int written = 0;
   int rejected = 0;
 };
+
+class ReferenceDatabase;
+
+// The labels of up to five brands a text that matched none is close to.
+std::vector<std::string> BrandCandidates(ReferenceDatabase& db, std::string_view brandText);
 
 class ReferenceDatabase {
  public:
@@ -107,26 +140,45 @@ class ReferenceDatabase {
   virtual std::vector<CategoryTreeRow> CategoryTreeRows(int topPosition) = 0;
   // CT1_Code of the row with that ID; nothing when there is no such row.
   virtual std::optional<std::string> ReadTopCategoryCode(int topPosition) = 0;
-  // The brand box's text to a brand code; empty when no row matches.
+  // The brand box's text to a brand code; empty when no row matches. A name
+  // as stored wins; then one that is the same after the normalisation of
+  // BrandKeysOf (full-width, half-width kana, hiragana, case, blanks, 「・」,
+  // apostrophes, a leading 「ザ」 or "THE").
   virtual std::string LookupBrandCode(std::string_view brandText) = 0;
+  // The brands that fit the text after the normalisation, best fit first
+  // (the same, then beginning with it, holding it, one character off), at
+  // most `limit` of them, each brand once.
+  virtual std::vector<BrandMatch> FindBrands(std::string_view brandText, std::size_t limit) = 0;
+  // Where the tables were last filled from; nothing when no fill was noted
+  // (a file older than the note).
+  virtual std::optional<TableSource> ReadSource(ReferenceSet set) = 0;
   // The number of rows of a table.
   virtual int RowCount(ReferenceTable table) = 0;
 
   // Replaces T01_Category1 (the default content only; no command writes it).
   virtual void ReplaceTopCategories(const std::vector<TopCategoryRow>& rows) = 0;
   // Empties T02_Category2 and T03_Category3 and writes the rows, all in one
-  // transaction. `written` runs after each second-level row and its children.
+  // transaction, noting the source. `written` runs after each second-level
+  // row and its children.
   virtual void ReplaceCategoryTables(
       const std::vector<Category2Row>& rows,
-      const std::function<void(const Category2Row&)>& written = {}) = 0;
+      const std::function<void(const Category2Row&)>& written = {},
+      const TableSource& source = {}) = 0;
+  // The same with the top list refilled too (its row 0 included), in the same
+  // transaction.
+  virtual void ReplaceCategoryTree(
+      const std::vector<TopCategoryRow>& top, const std::vector<Category2Row>& rows,
+      const TableSource& source, const std::function<void(const Category2Row&)>& written = {}) = 0;
   // Empties T04_Brand and writes every brand that has a code, in one
   // transaction. A row the database rejects goes, with its values, to
   // `rejected` (default: one line on standard error) and is skipped.
   // `counted` runs after each brand, written or not, with the running count.
-  // When no row could be written the old rows stay.
+  // When no row could be written the old rows stay. Each brand's comparison
+  // keys (name, second name, further spellings) are written beside it.
   virtual BrandWriteCount ReplaceBrandTable(
       const std::vector<BrandRow>& brands, const std::function<void(int)>& counted = {},
-      const std::function<void(const std::string&)>& rejected = {}) = 0;
+      const std::function<void(const std::string&)>& rejected = {},
+      const TableSource& source = {}) = 0;
 };
 
 }  // namespace brisvane

@@ -69,11 +69,14 @@ std::optional<std::string> NormaliseSellerId(const std::string& text) {
 }
 
 std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
-                                          StartValues& out) {
+                                          StartValues& out, const BrandSuggestions& suggestBrands) {
   out.brandCode.clear();
   if (!Trim(form.brandText).empty()) {
     out.brandCode = lookupBrand ? lookupBrand(form.brandText) : std::string();
-    if (out.brandCode.empty()) return std::string(messages::kBrandUnknown);
+    if (out.brandCode.empty()) {
+      return messages::BrandUnknown(suggestBrands ? suggestBrands(form.brandText)
+                                                  : std::vector<std::string>{});
+    }
   }
 
   if (form.sellerMode) {

@@ -15,6 +15,16 @@ namespace brisvane {
 namespace messages {
 inline constexpr const char* kBrandUnknown =
     "入力されたブランド名では絞り込みができません。\r\n他のブランド名を入力してください。";
+// The refusal of an unknown brand, with up to five brands the text is close
+// to on a line of their own (「もしかして: ザ ノースフェイス（THE NORTH FACE）、…」).
+inline std::string BrandUnknown(const std::vector<std::string>& candidates) {
+  std::string text = kBrandUnknown;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    text += i == 0 ? "\r\nもしかして: " : "、";
+    text += candidates[i];
+  }
+  return text;
+}
 inline constexpr const char* kSellerEmpty = "出品者ID項目の入力されていません。";
 inline constexpr const char* kSellerMalformed = "出品者ID項目の入力が正しくありません。";
 inline constexpr const char* kPhotoFolderEmpty = "商品画像の保存先が指定されていません。";
@@ -69,12 +79,15 @@ struct StartValues {
 // The brand box's text to a brand code, empty when unknown (the reference
 // database's LookupBrandCode); called only for a non-blank brand text.
 using BrandLookup = std::function<std::string(const std::string& brandText)>;
+// The brands an unknown brand text is close to, as the refusal names them.
+using BrandSuggestions = std::function<std::vector<std::string>(const std::string& brandText)>;
 
 // Steps up to the photo folder, in order; the first refusal's message, or
 // nothing when the run may go on. Normalisations of earlier steps stay in form
 // even when a later step refuses.
 std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
-                                          StartValues& out);
+                                          StartValues& out,
+                                          const BrandSuggestions& suggestBrands = {});
 
 // The longest seller text: a profile address with a 10-digit ID,
 // "https://jp.mercari.com/user/profile/" + ID. A longer text is refused, never

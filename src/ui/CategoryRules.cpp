@@ -114,6 +114,50 @@ void CategoryRules::spbButtonClick(ControlId button) {
   m_view.SetFocus(TreeView);
 }
 
+std::string CategoryRules::TopCategoryCode() const {
+  const int position = m_view.ListIndex(cmbCtgr);
+  if (position <= 0 || !m_database) return {};
+  return m_database->ReadTopCategoryCode(position).value_or("");
+}
+
+std::vector<std::string> CategoryRules::CheckedCodes() const {
+  std::vector<std::string> codes;
+  for (int i = 0; i < NodeCount(); ++i) {
+    if (IsNodeChecked(i)) codes.push_back(m_tree[static_cast<std::size_t>(i)].code);
+  }
+  return codes;
+}
+
+std::optional<int> CategoryRules::TopCategoryPosition(const std::string& code) const {
+  if (!m_database || code.empty()) return std::nullopt;
+  const int count = static_cast<int>(m_database->TopCategoryNames().size());
+  for (int position = 1; position < count; ++position) {
+    if (m_database->ReadTopCategoryCode(position) == code) return position;
+  }
+  return std::nullopt;
+}
+
+std::string CategoryRules::MarksOfCodes(const std::vector<std::string>& codes) const {
+  std::string marks;
+  for (const TreeNodeInfo& node : m_tree) {
+    marks += std::find(codes.begin(), codes.end(), node.code) != codes.end() ? '1' : '0';
+  }
+  return marks;
+}
+
+void CategoryRules::RestoreChoice(const std::string& topCode,
+                                  const std::vector<std::string>& checkedCodes) {
+  LoadTopCategories();
+  if (auto position = TopCategoryPosition(topCode)) m_view.SetListIndex(cmbCtgr, *position);
+  FillCategoryTree();
+  const std::string marks = MarksOfCodes(checkedCodes);
+  for (int i = 0; i < NodeCount(); ++i) {
+    if (marks[static_cast<std::size_t>(i)] == '1') SetNodeChecked(i, true);
+  }
+  m_view.SetChecked(chkItem, false);
+  SyncSelectAllBox();
+}
+
 std::vector<int> CategoryRules::CheckedLeafPositions() const {
   std::vector<bool> hasChildren(m_tree.size(), false);
   for (const TreeNodeInfo& node : m_tree) {

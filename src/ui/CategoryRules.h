@@ -4,6 +4,7 @@
 // and collapse buttons. Nodes are addressed by their position in the tree's
 // flat order (a top node, its children, the next top node, ...); the settings
 // file and the run's category list rely on that order.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ class CategoryRules {
   const std::vector<TreeNodeInfo>& Snapshot() const { return m_tree; }
   // Positions of the checked nodes without children, in tree order.
   std::vector<int> CheckedLeafPositions() const;
+
+  // The choice by category code, which a rebuild of the tables keeps while
+  // positions change: the chosen top category's code (empty for position 0)
+  // and the codes of the checked nodes, in tree order.
+  std::string TopCategoryCode() const;
+  std::vector<std::string> CheckedCodes() const;
+  // The position of the top category with that code; nothing when no entry
+  // of the list has it.
+  std::optional<int> TopCategoryPosition(const std::string& code) const;
+  // One mark per node, "1" for a node whose code is listed, as the settings
+  // file's position list has them.
+  std::string MarksOfCodes(const std::vector<std::string>& codes) const;
+  // After the tables changed: refills the list, picks the top category of
+  // that code (position 0 when it is gone), fills its tree and checks the
+  // nodes whose codes are listed (the select-all box follows).
+  void RestoreChoice(const std::string& topCode, const std::vector<std::string>& checkedCodes);
 
  private:
   WindowView& m_view;

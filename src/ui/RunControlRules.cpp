@@ -102,7 +102,10 @@ void RunControlRules::btnActionClick() {
   const BrandLookup lookup = [this](const std::string& text) {
     return m_database ? m_database->LookupBrandCode(text) : std::string();
   };
-  const auto refusal = RunStartChecks(form, lookup, values);
+  const BrandSuggestions suggest = [this](const std::string& text) {
+    return m_database ? BrandCandidates(*m_database, text) : std::vector<std::string>();
+  };
+  const auto refusal = RunStartChecks(form, lookup, values, suggest);
   // What the checks normalised stays in the boxes, also when a later check refuses.
   WriteBack(m_view, txtSeller, form.sellerText);
   WriteBack(m_view, txtPriceMin, form.priceMin);

@@ -26,6 +26,10 @@ enum class Stored {
   Flag,      // a check mark, "1" or "0"
   Category,  // the top category's index, applied only when above 0
   TreeList,  // one "1" or "0" per tree node, in position order
+  // The same by category code, which a rebuild of the tables keeps; a file
+  // without them (or with them empty) is read by position.
+  CategoryCode,  // the top category's code
+  TreeCodes,     // the checked nodes' codes, comma-separated
   Count,     // the confirmed count, clamped when read
   Folder,    // the folder of the last file chosen for a run (no control)
   Streak,    // known items in a row that end a newest-first search (no control)
@@ -51,6 +55,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"Status", Stored::Index, 8, cmbStatus},
     {"Order", Stored::Index, 9, cmbOrder},
     {"Category", Stored::Category, 18, cmbCtgr},
+    {"CategoryCode", Stored::CategoryCode, 18, cmbCtgr},
     {"Count", Stored::Count, 20, txtCount},
     {"Condition1", Stored::Flag, 10, chkCondition1},
     {"Condition2", Stored::Flag, 11, chkCondition2},
@@ -61,6 +66,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"CheckSeller", Stored::Flag, 16, chkSeller},
     {"CheckImage", Stored::Flag, 17, chkImgSave},
     {"TreeList", Stored::TreeList, 19, TreeView},
+    {"TreeCodes", Stored::TreeCodes, 19, TreeView},
     {"SaveFolder", Stored::Folder, 21, lblStatus},
     {"KnownStreak", Stored::Streak, 22, lblStatus},
 };
@@ -114,8 +120,13 @@ void SettingsRules::LoadSettings() {
             [](const SettingKey* a, const SettingKey* b) { return a->readStep < b->readStep; });
 
   bool categoryChosen = false;
+  const std::string topCode = TrimCopy(file.Read(kSection, "CategoryCode"));
+  const std::string treeCodes = TrimCopy(file.Read(kSection, "TreeCodes"));
   for (const SettingKey* key : order) {
     switch (key->kind) {
+      case Stored::CategoryCode:
+      case Stored::TreeCodes:
+        break;  // read with Category and TreeList
       case Stored::Text:
         m_view.SetText(key->control, file.Read(kSection, key->name));
         break;
@@ -131,7 +142,10 @@ void SettingsRules::LoadSettings() {
         }
         break;
       case Stored::Category: {
-        const int position = file.ReadInt(kSection, key->name, 0);
+        int position = file.ReadInt(kSection, key->name, 0);
+        // The code wins: after a rebuild the position may name another
+        // category, or none (the choice is then dropped).
+        if (!topCode.empty()) position = m_categories.TopCategoryPosition(topCode).value_or(0);
         if (position > 0) {
           m_view.SetListIndex(cmbCtgr, position);
           m_categories.FillCategoryTree();
@@ -141,7 +155,15 @@ void SettingsRules::LoadSettings() {
       }
       case Stored::TreeList:
         // The positions refer to the tree of the stored top category only.
-        if (categoryChosen) ApplyTreeList(file.Read(kSection, key->name));
+        if (!categoryChosen) break;
+        if (!treeCodes.empty()) {
+          std::vector<std::string> codes;
+          SplitByText(treeCodes, ",", codes);
+          for (auto& code : codes) code = TrimCopy(code);
+          ApplyTreeList(m_categories.MarksOfCodes(codes));
+        } else {
+          ApplyTreeList(file.Read(kSection, key->name));
+        }
         break;
       case Stored::Count: {
         const int n = std::clamp(file.ReadInt(kSection, key->name, CountCeiling), 1, CountCeiling);
@@ -180,6 +202,17 @@ void SettingsRules::SaveSettings() {
         for (int i = 0; i < m_categories.NodeCount(); ++i) {
           value += m_categories.IsNodeChecked(i) ? '1' : '0';
         }
+        break;
+      case Stored::CategoryCode:
+        value = m_categories.TopCategoryCode();
+        break;
+      case Stored::TreeCodes:
+        for (const auto& code : m_categories.CheckedCodes()) {
+          if (!value.empty()) value += ',';
+          value += code;
+        }
+        // Too long for a line of the file: the positions stand alone.
+        if (value.size() > ProfileFile::kMaxValueBytes) value.clear();
         break;
       case Stored::Count:
         value = std::to_string(m_filters.PerCategoryCount());

@@ -97,7 +97,14 @@ void WindowRules::RunMaintenance(const MaintenanceCommand& command) {
   m_view.SetText(ControlId::lblStatus, "");
 }
 
-void WindowRules::btnGetCategoryClick() { RunMaintenance(m_commands.rebuildCategories); }
+void WindowRules::btnGetCategoryClick() {
+  // The rebuild may renumber the top list and the trees: the choice follows
+  // the codes.
+  const std::string topCode = m_categories.TopCategoryCode();
+  const std::vector<std::string> checked = m_categories.CheckedCodes();
+  RunMaintenance(m_commands.rebuildCategories);
+  if (m_database) m_categories.RestoreChoice(topCode, checked);
+}
 
 void WindowRules::btnGetBrandClick() { RunMaintenance(m_commands.rebuildBrands); }
 

@@ -1,5 +1,6 @@
 // The window's brand rebuild against the simulator: a list far smaller than
 // the table is put to the user, and only a yes replaces the rows.
+#include <QComboBox>
 #include <QPushButton>
 
 #include "WindowFixture.h"
@@ -43,7 +44,8 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
        "取得したブランドが登録済みのブランドより大幅に少ないため、置き換えませんでした。\n登録済み"
        "のブランドはそのままです。",
        ""},
-      {PromptAnswer::Yes, "終了", "7"},
+      {PromptAnswer::Yes,
+       "終了\n取得元: ブランド一覧（ブランドデータセットは HTTP 404 で取得できませんでした）", "7"},
   };
   for (const Case& c : cases) {
     m_prompter.Forget();
@@ -60,6 +62,52 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
     EXPECT_EQ(m_window->Rules().Database()->LookupBrandCode("ア"), c.code);
     EXPECT_EQ(m_window->Rules().Database()->LookupBrandCode("イ"), c.code.empty() ? "1" : "");
   }
+}
+
+// The test database's tops are レディース (code 1), 家電 (7), 空 (9); 家電 has
+// テレビ 71, カメラ 72, オーディオ 73. Today's tree lists 家電 first and
+// its categories in another order: the choice follows the codes.
+TEST_F(RebuildWindowTest, ACategoryRebuildKeepsTheChoiceByCode) {
+  sim::MarketSimOptions options;
+  SimServer server(options);
+  server->AddRoute(
+      "GET", "/master/v2/datasets/item_categories",
+      [](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body = R"({"itemCategories":[)"
+                 R"({"id":"3088","name":"ファッション","displayOrder":"20","hasChild":true},)"
+                 R"({"id":"7","name":"家電","displayOrder":"10","hasChild":true},)"
+                 R"({"id":"1","name":"レディース","level":"1","parentCategoryId":"3088"},)"
+                 R"({"id":"11","name":"トップス","level":"2","parentCategoryId":"1"},)"
+                 R"({"id":"111","name":"Tシャツ","level":"3","parentCategoryId":"11"},)"
+                 R"({"id":"112","name":"ニット","level":"3","parentCategoryId":"11"},)"
+                 R"({"id":"12","name":"ジャケット","level":"2","parentCategoryId":"1"},)"
+                 R"({"id":"121","name":"コート","level":"3","parentCategoryId":"12"},)"
+                 R"({"id":"73","name":"オーディオ","level":"1","displayOrder":"1","parentCategoryId":"7"},)"
+                 R"({"id":"74","name":"新製品","level":"1","displayOrder":"2","parentCategoryId":"7"},)"
+                 R"({"id":"71","name":"テレビ","level":"1","displayOrder":"3","parentCategoryId":"7"},)"
+                 R"({"id":"72","name":"カメラ","level":"1","displayOrder":"4","parentCategoryId":"7"}]})";
+        return r;
+      },
+      sim::RouteKind::Api);
+  WriteServiceFile(Paths().ServiceFile(), server.Config());
+  WriteTestDatabase(Paths().DatabaseFile());
+  MakeWindow(RebuildCommands(Paths(), m_prompter));
+  m_window->btnGetCategory->setEnabled(true);  // nothing in the program does this
+  PickTopCategory(2);
+  m_window->Rules().Categories().PropagateCheck(0, true);  // テレビ
+  m_window->Rules().Categories().PropagateCheck(1, true);  // カメラ
+
+  m_prompter.AnswerMessage(PromptAnswer::Ok);
+  m_window->btnGetCategory->click();
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text, "終了\n取得元: カテゴリデータセット");
+  EXPECT_EQ(m_window->cmbCtgr->count(), 3);  // （指定なし）, 家電, レディース
+  EXPECT_EQ(m_window->cmbCtgr->currentIndex(), 1);
+  EXPECT_EQ(m_window->cmbCtgr->currentText(), "家電");
+  const auto& tree = m_window->Rules().Categories();
+  ASSERT_EQ(tree.NodeCount(), 4);
+  EXPECT_EQ(tree.CheckedCodes(), (std::vector<std::string>{"71", "72"}));
 }
 
 }  // namespace

@@ -104,5 +104,34 @@ TEST(BrandParse, OnlyAWholeDocumentOfTheLayoutIsRead) {
   }
 }
 
+// The data set: the reading as the name, the name shown as the second name,
+// the rest kept for the lookup; what is left out is counted with its cause,
+// and a NUL is taken out of a name, never ending it.
+TEST(BrandParse, DataSetRowsAndWhatIsLeftOut) {
+  const BrandListRead read = ReadBrandDataSet(
+      R"json({"itemBrands":[)json"
+      R"json({"id":"3284","name":"象印","subname":"ZOJIRUSHI","initial":"ソ","jaPronunciation":"ゾウジルシ","nameJaFurigana":"ゾウジルシ"},)json"
+      R"json({"id":"99","name":"adidas","subname":"adidas","jaPronunciation":"アディダス","nameJaFurigana":"アディダス","imageUrls":{}},)json"
+      R"json({"id":"1","name":"179/WG","jaPronunciation":"イチナナキュウダブルジイ","nameJaFurigana":"イチナナキュウダブルジー"},)json"
+      R"json({"id":7,"name":"Levi's","subname":"Levi's"},)json"
+      R"json({"id":"12","name":"NU\u0000LL","nameJaFurigana":"ヌ\u0000ル"},)json"
+      R"json({"id":"abc","name":"文字のID"},{"name":"IDなし"},{"id":"99","name":"二度目"}]})json");
+  ASSERT_EQ(read.status, BrandListStatus::Read);
+  EXPECT_EQ(read.list.brands,
+            (std::vector<BrandRow>{
+                {"ゾウジルシ", "象印", "3284", {"ZOJIRUSHI"}},
+                {"アディダス", "adidas", "99"},
+                {"イチナナキュウダブルジー", "179/WG", "1", {"イチナナキュウダブルジイ"}},
+                {"Levi\xE2\x80\x99s", "Levi\xE2\x80\x99s", "7"},  // no reading: the name shown
+                {"ヌル", "NULL", "12"},
+            }));
+  EXPECT_EQ(read.list.counted, 8);
+  EXPECT_EQ(read.list.withoutCode, 2);
+  EXPECT_EQ(read.list.duplicates, 1);
+  EXPECT_EQ(read.list.nulRemoved, 2);
+  EXPECT_EQ(ReadBrandDataSet(R"({"data":[]})").status, BrandListStatus::OtherLayout);
+  EXPECT_EQ(ReadBrandDataSet(R"({"itemBrands":[)").status, BrandListStatus::Incomplete);
+}
+
 }  // namespace
 }  // namespace brisvane

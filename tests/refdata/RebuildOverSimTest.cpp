@@ -42,6 +42,12 @@ void ExpectSameRows(const std::vector<std::string>& actual,
   }
 }
 
+// The closing lines of rebuilds that fell back to the page and the list.
+const std::string kFromPage =
+    "\n取得元: カテゴリページ（カテゴリデータセットは HTTP 404 で取得できませんでした）";
+const std::string kFromList =
+    "\n取得元: ブランド一覧（ブランドデータセットは HTTP 404 で取得できませんでした）";
+
 sim::MarketSimOptions NoCatalog() {
   sim::MarketSimOptions options;
   return options;
@@ -52,8 +58,10 @@ class RebuildOverSim : public ::testing::Test {
   RebuildOverSim()
       : m_server(NoCatalog()), m_config(m_server.Config()), m_fetch(m_config, m_pacer) {}
 
+  // Without the data sets: the page and the list are read, as a site
+  // without them is.
   void SetUp() override {
-    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
+    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true, false});
     std::filesystem::create_directories(m_dir / "db");
     BuildDefaultDatabase(DbFile(), BRISVANE_SEED_DIR);
     m_db = ReferenceDatabase::Open(DbFile());
@@ -102,7 +110,7 @@ TEST_F(RebuildOverSim, CategoryPageGivesTheSeedTreeAndTheAwkwardRowsUnderTheLast
 
   RebuildResult result = Categories();
   EXPECT_EQ(result.outcome, RebuildOutcome::Replaced);
-  EXPECT_EQ(result.message, "終了");
+  EXPECT_EQ(result.message, "終了" + kFromPage);
   EXPECT_EQ(result.rows, 146);
   EXPECT_EQ(result.childRows, 1168);
   ExpectSameRows(Dump(DbFile(), "T02_Category2"), t02);
@@ -126,7 +134,9 @@ TEST_F(RebuildOverSim, BrandListGivesEverySeedBrandAsTheJsonSaysIt) {
   RebuildResult result = Brands();
   EXPECT_EQ(result.outcome, RebuildOutcome::Replaced)
       << result.fetch.status << " " << result.fetch.error;
-  EXPECT_EQ(result.message, "終了");
+  // The entries without an ID are counted and named.
+  EXPECT_EQ(result.message, "終了\nIDが数値でないブランド 2件を除きました。" + kFromList);
+  EXPECT_EQ(result.withoutCode, 2);
   EXPECT_EQ(result.rows, seedCount + sim::kAwkwardBrandsWritten);
   EXPECT_EQ(result.counted, seedCount + sim::kAwkwardBrandsCounted);
   EXPECT_EQ(result.rejected, 0);
@@ -248,7 +258,7 @@ TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     m_server->ClearFaults();
-    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true});
+    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true, false});
     if (c.fault) m_server->SetFault(c.path, *c.fault);
     if (c.body) Serve(m_server.Sim(), c.path, *c.body);
     // An earlier answer left in the scratch file must not be read instead.
@@ -352,13 +362,13 @@ TEST_F(RebuildOverSim, BrandIdsAreKeptOnceAndApostrophesFound) {
   ASSERT_EQ(result.outcome, RebuildOutcome::Replaced);
   EXPECT_EQ(result.rows, 2);
   EXPECT_EQ(result.counted, 4);
-  EXPECT_EQ(result.message, "終了\n重複したブランドID 2件を除きました。");
+  EXPECT_EQ(result.message, "終了\n重複したブランドID 2件を除きました。" + kFromList);
   EXPECT_EQ(Dump(DbFile(), "T04_Brand"),
             (std::vector<std::string>{"リーバイス|Levi’s|7", "アディダス|adidas|8"}));
   EXPECT_EQ(m_db->LookupBrandCode("Levi's"), "7");
   EXPECT_EQ(m_db->LookupBrandCode(" Levi’s "), "7");
   EXPECT_EQ(m_db->LookupBrandCode("adidas"), "8");
-  EXPECT_EQ(m_db->LookupBrandCode("Levis"), "");
+  EXPECT_EQ(m_db->LookupBrandCode("Levis"), "7");  // apostrophes do not count at all
 }
 
 TEST_F(RebuildOverSim, AFarSmallerResultNeedsTheUsersWord) {
@@ -454,7 +464,7 @@ TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
 
   CliRun rebuild = RunCli("rebuild-categories" + dataDir);
   EXPECT_EQ(rebuild.exitCode, 0);
-  EXPECT_EQ(rebuild.lines, (std::vector<std::string>{"終了"}));
+  EXPECT_EQ(rebuild.lines, (std::vector<std::string>{"終了", kFromPage.substr(1)}));
   CliRun after = RunCli("categories --top 13" + dataDir);
   ASSERT_EQ(after.exitCode, 0);
   // The tree of the last top category gained the awkward nodes at its end;
@@ -468,8 +478,9 @@ TEST_F(RebuildOverSim, CommandLineRebuildsAndShowsTheTreeAsTheWindowNumbersIt) {
   EXPECT_EQ(after.lines[n + 2], std::to_string(n + 1) + "\t0\t新着");
 
   CliRun tops = RunCli("categories" + dataDir);
-  ASSERT_EQ(tops.lines.size(), 15u);  // the header and 14 top categories
+  ASSERT_EQ(tops.lines.size(), 16u);  // the header, 14 top categories and the source
   EXPECT_EQ(tops.lines[1], "0\t（指定なし）");
+  EXPECT_EQ(tops.lines[15].rfind("取得元: カテゴリページ（20", 0), 0u) << tops.lines[15];
 
   sim::Fault unavailable;
   unavailable.status = 503;
@@ -498,10 +509,160 @@ TEST_F(RebuildOverSim, CommandLineReplacesAFarSmallerResultOnlyWithForce) {
 
   CliRun forced = RunCli("rebuild-brands --force" + dataDir);
   EXPECT_EQ(forced.exitCode, 0);
-  EXPECT_EQ(forced.lines, (std::vector<std::string>{"終了"}));
+  EXPECT_EQ(forced.lines, (std::vector<std::string>{"終了", kFromList.substr(1)}));
   const auto rows = Dump(DbFile(), "T04_Brand").size();
   EXPECT_GT(rows, 0u);
   EXPECT_LT(rows, 16940u * 9 / 10);
+}
+
+
+// Today's data sets, as the site serves them.
+class DataSetRebuild : public RebuildOverSim {
+ protected:
+  void SetUp() override {
+    RebuildOverSim::SetUp();
+    sim::AddReferenceRoutes(m_server.Sim(), {BRISVANE_SEED_DIR, true, true});
+  }
+};
+
+std::vector<std::string> RowsOfCode(const std::vector<std::string>& rows, const std::string& code) {
+  std::vector<std::string> found;
+  for (const auto& row : rows) {
+    if (row.size() > code.size() && row.compare(row.size() - code.size() - 1, std::string::npos,
+                                                "|" + code) == 0)
+      found.push_back(row);
+  }
+  return found;
+}
+
+std::vector<std::string> RowsHolding(const std::vector<std::string>& rows, const std::string& part) {
+  std::vector<std::string> found;
+  for (const auto& row : rows) {
+    if (row.find(part) != std::string::npos) found.push_back(row);
+  }
+  return found;
+}
+
+TEST_F(DataSetRebuild, CategoriesComeFromTodaysTreeWithTheTopListRefilled) {
+  RebuildResult result = Categories();
+  ASSERT_EQ(result.outcome, RebuildOutcome::Replaced) << result.message;
+  EXPECT_EQ(result.message, "終了\n取得元: カテゴリデータセット");
+  // 21 tops and ファッション's two children, by display order.
+  const auto t01 = Dump(DbFile(), "T01_Category1");
+  ASSERT_EQ(t01.size(), 24u);
+  EXPECT_EQ(std::vector<std::string>(t01.begin(), t01.begin() + 5),
+            (std::vector<std::string>{"0|（指定なし）|0", "1|レディース|1", "2|メンズ|2",
+                                      "3|本・雑誌・漫画|5", "4|ベビー・キッズ|3"}));
+  EXPECT_EQ(t01.back(), "23|アウトドア・釣り・旅行用品|2634");
+  EXPECT_EQ(result.topRows, 23);
+  // ワンピース > ひざ丈ワンピース is a third-level row; the fifth tier below it
+  // (ノースリーブ, 1451) is searched through it.
+  const auto t02 = Dump(DbFile(), "T02_Category2");
+  const auto t03 = Dump(DbFile(), "T03_Category3");
+  ASSERT_EQ(RowsHolding(t02, "|ワンピース|15").size(), 1u);
+  const std::string onePiece = RowsHolding(t02, "|ワンピース|15")[0];
+  EXPECT_EQ(onePiece.rfind("1|", 0), 0u);
+  EXPECT_EQ(RowsHolding(t03, "|ひざ丈ワンピース|173").size(), 1u);
+  EXPECT_TRUE(RowsHolding(t02, "|1451").empty());
+  EXPECT_TRUE(RowsHolding(t03, "|1451").empty());
+  EXPECT_EQ(RowsHolding(t02, "|DIY・工具 1|").size(), 1u);  // a top the seed lacked
+  EXPECT_EQ(static_cast<int>(t02.size()), result.rows);
+  EXPECT_EQ(static_cast<int>(t03.size()), result.childRows);
+  const auto source = m_db->ReadSource(ReferenceSet::Categories);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->source, "カテゴリデータセット");
+  EXPECT_FALSE(source->filledAt.empty());
+
+  // One request, with the API headers, a proof and the one Accept the site takes.
+  auto requests = m_server->RequestsTo("/master/v2/datasets/item_categories");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Header("Accept"), "application/json");
+  EXPECT_EQ(requests[0].Header("X-Platform"), "web");
+  ASSERT_TRUE(requests[0].Header("DPoP"));
+  EXPECT_TRUE(VerifyDpopProof(*requests[0].Header("DPoP"), "GET",
+                              "/master/v2/datasets/item_categories")
+                  .valid);
+  EXPECT_TRUE(m_server->RequestsTo("/jp/category/").empty());
+}
+
+TEST_F(DataSetRebuild, BrandsComeWithTheirReadingsAndFurtherSpellings) {
+  RebuildResult result = Brands();
+  ASSERT_EQ(result.outcome, RebuildOutcome::Replaced) << result.message;
+  EXPECT_EQ(result.message, "終了\n取得元: ブランドデータセット");
+  EXPECT_EQ(result.rows, 16940 + sim::kNewBrands);
+  EXPECT_TRUE(m_pacer.Pauses().empty());
+  const auto t04 = Dump(DbFile(), "T04_Brand");
+  EXPECT_EQ(RowsOfCode(t04, "572"), (std::vector<std::string>{"ザ ノースフェイス|THE NORTH FACE|572"}));
+  // Name: the reading as shown; the other reading and subname are found too.
+  EXPECT_EQ(RowsOfCode(t04, "57001"), (std::vector<std::string>{"オーレリア ノヴァ|Aurelia Nova|57001"}));
+  EXPECT_EQ(m_db->LookupBrandCode("オーレリアノヴァ"), "57001");
+  EXPECT_EQ(m_db->LookupBrandCode("HOKUTO KOBO"), "57002");
+  EXPECT_EQ(m_db->LookupBrandCode("ほくとこうぼう"), "57002");
+  EXPECT_EQ(m_db->LookupBrandCode("ﾉｰｽﾌｪｲｽ"), "572");
+  EXPECT_EQ(m_db->ReadSource(ReferenceSet::Brands)->source, "ブランドデータセット");
+  EXPECT_TRUE(m_server->RequestsTo("/master/get_item_brands").empty());
+}
+
+// Any other Accept is refused as the site refuses it; a proof is still needed.
+TEST_F(DataSetRebuild, DataSetsTakeOnlyJsonAccept) {
+  for (const char* path : {"/master/v2/datasets/item_categories", "/master/v2/datasets/item_brands"}) {
+    SCOPED_TRACE(path);
+    const std::string url = m_server.BaseUrl() + path;
+    const auto proof = [&] { return "DPoP: " + m_proofs.MakeProof("GET", url); };
+    // The JSON header block's usual "application/json, text/plain, */*".
+    FetchResult other = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), proof, AnswerKind::DataSet);
+    EXPECT_EQ(other.status, 406);
+    EXPECT_EQ(m_scratch.Lines(), (std::vector<std::string>{"no accepted candidate variant"}));
+    EXPECT_EQ(m_fetch.GetDataSet(url, m_scratch.Path(), proof).status, 200);
+    EXPECT_EQ(m_fetch.GetDataSet(url, m_scratch.Path(), {}).status, 401);
+  }
+}
+
+// A data set the site answers with an error other than a refusal keeps the
+// old rows; the page is not tried.
+TEST_F(DataSetRebuild, AFailingDataSetKeepsTheRowsWithoutFallingBack) {
+  const auto t01 = Dump(DbFile(), "T01_Category1");
+  sim::Fault unavailable;
+  unavailable.status = 503;
+  m_server->SetFault("/master/v2/datasets/item_categories", unavailable);
+  RebuildResult result = Categories();
+  EXPECT_EQ(result.outcome, RebuildOutcome::NoAnswer);
+  EXPECT_EQ(result.message,
+            "カテゴリデータセットを取得できませんでした。\n登録済みのカテゴリはそのままです。");
+  EXPECT_EQ(Dump(DbFile(), "T01_Category1"), t01);
+  EXPECT_TRUE(m_server->RequestsTo("/jp/category/").empty());
+}
+
+TEST_F(DataSetRebuild, CommandLineBringsTodaysDataAndFindsBrandsAsTyped) {
+  const std::string dataDir = DataDirForCli();
+  CliRun categories = RunCli("rebuild-categories" + dataDir);
+  EXPECT_EQ(categories.exitCode, 0);
+  EXPECT_EQ(categories.lines, (std::vector<std::string>{"終了", "取得元: カテゴリデータセット"}));
+  CliRun tops = RunCli("categories" + dataDir);
+  ASSERT_EQ(tops.lines.size(), 26u);  // the header, 24 rows, the source
+  EXPECT_EQ(tops.lines[2], "1\tレディース");
+  EXPECT_EQ(tops.lines[25].rfind("取得元: カテゴリデータセット（20", 0), 0u) << tops.lines[25];
+
+  CliRun found = RunCli("brands ＮＩＫＥ" + dataDir);
+  EXPECT_EQ(found.exitCode, 0);
+  ASSERT_GE(found.lines.size(), 2u);
+  EXPECT_EQ(found.lines[0], "ブランドコード\tブランド名\t第二名");
+  EXPECT_EQ(found.lines[1], "857\tナイキ\tNIKE");
+  CliRun none = test::RunCli(BRISVANE_CLI, "brands xqzxqzxq" + dataDir, true);
+  EXPECT_EQ(none.exitCode, 1);
+
+  // A name that fits none is refused with the brands it is close to (exit 2).
+  std::filesystem::create_directories(m_dir / "out");
+  CliRun refused = test::RunCli(
+      BRISVANE_CLI, "collect --brand ノースフェース --out " + (m_dir / "out" / "a.csv").string() + dataDir,
+      true);
+  EXPECT_EQ(refused.exitCode, 2);
+  ASSERT_GE(refused.lines.size(), 3u);
+  EXPECT_EQ(refused.lines[0], "入力されたブランド名では絞り込みができません。");
+  EXPECT_EQ(refused.lines[1], "他のブランド名を入力してください。");
+  EXPECT_EQ(refused.lines[2].rfind("もしかして: ザ ノースフェイス（THE NORTH FACE）", 0), 0u)
+      << refused.lines[2];
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "out" / "a.csv"));
 }
 
 }  // namespace

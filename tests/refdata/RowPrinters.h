@@ -20,6 +20,10 @@ inline void PrintTo(const Category2Row& r, std::ostream* os) {
   *os << "]}";
 }
 
+inline void PrintTo(const TopCategoryRow& r, std::ostream* os) {
+  *os << "{" << r.id << " \"" << r.name << "\" " << r.code << "}";
+}
+
 inline void PrintTo(const CategoryTreeRow& r, std::ostream* os) {
   *os << "{\"" << r.ct2Name << "\" \"" << r.ct3Name << "\" " << r.ct2Code << " " << r.ct3Code
       << "}";

@@ -61,6 +61,23 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
          EXPECT_EQ(m_rules->Categories().NodeCount(), 0);
          EXPECT_FALSE(View().Checked(chkItem));
        }},
+      // Codes win over positions: after a rebuild the positions may have moved.
+      {"top category and nodes by code", "Category=1\r\nCategoryCode=7\r\nTreeList=1000000\r\n"
+       "TreeCodes=72,73\r\n",
+       [this] {
+         EXPECT_EQ(View().ListIndex(cmbCtgr), 2);
+         EXPECT_EQ(Marks(), "011");
+       }},
+      {"a top category whose code is gone", "Category=1\r\nCategoryCode=4\r\nTreeList=1111111\r\n",
+       [this] {
+         EXPECT_EQ(View().ListIndex(cmbCtgr), 0);
+         EXPECT_EQ(m_rules->Categories().NodeCount(), 0);
+       }},
+      {"node codes of which one is gone", "Category=1\r\nCategoryCode=1\r\nTreeCodes=121,999\r\n",
+       [this] {
+         EXPECT_EQ(View().ListIndex(cmbCtgr), 1);
+         EXPECT_EQ(Marks(), "0000010");
+       }},
       {"count 0", "Count=0\r\n", [this] { EXPECT_EQ(View().Text(txtCount), "1"); }},
       {"count negative", "Count=-3\r\n", [this] { EXPECT_EQ(m_rules->PerCategoryCount(), 1); }},
       {"count above the ceiling", "Count=100000\r\n",

@@ -22,7 +22,7 @@ void Usage() {
                "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
                "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
                "                  [--keep-alive-idle-ms N] [--close-after-answer]\n"
-               "  --seed-dir DIR the reference data's seed files (category page, brand list)\n"
+               "  --seed-dir DIR the reference data's seed files (category page, brand list, data sets)\n"
                "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
                "                 the CA file for clients)\n"
                "  --link-base URL       addresses inside answers start with URL (a proxy)\n"
