@@ -152,19 +152,19 @@ std::function<int()> Guarded(int (*run)(const Options&), std::shared_ptr<Options
 
 Command AddCategories(CLI::App& main) {
   CLI::App* app =
-      AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
+      AddCommand(main, "categories", "大分類の一覧、または一つの大分類の木（--top N）を表示します");
   app->footer(
-      "Without --top: the top-category list, each name after its list position.\n"
-      "With --top N (or its name): the tree of top category N: tree position, category code, name\n"
-      "(third-level names indented under their second-level category).");
+      "--top なし: 大分類の一覧（番号と名前）。\n"
+      "--top N（または名前）: 大分類 N の木（木の中の番号、分類コード、名前。第3階層の名前は"
+      "第2階層の下に字下げ）。");
   auto options = std::make_shared<CategoriesOptions>();
   AddDataDirOption(*app, options->dataDir);
   app->add_option_function<std::string>(
          "--top", [o = options.get()](const std::string& top) { o->top = top; },
-         "show the tree of this top category: its list position or its name (レディース, say)")
+         "この大分類の木を表示します: 一覧の番号か名前（レディース など）")
       ->type_name("N|NAME")
       ->check(NotEmpty())
-      ->default_str("the top-category list");
+      ->default_str("大分類の一覧");
   return {app, Guarded(&Categories, options)};
 }
 
@@ -175,7 +175,7 @@ Command AddRebuild(CLI::App& main, const char* name, const char* summary,
   options->command = name;
   AddDataDirOption(*app, options->dataDir);
   app->add_flag("--force", options->force,
-                "replace the rows even when fewer than 90 % of them were found");
+                "見つかった行が今の行の90 %に満たなくても置き換えます");
   return {app, Guarded(run, options)};
 }
 
@@ -184,9 +184,9 @@ Command AddRebuild(CLI::App& main, const char* name, const char* summary,
 std::vector<Command> AddReferenceCommands(CLI::App& main) {
   return {
       AddCategories(main),
-      AddRebuild(main, "rebuild-categories", "refill the category tables from the category page",
+      AddRebuild(main, "rebuild-categories", "分類の表をカテゴリーページから作り直します",
                  &RebuildCategories),
-      AddRebuild(main, "rebuild-brands", "refill the brand table from the brand list",
+      AddRebuild(main, "rebuild-brands", "ブランドの表をブランド一覧から作り直します",
                  &RebuildBrands),
   };
 }

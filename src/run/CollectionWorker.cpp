@@ -161,14 +161,14 @@ namespace brisvane {
 std::string HaltCauseText(const FetchResult& r) {
   std::string text;
   if (r.outcome == FetchOutcome::NoAnswer) {
-    text = std::string(CauseName(r.cause));
+    text = r.url + " から応答がありませんでした（" + std::string(CauseName(r.cause));
   } else if (r.outcome == FetchOutcome::TooLarge) {
-    text = "answer over its size limit";
+    text = r.url + " の答えが大きさの上限を超えました（" + std::string(OutcomeName(r.outcome));
   } else {
-    text = "HTTP " + std::to_string(r.status);
-    if (!r.error.empty()) text += " (" + r.error + ")";
+    text = r.url + " が要求に応じませんでした（HTTP " + std::to_string(r.status);
   }
-  return text + " at " + r.url;
+  if (!r.error.empty()) text += "、" + r.error;
+  return text + "）";
 }
 
 std::string HaltMessage(RunHalt halt, const FetchResult& cause) {

@@ -75,7 +75,7 @@ class SiteChecker {
     if (step.result.outcome == FetchOutcome::Refused) m_refused = true;
     if (IsRetried(step.result.outcome)) m_unreachable = true;
     if (!step.result.Succeeded())
-      step.note = "no answer to read (" + std::string(OutcomeName(step.result.outcome)) + ")";
+      step.note = "読める答えがありません（" + std::string(OutcomeName(step.result.outcome)) + "）";
     return step;
   }
 
@@ -103,7 +103,7 @@ class SiteChecker {
   std::vector<FoundItem> Search() {
     const std::string body = BuildSearchBody(m_ctx, -1);
     json doc;
-    SiteCheckStep step = Fetch("search", endpoints::SearchUrl(m_ctx.config), RequestKind::Search,
+    SiteCheckStep step = Fetch("検索", endpoints::SearchUrl(m_ctx.config), RequestKind::Search,
                                AnswerKind::Search, doc, &body);
     m_ctx.pacer.Pause(pauses::kAfterSearch);
     if (!step.result.Succeeded()) {
@@ -130,12 +130,14 @@ class SiteChecker {
     step.readsAsExpected = sameItems && sameCount;
     int shops = 0;
     for (const FoundItem& f : parsed) shops += f.shopProduct;
-    step.note = "numFound " + jsonCount + ", " + std::to_string(parsed.size()) + " items (" +
-                std::to_string(shops) + " Shops)";
-    if (!sameCount)
-      step.note += "; the scan read numFound " + (count ? std::to_string(*count) : "nowhere");
+    step.note = "numFound " + jsonCount + "、" + std::to_string(parsed.size()) + "件（Shops " +
+                std::to_string(shops) + "件）";
+    if (!sameCount) {
+      step.note += "。走査で読んだ numFound は" +
+                   (count ? std::string(" ") + std::to_string(*count) : "見つかりません");
+    }
     if (!sameItems)
-      step.note += "; the scan found " + std::to_string(scanned.size()) + " items, not the same";
+      step.note += "。走査では " + std::to_string(scanned.size()) + "件で、同じではありません";
     Done(step);
     return parsed;
   }
@@ -143,7 +145,7 @@ class SiteChecker {
   // The listing's seller, when its answer names one.
   std::string Item(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("item", endpoints::ItemDetailUrl(m_ctx.config, id),
+    SiteCheckStep step = Fetch("個人の出品", endpoints::ItemDetailUrl(m_ctx.config, id),
                                RequestKind::ItemDetail, AnswerKind::Item, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     std::string sellerId;
@@ -153,12 +155,12 @@ class SiteChecker {
       const json* data = ItemData(doc);
       auto record = ExtractItem(pieces, id, m_ctx.config, m_ctx.terminate);
       if (!data || !record) {
-        step.note = "the answer holds no item";
+        step.note = "答えに商品がありません";
       } else {
         const std::vector<int> mismatches = LayoutMismatches(*data, *record);
         step.readsAsExpected = mismatches.empty();
-        step.note = mismatches.empty() ? "the fields read as the scan reads them"
-                                       : "differs in: " + Joined(mismatches);
+        step.note = mismatches.empty() ? "各項目を走査と同じに読めました"
+                                       : "違う列: " + Joined(mismatches);
         sellerId = TextAt(*data, {"seller", "id"});
       }
     }
@@ -168,7 +170,7 @@ class SiteChecker {
 
   void Shops(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("Shops", endpoints::ShopProductUrl(m_ctx.config, id),
+    SiteCheckStep step = Fetch("Shops の商品", endpoints::ShopProductUrl(m_ctx.config, id),
                                RequestKind::ItemDetail, AnswerKind::ShopProduct, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     if (step.result.Succeeded()) {
@@ -176,15 +178,15 @@ class SiteChecker {
       auto record = ExtractShopProduct(doc, id, m_ctx.config);
       step.readsAsExpected = record && TextAt(doc, {"name"}) == id &&
                              !(*record)[col::Name].empty() && !(*record)[col::Price].empty();
-      step.note = step.readsAsExpected ? "name, displayName and price as expected"
-                                       : "the answer is not a product of the expected shape";
+      step.note = step.readsAsExpected ? "name、displayName、価格を読めました"
+                                       : "答えが思った形の商品ではありません";
     }
     Done(step);
   }
 
   void Seller(const std::string& sellerId) {
     json doc;
-    SiteCheckStep profile = Fetch("seller", endpoints::SellerProfileUrl(m_ctx.config, sellerId),
+    SiteCheckStep profile = Fetch("出品者", endpoints::SellerProfileUrl(m_ctx.config, sellerId),
                                   RequestKind::SellerProfile, AnswerKind::Profile, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (profile.result.Succeeded()) {
@@ -194,16 +196,17 @@ class SiteChecker {
       const bool sameCount = listed && std::to_string(*listed) == jsonListed;
       profile.readsAsExpected = sameId && sameCount;
       profile.note = "num_sell_items " + jsonListed;
-      if (!sameId) profile.note += "; the profile is not of seller " + sellerId;
-      if (!sameCount)
-        profile.note +=
-            "; the scan read " + (listed ? std::to_string(*listed) : std::string("nothing"));
+      if (!sameId) profile.note += "。出品者 " + sellerId + " のプロフィールではありません";
+      if (!sameCount) {
+        profile.note += "。走査で読んだ数は" +
+                        (listed ? std::string(" ") + std::to_string(*listed) : "見つかりません");
+      }
     }
     Done(profile);
     if (!Going()) return;
 
     doc = json();
-    SiteCheckStep list = Fetch("seller items", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
+    SiteCheckStep list = Fetch("出品者の出品一覧", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
                                RequestKind::SellerItems, AnswerKind::ItemList, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (list.result.Succeeded()) {
@@ -216,9 +219,9 @@ class SiteChecker {
       bool same = scanned.size() == parsed.size();
       for (std::size_t i = 0; same && i < parsed.size(); ++i) same = scanned[i].id == parsed[i];
       list.readsAsExpected = same;
-      list.note = std::to_string(parsed.size()) + " items" +
+      list.note = std::to_string(parsed.size()) + "件" +
                   (same ? std::string()
-                        : "; the scan found " + std::to_string(scanned.size()) + ", not the same");
+                        : "。走査では " + std::to_string(scanned.size()) + "件で、同じではありません");
     }
     Done(list);
   }
