@@ -159,14 +159,11 @@ RunResult ResultOfRun(const RunSummary& s) {
 namespace brisvane {
 
 std::string HaltCauseText(const FetchResult& r) {
-  std::string text;
-  if (r.outcome == FetchOutcome::NoAnswer) {
-    text = r.url + " から応答がありませんでした（" + std::string(CauseName(r.cause));
-  } else if (r.outcome == FetchOutcome::TooLarge) {
-    text = r.url + " の答えが大きさの上限を超えました（" + std::string(OutcomeName(r.outcome));
-  } else {
-    text = r.url + " が要求に応じませんでした（HTTP " + std::to_string(r.status);
-  }
+  // The limit is ours: the client's words about it add nothing.
+  if (r.outcome == FetchOutcome::TooLarge) return r.url + " の答えが大きさの上限を超えました";
+  std::string text = r.outcome == FetchOutcome::NoAnswer
+                         ? r.url + " から応答がありませんでした（" + std::string(CauseName(r.cause))
+                         : r.url + " が要求に応じませんでした（HTTP " + std::to_string(r.status);
   if (!r.error.empty()) text += "、" + r.error;
   return text + "）";
 }

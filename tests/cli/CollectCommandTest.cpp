@@ -422,7 +422,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
        3,
        0,
        {"原因: " + base +
-            "/v2/entities:search の答えが大きさの上限を超えました（大きすぎる答え）",
+            "/v2/entities:search の答えが大きさの上限を超えました",
         "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
   };
   for (const auto& c : cases) {
