@@ -92,8 +92,8 @@ int RunCheckSite(const CheckSiteOptions& opt) {
 }  // namespace
 
 std::vector<Command> AddCheckSiteCommands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "check-site",
-                             "マーケットがこのプログラムの読める形で答えるか確かめます");
+  CLI::App* app =
+      AddCommand(main, "check-site", "マーケットがこのプログラムの読める形で答えるか確かめます");
   app->footer(
       "検索ページ1枚（すべての分類）、個人の出品1件とその出品者、Shops の商品1件を、"
       "いつもの間隔を置いて要求し、要求ごとにアドレス、ステータス、時間、答えが読めたかを"

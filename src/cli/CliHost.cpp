@@ -87,10 +87,10 @@ std::optional<RunPosition> CliHost::PositionLocked() const {
 void CliHost::Draw() {
   if (!m_terminal) return;
   constexpr int kWidth = 24;
-  const int filled = m_bar.Maximum() > 0
-                         ? static_cast<int>(static_cast<long long>(m_bar.Value()) * kWidth /
-                                            m_bar.Maximum())
-                         : 0;
+  const int filled =
+      m_bar.Maximum() > 0
+          ? static_cast<int>(static_cast<long long>(m_bar.Value()) * kWidth / m_bar.Maximum())
+          : 0;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '-');
   std::string left;

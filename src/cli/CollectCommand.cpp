@@ -252,8 +252,7 @@ int RunCollect(const CollectOptions& opt) {
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(
         report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore,
-        worker.Log().Started(),
-        c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
+        worker.Log().Started(), c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
     if (!cause.empty()) {
       std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause
                 << "）\n";

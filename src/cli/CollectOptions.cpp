@@ -21,8 +21,7 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_option("--keyword", o.keyword, "キーワード（30文字まで）")
       ->type_name("TEXT")
       ->check(BoxText(30));
-  command
-      .add_option("--brand", o.brand, "ブランド名。参照データにある名前（30文字まで）")
+  command.add_option("--brand", o.brand, "ブランド名。参照データにある名前（30文字まで）")
       ->type_name("NAME")
       ->check(BoxText(30));
   command.add_option("--price-min", o.priceMin, "最低価格（7桁まで）")
@@ -31,7 +30,9 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_option("--price-max", o.priceMax, "最高価格（7桁まで）")
       ->type_name("N")
       ->check(Digits(7));
-  command.add_option("--shipping", o.shipping, "送料負担: 0 指定なし、1 送料込み（出品者負担）、2 着払い（購入者負担）")
+  command
+      .add_option("--shipping", o.shipping,
+                  "送料負担: 0 指定なし、1 送料込み（出品者負担）、2 着払い（購入者負担）")
       ->type_name("0..2")
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
@@ -40,10 +41,9 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
   command
-      .add_option(
-          "--order", o.order,
-          "出力順序: 0 おすすめ順、1 価格の安い順、2 価格の高い順、3 出品の新しい順、"
-          "4 いいね！の多い順")
+      .add_option("--order", o.order,
+                  "出力順序: 0 おすすめ順、1 価格の安い順、2 価格の高い順、3 出品の新しい順、"
+                  "4 いいね！の多い順")
       ->type_name("0..4")
       ->check(WholeNumber(0, 4))
       ->capture_default_str();
@@ -61,9 +61,10 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->check(NotEmpty())
       ->capture_default_str();
   command
-      .add_option("--node", o.nodes,
-                  "--top の中の分類: categories --top N が表示する番号か名前（\"靴\"、\"スニーカー\" "
-                  "または \"靴 > スニーカー\"）。繰り返して複数指定。子のある分類はその子すべて")
+      .add_option(
+          "--node", o.nodes,
+          "--top の中の分類: categories --top N が表示する番号か名前（\"靴\"、\"スニーカー\" "
+          "または \"靴 > スニーカー\"）。繰り返して複数指定。子のある分類はその子すべて")
       ->type_name("N|NAME")
       ->check(NotEmpty())
       ->allow_extra_args(false);
@@ -100,8 +101,7 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_flag("--formula-guard", o.formulaGuard,
                    "= + - @ タブ CR で始まる値の前にアポストロフィを付け、表計算ソフトが"
                    "数式として実行しないようにします");
-  command.add_flag("--no-shops", o.noShops,
-                   "Shops の商品を除き、個人の出品だけを検索します");
+  command.add_flag("--no-shops", o.noShops, "Shops の商品を除き、個人の出品だけを検索します");
   command.add_flag("--resume", o.resume,
                    "既存のファイルを同じ文字コードで続けます: ファイルにある商品は省き、"
                    "行を後ろに加えます（指定しなければファイルを置き換えます）");
@@ -118,10 +118,9 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
       ->type_name("N")
       ->check(WholeNumber(0, CountCeiling))
       ->capture_default_str();
-  command.add_flag(
-      "--xlsx", o.xlsx,
-      "終わりにCSVの行をExcelブック（.xlsx）としても隣に書きます: 件数は数値、"
-      "アドレスはリンク、ほかはすべて文字列");
+  command.add_flag("--xlsx", o.xlsx,
+                   "終わりにCSVの行をExcelブック（.xlsx）としても隣に書きます: 件数は数値、"
+                   "アドレスはリンク、ほかはすべて文字列");
   command
       .add_option_function<std::string>(
           "--report", [&o](const std::string& v) { o.report = v; },

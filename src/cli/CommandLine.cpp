@@ -15,8 +15,8 @@
 namespace brisvane::cli {
 namespace {
 
-constexpr int kHelpWidth = 80;    // a terminal's columns
-constexpr int kNameColumn = 28;   // where descriptions start
+constexpr int kHelpWidth = 80;   // a terminal's columns
+constexpr int kNameColumn = 28;  // where descriptions start
 
 // text wrapped to the help's width, each line after indent.
 std::string Wrapped(const std::string& text, int indent = 0) {

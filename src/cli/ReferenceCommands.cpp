@@ -174,8 +174,7 @@ Command AddRebuild(CLI::App& main, const char* name, const char* summary,
   auto options = std::make_shared<RebuildOptions>();
   options->command = name;
   AddDataDirOption(*app, options->dataDir);
-  app->add_flag("--force", options->force,
-                "見つかった行が今の行の90 %に満たなくても置き換えます");
+  app->add_flag("--force", options->force, "見つかった行が今の行の90 %に満たなくても置き換えます");
   return {app, Guarded(run, options)};
 }
 

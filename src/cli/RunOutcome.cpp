@@ -50,12 +50,10 @@ void TellOutcome(const CollectionWorker& worker, std::ostream& out) {
       return;
     case RunResult::Unreachable:
       if (s.halt == RunHalt::SearchFailed) {
-        out << "原因: " << HaltCauseText(s.haltCause) << "\n"
-            << messages::kSearchFailed << "\n";
+        out << "原因: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
         return;
       }
-      if (s.halt == RunHalt::Unreachable)
-        out << "原因: " << HaltCauseText(s.haltCause) << "\n";
+      if (s.halt == RunHalt::Unreachable) out << "原因: " << HaltCauseText(s.haltCause) << "\n";
       out << messages::kSiteUnreachable << "\n";
       return;
     case RunResult::Nothing:

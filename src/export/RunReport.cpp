@@ -168,7 +168,8 @@ void Figures(std::ostringstream& out, const std::vector<ItemRecord>& rows) {
   const auto sold = std::count_if(rows.begin(), rows.end(), [](const ItemRecord& r) {
     return r[col::SaleStatus] == "売り切れ";
   });
-  const long long percent = (static_cast<long long>(sold) * 1000 / static_cast<long long>(rows.size()) + 5) / 10;
+  const long long percent =
+      (static_cast<long long>(sold) * 1000 / static_cast<long long>(rows.size()) + 5) / 10;
   out << "<tr><th>売り切れ</th><td id=\"sold\">" << sold << "件 / " << rows.size() << "件（"
       << percent << " %）</td></tr></table>\n";
 }

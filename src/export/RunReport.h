@@ -25,7 +25,7 @@ struct RunReportCounts {
 };
 
 struct RunReportInput {
-  std::string title;  // the output file's name
+  std::string title;                                             // the output file's name
   std::optional<std::chrono::system_clock::time_point> started;  // the run's start
   std::vector<std::pair<std::string, std::string>> conditions;   // label, value (UTF-8)
   RunReportCounts counts;

@@ -159,8 +159,8 @@ class SiteChecker {
       } else {
         const std::vector<int> mismatches = LayoutMismatches(*data, *record);
         step.readsAsExpected = mismatches.empty();
-        step.note = mismatches.empty() ? "各項目を走査と同じに読めました"
-                                       : "違う列: " + Joined(mismatches);
+        step.note =
+            mismatches.empty() ? "各項目を走査と同じに読めました" : "違う列: " + Joined(mismatches);
         sellerId = TextAt(*data, {"seller", "id"});
       }
     }
@@ -206,8 +206,9 @@ class SiteChecker {
     if (!Going()) return;
 
     doc = json();
-    SiteCheckStep list = Fetch("出品者の出品一覧", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
-                               RequestKind::SellerItems, AnswerKind::ItemList, doc);
+    SiteCheckStep list =
+        Fetch("出品者の出品一覧", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
+              RequestKind::SellerItems, AnswerKind::ItemList, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (list.result.Succeeded()) {
       const std::vector<FoundItem> scanned =
@@ -219,9 +220,10 @@ class SiteChecker {
       bool same = scanned.size() == parsed.size();
       for (std::size_t i = 0; same && i < parsed.size(); ++i) same = scanned[i].id == parsed[i];
       list.readsAsExpected = same;
-      list.note = std::to_string(parsed.size()) + "件" +
-                  (same ? std::string()
-                        : "。走査では " + std::to_string(scanned.size()) + "件で、同じではありません");
+      list.note =
+          std::to_string(parsed.size()) + "件" +
+          (same ? std::string()
+                : "。走査では " + std::to_string(scanned.size()) + "件で、同じではありません");
     }
     Done(list);
   }

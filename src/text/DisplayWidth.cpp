@@ -13,8 +13,11 @@ struct Glyph {
 Glyph NextGlyph(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
-  std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                 : (lead >> 3) == 0x1E ? 4 : 1;
+  std::size_t size = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 1;
   if (at + size > text.size()) return {1, lead};
   char32_t code = size == 1 ? lead : lead & (0x7F >> size);
   for (std::size_t i = 1; i < size; ++i) {
@@ -44,13 +47,47 @@ bool OpensPhrase(char32_t c) {
 // Marks that close a phrase: never the first of a line.
 bool ClosesPhrase(char32_t c) {
   switch (c) {
-    case U'、': case U'。': case U'，': case U'．': case U'）': case U'」': case U'』':
-    case U'】': case U'・': case U'：': case U'？': case U'！': case U'ー': case U'…':
-    case U')': case U',': case U'.': case U':': case U';':
+    case U'、':
+    case U'。':
+    case U'，':
+    case U'．':
+    case U'）':
+    case U'」':
+    case U'』':
+    case U'】':
+    case U'・':
+    case U'：':
+    case U'？':
+    case U'！':
+    case U'ー':
+    case U'…':
+    case U')':
+    case U',':
+    case U'.':
+    case U':':
+    case U';':
     // Small kana belong to the character before them.
-    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ':
-    case U'ゅ': case U'ょ': case U'ゎ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ':
-    case U'ォ': case U'ッ': case U'ャ': case U'ュ': case U'ョ': case U'ヮ': case U'ヵ':
+    case U'ぁ':
+    case U'ぃ':
+    case U'ぅ':
+    case U'ぇ':
+    case U'ぉ':
+    case U'っ':
+    case U'ゃ':
+    case U'ゅ':
+    case U'ょ':
+    case U'ゎ':
+    case U'ァ':
+    case U'ィ':
+    case U'ゥ':
+    case U'ェ':
+    case U'ォ':
+    case U'ッ':
+    case U'ャ':
+    case U'ュ':
+    case U'ョ':
+    case U'ヮ':
+    case U'ヵ':
     case U'ヶ':
       return true;
     default:
@@ -82,8 +119,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
       breakWidth = currentWidth;
       breakIsSpace = false;
     }
-    if (currentWidth + w > width && g.code != U' ' && breakAt != std::string::npos &&
-        breakAt > 0) {
+    if (currentWidth + w > width && g.code != U' ' && breakAt != std::string::npos && breakAt > 0) {
       std::string head = current.substr(0, breakAt);
       std::string tail = current.substr(breakAt + (breakIsSpace ? 1 : 0));
       const int tailWidth = currentWidth - breakWidth - (breakIsSpace ? 1 : 0);
@@ -92,8 +128,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
       current = std::move(tail);
       currentWidth = tailWidth;
       breakAt = std::string::npos;
-      if (IsWide(g.code) && !ClosesPhrase(g.code) && !OpensPhrase(previous) &&
-          !current.empty()) {
+      if (IsWide(g.code) && !ClosesPhrase(g.code) && !OpensPhrase(previous) && !current.empty()) {
         breakAt = current.size();
         breakWidth = currentWidth;
         breakIsSpace = false;

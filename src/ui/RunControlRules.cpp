@@ -152,8 +152,11 @@ void RunControlRules::btnActionClick() {
   OpenedRun& run = std::get<OpenedRun>(opened);
 
   m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
-               settings.ReadInt("Config", "Report", 0) == 1, run.conditions, form.brandText,
-               run.writtenBefore, chosen->start == OutputStart::Continue};
+               settings.ReadInt("Config", "Report", 0) == 1,
+               run.conditions,
+               form.brandText,
+               run.writtenBefore,
+               chosen->start == OutputStart::Continue};
   m_workbookPath.clear();
   m_logLine.clear();
   m_lastSummary.reset();

@@ -339,8 +339,9 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   // The log's one event line: the item, how its request ended, its retries.
   const std::string log = Csv("partial.log");
   EXPECT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
-  EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tサーバーエラー\tHTTP 500\t再試行 3回\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("\t取得できなかった商品\tm15566778890\tサーバーエラー\tHTTP 500\t再試行 3回\n"),
+      std::string::npos)
       << log;
   EXPECT_EQ(m_window->Rules().EndState(), RunEndState::RunOk);
   ExpectUnlocked();

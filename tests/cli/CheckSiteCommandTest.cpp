@@ -70,16 +70,15 @@ TEST_F(CheckSite, EveryAnswerReadsAsExpected) {
   const std::string dbBefore = ReadBytes(m_dir / "db" / "bv_data.db");
   CliRun run = Run("check-site");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* step :
-       {"検索\tPOST ", "個人の出品\tGET ", "Shops の商品\tGET ", "出品者\tGET ",
-        "出品者の出品一覧\tGET "}) {
+  for (const char* step : {"検索\tPOST ", "個人の出品\tGET ", "Shops の商品\tGET ", "出品者\tGET ",
+                           "出品者の出品一覧\tGET "}) {
     auto lines = Starting(run.lines, step);
     ASSERT_EQ(lines.size(), 1u) << step;
     EXPECT_NE(lines[0].find("\t200\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(" ms\tOK: "), std::string::npos) << lines[0];
   }
-  EXPECT_NE(
-      Starting(run.lines, "検索\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(), 0u);
+  EXPECT_NE(Starting(run.lines, "検索\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(),
+            0u);
   EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), 1u);
   EXPECT_EQ(m_server->RequestsTo("/items/get").size(), 1u);
   // Nothing written: no CSV file, the database as it was, no scratch file left.

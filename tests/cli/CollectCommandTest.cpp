@@ -355,7 +355,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   const std::vector<std::string> refused = {"サイトからアクセスを拒否されました。",
                                             "取得処理を中止しました。"};
   const auto refusedAt = [&](const std::string& path) {
-    std::vector<std::string> lines{"原因: " + base + path + " が要求に応じませんでした（HTTP 401）"};
+    std::vector<std::string> lines{"原因: " + base + path +
+                                   " が要求に応じませんでした（HTTP 401）"};
     lines.insert(lines.end(), refused.begin(), refused.end());
     return lines;
   };
@@ -421,8 +422,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
        "--count 4",
        3,
        0,
-       {"原因: " + base +
-            "/v2/entities:search の答えが大きさの上限を超えました",
+       {"原因: " + base + "/v2/entities:search の答えが大きさの上限を超えました",
         "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
   };
   for (const auto& c : cases) {

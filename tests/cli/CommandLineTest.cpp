@@ -62,8 +62,8 @@ bool HasJapanese(const std::string& text) {
 // Every command's help fits 80 columns, reads in Japanese, and names each
 // default once, only where there is one.
 TEST(CommandLine, EveryHelpIsJapaneseWithinEightyColumns) {
-  for (const char* command : {"", "collect", "categories", "rebuild-categories",
-                              "rebuild-brands", "to-xlsx", "check-site"}) {
+  for (const char* command : {"", "collect", "categories", "rebuild-categories", "rebuild-brands",
+                              "to-xlsx", "check-site"}) {
     SCOPED_TRACE(command);
     CliRun run = RunCli(BRISVANE_CLI, std::string(command) + " --help");
     ASSERT_EQ(run.exitCode, 0);
@@ -127,15 +127,19 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
       {"categories --top ''", "brisvane-cli categories: --top: 値が空です"},
       {"rebuild-brands --force-it",
        "brisvane-cli rebuild-brands: 「--force-it」というオプションはありません"},
-      {"collect", "brisvane-cli collect: --out を指定してください（例: --out メルカリ商品一覧.csv）"},
+      {"collect",
+       "brisvane-cli collect: --out を指定してください（例: --out メルカリ商品一覧.csv）"},
       {"collect --top レディース",
-       "brisvane-cli collect: --out を指定してください（例: --out メルカリ商品一覧_レディース.csv）"},
+       "brisvane-cli collect: --out を指定してください（例: --out "
+       "メルカリ商品一覧_レディース.csv）"},
       // A slip of a key is answered with the option meant; another word is not.
       {"collect --out a --cuont 5",
        "brisvane-cli collect: 「--cuont」というオプションはありません。--count のことですか？"},
       {"collect --out a --keywrod=x",
-       "brisvane-cli collect: 「--keywrod=x」というオプションはありません。--keyword のことですか？"},
-      {"collect --out a --colour 5", "brisvane-cli collect: 「--colour」というオプションはありません"},
+       "brisvane-cli collect: 「--keywrod=x」というオプションはありません。--keyword "
+       "のことですか？"},
+      {"collect --out a --colour 5",
+       "brisvane-cli collect: 「--colour」というオプションはありません"},
       {"to-xlsx", "brisvane-cli to-xlsx: FILE を指定してください"},
       {"collect --out a categories", "brisvane-cli collect: 余分な引数「categories」があります"},
   };

@@ -31,13 +31,14 @@ int main(int argc, char** argv) {
       r[col::SaleStatus] = n == 2 ? "売り切れ" : "販売中";
       r[col::ListedAt] = "2026/12/0" + std::to_string(n) + " 10:00";
       r[col::ItemPage] = "https://jp.mercari.com/item/" + r[col::ItemId];
-      r[col::Photo1] = "https://static.mercdn.net/item/detail/orig/photos/" + r[col::ItemId] + "_1.jpg";
+      r[col::Photo1] =
+          "https://static.mercdn.net/item/detail/orig/photos/" + r[col::ItemId] + "_1.jpg";
       if (!writer.WriteRow(r)) return 1;
     }
   }
-  const std::string cause = WriteRunReportOfCsv(
-      page, csv, {{"キーワード", "ワンピース"}, {"出力順序", "出品の新しい順"}}, {5, 30, 1, 2}, {},
-      std::chrono::system_clock::now(), argv[2]);
+  const std::string cause =
+      WriteRunReportOfCsv(page, csv, {{"キーワード", "ワンピース"}, {"出力順序", "出品の新しい順"}},
+                          {5, 30, 1, 2}, {}, std::chrono::system_clock::now(), argv[2]);
   if (!cause.empty()) std::fprintf(stderr, "report_fixture: %s\n", cause.c_str());
   return cause.empty() ? 0 : 1;
 }

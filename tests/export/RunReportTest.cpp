@@ -56,9 +56,9 @@ TEST(RunReport, HistogramBinsFollowTheData) {
   EXPECT_EQ(total, 196);
   EXPECT_LT(most, 196 / 4) << "no bin holds nearly everything";
   EXPECT_TRUE(buckets.back().open);
-  EXPECT_EQ(buckets.back().count,
-            std::count_if(prices.begin(), prices.end(),
-                          [&](long long p) { return p >= buckets.back().low; }));
+  EXPECT_EQ(buckets.back().count, std::count_if(prices.begin(), prices.end(), [&](long long p) {
+              return p >= buckets.back().low;
+            }));
 
   struct Case {
     const char* label;
@@ -124,8 +124,8 @@ TEST(RunReport, LongTextIsCutAndDirectionControlsAreNeutralised) {
   EXPECT_EQ(page.find(std::string(100, 'w') + "<"), std::string::npos) << "cut";
   EXPECT_NE(page.find("w…</span>"), std::string::npos);
   EXPECT_NE(page.find("title=\"" + std::string(3000, 'w') + "\""), std::string::npos);
-  for (const char* control : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066",
-                              "\u2067", "\u2068", "\u2069"}) {
+  for (const char* control :
+       {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069"}) {
     EXPECT_EQ(page.find(control), std::string::npos);
   }
   EXPECT_NE(page.find("photo\uFFFDgpj.exe"), std::string::npos);

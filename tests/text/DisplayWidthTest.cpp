@@ -29,7 +29,9 @@ TEST(DisplayWidth, WrapsWithinTheWidth) {
       {"no line starts with a closing mark", "あいう、えお", 6, {"あい", "う、え", "お"}},
       {"nor with a small kana", "アフォ", 4, {"ア", "フォ"}},
       {"no line ends with an opening mark", "あい「う」", 6, {"あい", "「う」"}},
-      {"a word wider than the line stands alone", "ab verylongword c", 5,
+      {"a word wider than the line stands alone",
+       "ab verylongword c",
+       5,
        {"ab", "verylongword", "c"}},
       {"line ends kept", "a\nb", 10, {"a", "b"}},
   };
