@@ -13,7 +13,7 @@ commands=$("$cli" --help | sed -n '/^コマンド:/,/^$/p' | awk 'NR > 1 && /^  
 [ -n "$commands" ] || { echo "make-manpage: no commands in '$cli --help'" >&2; exit 1; }
 
 {
-  echo '[COMMANDS]'
+  echo '[コマンドごとの説明]'
   for command in $commands; do
     echo ".SS $command"
     echo '.nf'
@@ -22,9 +22,8 @@ commands=$("$cli" --help | sed -n '/^コマンド:/,/^$/p' | awk 'NR > 1 && /^  
     echo '.fi'
   done
   echo '[SEE ALSO]'
-  echo '.BR brisvane (1),'
-  echo 'the window over the same engine;'
-  echo '/usr/share/doc/brisvane/README.md describes both.'
+  echo '.BR brisvane (1)'
+  echo '（同じ処理のウィンドウ版）。両方の説明は /usr/share/doc/brisvane/README.md にあります。'
 } >"$work/commands.h2m"
 
 help2man --locale=C.UTF-8 --no-info --no-discard-stderr --section=1 \

@@ -20,4 +20,6 @@ for text in 新品、未使用 おすすめ順 出品の新しい順 "--count N"
   grep -q -- "$text" <<<"$page" || fail "the rendered page lacks 「$text」"
 done
 if grep -n '??' <<<"$page"; then fail "the rendered page shows ?? for characters it lost"; fi
+# UTF-8 read as Latin-1 shows as 「ã」 and 「Ã」, which no Japanese text holds.
+if grep -n '[ãÃ]' <<<"$page"; then fail "the rendered page shows UTF-8 read as another encoding"; fi
 echo "manual page: Japanese rendered, no ?? in $(wc -l <<<"$page") lines"
