@@ -21,8 +21,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # format and the read-me under share/doc, and a manual page for the command.
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/copyright ${CMAKE_SOURCE_DIR}/README.md
           DESTINATION share/doc/brisvane)
+  # The manuals with the screenshots the read-me shows (docs/screenshots/).
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/brisvane/docs
-          FILES_MATCHING PATTERN "*.md")
+          FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
   set(BRISVANE_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${BRISVANE_CHANGELOG}
     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/linux/changelog > ${BRISVANE_CHANGELOG}

@@ -1,12 +1,21 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
+# What building and running the two programs needs (scripts/run): the
+# compilers, the libraries, Qt, a Japanese font, the simulator of --demo
+# (cpp-httplib) and help2man, which the build's manual page needs.
 BRISVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libcurl4-openssl-dev libsqlite3-dev libssl-dev openssl
-  libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libxlsxwriter-dev python3-openpyxl chromium python3-pil
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  fonts-ipafont-gothic xvfb xauth time
-  libqt6svg6 file desktop-file-utils appstream help2man lintian
+  libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libxlsxwriter-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libqt6svg6
+  fonts-ipafont-gothic help2man
+)
+
+# What the tests, benchmarks and the package check add (scripts/test):
+# GoogleTest, the workbook reader, the browser check of the report, the
+# offscreen window's display, and the package tools.
+BRISVANE_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev python3-openpyxl chromium python3-pil
+  xvfb xauth time file desktop-file-utils appstream lintian
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, GoogleTest's sources,
@@ -22,7 +31,8 @@ brisvane_install_windows_deps() {
   brisvane_install_deps "${BRISVANE_WINDOWS_PACKAGES[@]}" "${extra[@]}"
 }
 
-# Installs the missing ones of the given packages (default: BRISVANE_PACKAGES).
+# Installs the missing ones of the given packages (default: BRISVANE_PACKAGES);
+# nothing missing, apt-get is not called at all.
 brisvane_install_deps() {
   local missing=()
   local p

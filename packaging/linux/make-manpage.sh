@@ -9,11 +9,11 @@ out=${2:?usage: make-manpage.sh BRISVANE_CLI OUT.1.gz}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-commands=$("$cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+commands=$("$cli" --help | sed -n '/^コマンド:/,/^$/p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
 [ -n "$commands" ] || { echo "make-manpage: no commands in '$cli --help'" >&2; exit 1; }
 
 {
-  echo '[COMMANDS]'
+  echo '[コマンドごとの説明]'
   for command in $commands; do
     echo ".SS $command"
     echo '.nf'
@@ -22,12 +22,27 @@ commands=$("$cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { pri
     echo '.fi'
   done
   echo '[SEE ALSO]'
-  echo '.BR brisvane (1),'
-  echo 'the window over the same engine;'
-  echo '/usr/share/doc/brisvane/README.md describes both.'
+  echo '.BR brisvane (1)'
+  echo '（同じ処理のウィンドウ版）。両方の説明は /usr/share/doc/brisvane/README.md にあります。'
 } >"$work/commands.h2m"
 
-LC_ALL=C.UTF-8 help2man --no-info --no-discard-stderr --section=1 \
+help2man --locale=C.UTF-8 --no-info --no-discard-stderr --section=1 \
   --name='collect Mercari listings into a CSV file from the command line' \
-  --include="$work/commands.h2m" "$cli" >"$work/page.1"
+  --include="$work/commands.h2m" "$cli" >"$work/page.1.in"
+# Japanese has no spaces between words: the help's line breaks inside a
+# sentence must not become spaces (a line that ends and one that starts with a
+# wide character are joined by \c, outside the .nf blocks that keep the help as
+# printed), and lines are set flush left, not stretched at their few spaces.
+perl -CSD -e '
+  my @lines = <STDIN>;
+  my $wide = qr/[\x{2E80}-\x{9FFF}\x{F900}-\x{FAFF}\x{FF00}-\x{FFEF}]/;
+  my $kept = 0;
+  for my $i (0 .. $#lines) {
+    $kept = 1 if $lines[$i] =~ /^\.nf/;
+    $kept = 0 if $lines[$i] =~ /^\.fi/;
+    my $next = $i < $#lines ? $lines[$i + 1] : "";
+    $lines[$i] =~ s/($wide)\n\z/$1\\c\n/ if !$kept && $next =~ /^$wide/;
+    print $lines[$i];
+    print ".ad l\n" if $lines[$i] =~ /^\.TH /;
+  }' <"$work/page.1.in" >"$work/page.1"
 gzip -9n <"$work/page.1" >"$out"

@@ -71,7 +71,7 @@ int RunCheckSite(const CheckSiteOptions& opt) {
   scratch->Remove();
   switch (verdict) {
     case SiteCheckVerdict::AsExpected:
-      std::cout << "every answer reads as expected\n";
+      std::cout << "すべての答えを思ったとおりに読めました。\n";
       return kExitRows;
     case SiteCheckVerdict::Refused:
       std::cerr << messages::kAccessRefused << '\n';
@@ -83,25 +83,26 @@ int RunCheckSite(const CheckSiteOptions& opt) {
       break;
   }
   std::string names;
-  for (const auto& u : unexpected) names += (names.empty() ? "" : ", ") + u;
-  std::cout << "not as expected: " << names << " (the site's layout may have changed)\n";
+  for (const auto& u : unexpected) names += (names.empty() ? "" : "、") + u;
+  std::cout << "思ったとおりに読めなかった答え: " << names
+            << "（サイトの作りが変わったかもしれません）\n";
   return kExitLayoutChanged;
 }
 
 }  // namespace
 
 std::vector<Command> AddCheckSiteCommands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "check-site",
-                             "checks that the marketplace answers as this program reads it");
+  CLI::App* app =
+      AddCommand(main, "check-site", "マーケットがこのプログラムの読める形で答えるか確かめます");
   app->footer(
-      "One search page (all categories), one personal listing, one Shops product and the\n"
-      "listing's seller, with the usual pauses; each request's address, status, time and\n"
-      "whether its answer reads as expected. Writes no CSV file and nothing to the database.\n"
-      "Exit codes: 0 every answer as expected, 6 some answer not (named), 3 site unreachable,\n"
-      "5 access refused by the site.");
+      "検索ページ1枚（すべての分類）、個人の出品1件とその出品者、Shops の商品1件を、"
+      "いつもの間隔を置いて要求し、要求ごとにアドレス、ステータス、時間、答えが読めたかを"
+      "表示します。CSVファイルもデータベースも書きません。\n"
+      "終了コード: 0 すべて読めた、6 読めない答えがあった（名前を表示）、3 サイトに接続できない、"
+      "5 サイトがアクセスを拒否した。");
   auto options = std::make_shared<CheckSiteOptions>();
   AddDataDirOption(*app, options->dataDir);
-  app->add_option("--keyword", options->keyword, "keyword of the search, up to 30 characters")
+  app->add_option("--keyword", options->keyword, "検索のキーワード（30文字まで）")
       ->type_name("TEXT")
       ->check(BoxText(30));
   return {{app, [options] { return RunCheckSite(*options); }}};

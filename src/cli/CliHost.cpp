@@ -10,12 +10,14 @@ void CliHost::ResetProgress(int maximum) {
   m_max = maximum;
   m_position = 0;
   m_itemLimit = -1;
+  m_bar.Reset(maximum, !m_sellerMode);
   Draw();
 }
 
 void CliHost::StepProgress() {
   std::lock_guard lock(m_mutex);
   if (m_position < m_max) ++m_position;
+  m_bar.Step();
   // In a search run each step starts the next search.
   if (!m_sellerMode) m_itemLimit = -1;
   Draw();
@@ -35,6 +37,7 @@ void CliHost::CountItems(int done, int limit) {
   std::lock_guard lock(m_mutex);
   m_itemsDone = done;
   m_itemLimit = limit;
+  m_bar.Items(done, limit);
   Draw();
 }
 
@@ -84,7 +87,10 @@ std::optional<RunPosition> CliHost::PositionLocked() const {
 void CliHost::Draw() {
   if (!m_terminal) return;
   constexpr int kWidth = 24;
-  int filled = m_max > 0 ? m_position * kWidth / m_max : 0;
+  const int filled =
+      m_bar.Maximum() > 0
+          ? static_cast<int>(static_cast<long long>(m_bar.Value()) * kWidth / m_bar.Maximum())
+          : 0;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '-');
   std::string left;

@@ -1,6 +1,8 @@
 #pragma once
 // The command line's RunHost: progress and status on standard error (on a
 // terminal a bar with an estimate of the time left, plain lines otherwise).
+// The bar fills over the whole run as the window's does: by categories, and
+// within a category by its items.
 // Calls come from the worker thread.
 #include <iostream>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include "cli/TimeLeft.h"
 #include "run/RunHost.h"
+#include "ui/RunProgress.h"
 
 namespace brisvane::cli {
 
@@ -39,6 +42,7 @@ class CliHost : public RunHost {
   std::ostream* m_out;
   int m_max = 0;
   int m_position = 0;
+  RunProgress m_bar;  // the bar's fill, counted as the window's bar counts it
   std::string m_status;
   // The current answer's items; a negative limit while it has not come.
   int m_itemsDone = 0;

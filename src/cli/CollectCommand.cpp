@@ -217,8 +217,9 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   const RunSummary& s = worker.Summary();
+  const bool cancelled = g_interrupted.load();
   const std::string summary =
-      SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
+      SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt), cancelled);
   std::cerr << summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
@@ -228,12 +229,13 @@ int RunCollect(const CollectOptions& opt) {
   // The log is written whatever became of the run; one that cannot be
   // written is said, and leaves the run's result as it is.
   const std::filesystem::path log = RunLogPathFor(PathFromUtf8(c.outputPath));
-  const std::vector<RunLogEvent> failures = worker.Log().Events();
-  const std::string logCause = WriteRunLog(log, ReportConditions(c, opt.brand), failures, summary);
+  const RunLogBlock block =
+      RunLogBlockOf(worker.Log(), ReportConditions(c, opt.brand), summary, cancelled);
+  const std::string logCause = WriteRunLog(log, block, opt.resume);
   if (!logCause.empty()) {
     std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause
               << "）\n";
-  } else if (!failures.empty()) {
+  } else if (!block.events.empty()) {
     std::cerr << RunLogLine(log) << "\n";
   }
 
@@ -252,7 +254,8 @@ int RunCollect(const CollectOptions& opt) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
     const std::string cause = WriteRunReportOfCsv(
-        report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore);
+        report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore,
+        worker.Log().Started(), c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
     if (!cause.empty()) {
       std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause
                 << "）\n";
@@ -260,7 +263,7 @@ int RunCollect(const CollectOptions& opt) {
     }
   }
 
-  if (g_interrupted.load()) return kExitCancelled;
+  if (cancelled) return kExitCancelled;
   if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   TellOutcome(worker, std::cerr);
   return ExitCodeOf(worker.ResultCode());
@@ -269,18 +272,29 @@ int RunCollect(const CollectOptions& opt) {
 }  // namespace
 
 std::vector<Command> AddCollectCommands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "collect", "one collection run into a CSV file");
+  CLI::App* app = AddCommand(main, "collect", "条件に合う商品を取得してCSVファイルに書きます");
   app->footer(
-      "Progress goes to standard error; Ctrl-C cancels (the file keeps the rows written).\n"
-      "Exit codes: 0 rows written, 1 nothing found, 2 refused (usage, values, start checks,\n"
-      "a file or workbook that cannot be written), 3 site unreachable or search failed (a 4xx or "
-      "an\n"
-      "answer too large), 4 rows written but items skipped, 5 access refused by the site\n"
-      "(401 or 403), 6 rows written but answers did not read as expected (the site's layout\n"
-      "may have changed), 130 cancelled.");
+      "進み具合は標準エラー出力に出ます。Ctrl-C で中断します（書いた行はファイルに残ります）。\n"
+      "終了コード: 0 行を書いた、1 見つからなかった、2 拒否した（使い方、値、開始時の確認、"
+      "書けないファイルやブック）、3 サイトに接続できない・検索が受け付けられない（4xx や"
+      "大きすぎる答え）、4 行を書いたが取得できない商品があった、5 サイトがアクセスを拒否した"
+      "（401 か 403）、6 行を書いたが読めない答えがあった（サイトの作りが変わったかもしれません）、"
+      "130 中断した。");
   auto options = std::make_shared<CollectOptions>();
   AddCollectOptions(*app, *options);
-  return {{app, [options] { return RunCollect(*options); }}};
+  // The name the window's save dialog would start with.
+  const auto proposal = [options] {
+    StartForm form;
+    const std::string top(TrimCopy(options->top));
+    const bool position = top.find_first_not_of("0123456789") == std::string::npos;
+    if (!top.empty() && !position) {
+      form.topCategory = 1;
+      form.topCategoryText = top;
+    }
+    form.sellerMode = options->seller.has_value();
+    return "--out " + ProposedFileName(form);
+  };
+  return {{app, [options] { return RunCollect(*options); }, proposal}};
 }
 
 }  // namespace brisvane::cli

@@ -13,83 +13,80 @@ namespace brisvane::cli {
 
 // Lengths and digits as the window's boxes hold them.
 void AddCollectOptions(CLI::App& command, CollectOptions& o) {
-  command.add_option("--out", o.out, "the CSV file (\".csv\" is added to a name without it)")
+  command.add_option("--out", o.out, "出力するCSVファイル（拡張子のない名前には .csv を付けます）")
       ->type_name("FILE")
       ->required()
       ->check(NotEmpty());
   AddDataDirOption(command, o.dataDir);
-  command.add_option("--keyword", o.keyword, "keyword, up to 30 characters")
+  command.add_option("--keyword", o.keyword, "キーワード（30文字まで）")
       ->type_name("TEXT")
       ->check(BoxText(30));
-  command
-      .add_option("--brand", o.brand, "brand name as the database knows it, up to 30 characters")
+  command.add_option("--brand", o.brand, "ブランド名。参照データにある名前（30文字まで）")
       ->type_name("NAME")
       ->check(BoxText(30));
-  command.add_option("--price-min", o.priceMin, "lowest price, up to 7 digits")
+  command.add_option("--price-min", o.priceMin, "最低価格（7桁まで）")
       ->type_name("N")
       ->check(Digits(7));
-  command.add_option("--price-max", o.priceMax, "highest price, up to 7 digits")
+  command.add_option("--price-max", o.priceMax, "最高価格（7桁まで）")
       ->type_name("N")
       ->check(Digits(7));
-  command.add_option("--shipping", o.shipping, "0 any, 1 seller pays, 2 buyer pays")
+  command
+      .add_option("--shipping", o.shipping,
+                  "送料負担: 0 指定なし、1 送料込み（出品者負担）、2 着払い（購入者負担）")
       ->type_name("0..2")
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
-  command.add_option("--status", o.status, "0 any, 1 on sale, 2 sold out")
+  command.add_option("--status", o.status, "販売状況: 0 指定なし、1 販売中、2 売り切れ")
       ->type_name("0..2")
       ->check(WholeNumber(0, 2))
       ->capture_default_str();
   command
-      .add_option(
-          "--order", o.order,
-          "0 recommended (おすすめ順), 1 price low (価格の安い順), 2 price high (価格の高い順), "
-          "3 newest (出品の新しい順), 4 likes (いいね！の多い順)")
+      .add_option("--order", o.order,
+                  "出力順序: 0 おすすめ順、1 価格の安い順、2 価格の高い順、3 出品の新しい順、"
+                  "4 いいね！の多い順")
       ->type_name("0..4")
       ->check(WholeNumber(0, 4))
       ->capture_default_str();
   command
       .add_option("--condition", o.conditions,
-                  "item condition, repeatable: 1 新品、未使用, 2 未使用に近い, 3 目立った傷等なし, "
-                  "4 やや傷等あり, 5 傷等あり, 6 状態が悪い")
+                  "商品の状態（繰り返して複数指定）: 1 新品、未使用／2 未使用に近い／"
+                  "3 目立った傷等なし／4 やや傷等あり／5 傷等あり／6 状態が悪い")
       ->type_name("1..6")
       ->check(WholeNumber(1, 6))
       ->allow_extra_args(false);
   command
       .add_option("--top", o.top,
-                  "top category, its position or its name as 'categories' lists it (0: all; "
-                  "レディース, say)")
+                  "大分類: categories が表示する番号か名前（レディース など）。0 はすべての分類")
       ->type_name("N|NAME")
       ->check(NotEmpty())
       ->capture_default_str();
   command
-      .add_option("--node", o.nodes,
-                  "category of the --top tree, its position or its name as 'categories --top N' "
-                  "lists it (\"靴\", \"スニーカー\" or \"靴 > スニーカー\"; repeatable; a parent "
-                  "stands for its children)")
+      .add_option(
+          "--node", o.nodes,
+          "--top の中の分類: categories --top N が表示する番号か名前（\"靴\"、\"スニーカー\" "
+          "または \"靴 > スニーカー\"）。繰り返して複数指定。子のある分類はその子すべて")
       ->type_name("N|NAME")
       ->check(NotEmpty())
       ->allow_extra_args(false);
-  command.add_option("--count", o.count, "items per category, 1 to 99999")
+  command.add_option("--count", o.count, "分類ごと（出品者なら全体）の取得件数（1〜99999）")
       ->type_name("N")
       ->check(WholeNumber(1, CountCeiling))
       ->capture_default_str();
   command
       .add_option_function<std::string>(
           "--seller", [&o](const std::string& v) { o.seller = v; },
-          "collect this seller's listings instead of searching (up to 46 characters)")
+          "検索の代わりにこの出品者の出品を取得します（IDかプロフィールのアドレス、46文字まで）")
       ->type_name("ID_OR_URL")
       ->check(BoxText(kSellerTextMaxLength));
   command
       .add_option_function<std::string>(
           "--photos", [&o](const std::string& v) { o.photos = v; },
-          "also save every item's photos into this folder")
+          "各商品の画像もこのフォルダーに保存します")
       ->type_name("DIR");
   command
       .add_option("--encoding", o.encoding,
-                  std::string("utf-8 writes UTF-8 with a byte-order mark, keeping every character; "
-                              "cp932 writes code page 932. Default: ") +
-                      (kPlatformCsvEncoding == CsvEncoding::Cp932 ? "cp932" : "utf-8") +
-                      ", and with --resume the file's own")
+                  "CSVの文字コード: utf-8 はBOM付きUTF-8ですべての文字を残し、cp932 は"
+                  "コードページ932（Shift_JIS）で書きます")
       ->check(CLI::Validator(
           [](std::string& v) {
             return ParseCsvEncoding(v) ? std::string()
@@ -98,37 +95,37 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
                                              "utf-8（utf8）を指定してください";
           },
           ""))
-      ->type_name("cp932|utf-8");
+      ->type_name("cp932|utf-8")
+      ->default_str(std::string(kPlatformCsvEncoding == CsvEncoding::Cp932 ? "cp932" : "utf-8") +
+                    "、--resume ではファイルの文字コード");
   command.add_flag("--formula-guard", o.formulaGuard,
-                   "put an apostrophe before a value starting with = + - @ tab or CR, so a "
-                   "spreadsheet never runs it as a formula");
-  command.add_flag("--no-shops", o.noShops,
-                   "leave Shops products out: searches ask for personal listings only");
+                   "= + - @ タブ CR で始まる値の前にアポストロフィを付け、表計算ソフトが"
+                   "数式として実行しないようにします");
+  command.add_flag("--no-shops", o.noShops, "Shops の商品を除き、個人の出品だけを検索します");
   command.add_flag("--resume", o.resume,
-                   "continue an existing FILE in its encoding: add to its rows, skipping the "
-                   "items it holds (otherwise FILE is replaced)");
+                   "既存のファイルを同じ文字コードで続けます: ファイルにある商品は省き、"
+                   "行を後ろに加えます（指定しなければファイルを置き換えます）");
   command
       .add_option("--skip-known", o.skipKnown,
-                  "a CSV file this program wrote, in either encoding: its items are not asked for "
-                  "and get no row (repeatable)")
+                  "このプログラムが書いたCSVファイル（どちらの文字コードでも）: その商品は"
+                  "取得せず行にもしません。繰り返して複数指定")
       ->type_name("FILE")
       ->allow_extra_args(false);
   command
       .add_option("--known-streak", o.knownStreak,
-                  "with --resume or --skip-known and --order 3: a category's search ends after N "
-                  "known items in a row (0: never early)")
+                  "--resume か --skip-known と --order 3 のとき、取得済みの商品が N 件続いたら"
+                  "その分類の検索を終えます（0: 途中で終えない）")
       ->type_name("N")
       ->check(WholeNumber(0, CountCeiling))
       ->capture_default_str();
-  command.add_flag(
-      "--xlsx", o.xlsx,
-      "at the end also write FILE's rows as an Excel workbook beside it (.xlsx): counts "
-      "as numbers, addresses as links, every other cell as text");
+  command.add_flag("--xlsx", o.xlsx,
+                   "終わりにCSVの行をExcelブック（.xlsx）としても隣に書きます: 件数は数値、"
+                   "アドレスはリンク、ほかはすべて文字列");
   command
       .add_option_function<std::string>(
           "--report", [&o](const std::string& v) { o.report = v; },
-          "at the end write the run's result as one HTML page: conditions, counts, a price "
-          "histogram and the new rows, newest first")
+          "終わりに取得結果を1ページのHTMLに書きます: 日時と条件、件数、価格の分布、"
+          "新しい商品の一覧（出品の新しい順）")
       ->type_name("FILE.html");
 }
 

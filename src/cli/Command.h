@@ -2,6 +2,7 @@
 // A brisvane-cli command: declared on the main command line with its options,
 // run once they are parsed and checked.
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace CLI {
@@ -13,6 +14,9 @@ namespace brisvane::cli {
 struct Command {
   CLI::App* app;             // owned by the main command line
   std::function<int()> run;  // returns the exit code
+  // What to give a required option the command line left out, from the words
+  // it holds ("--out メルカリ商品一覧.csv"); may be empty.
+  std::function<std::string()> proposal = {};
 };
 
 // categories, brands, rebuild-categories, rebuild-brands

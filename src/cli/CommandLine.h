@@ -24,6 +24,10 @@ void SetUpCommandLine(CLI::App& app);
 // UnexpectedWordsMessage to name.
 CLI::App* AddCommand(CLI::App& main, std::string_view name, std::string_view summary);
 
+// The option of command nearest to a mistyped word ("--cuont" → "--count"),
+// or empty when none is near.
+std::string NearestOption(const CLI::App& command, std::string_view word);
+
 // The message for the first word a parsed command did not know, or empty.
 std::string UnexpectedWordsMessage(const CLI::App& command);
 

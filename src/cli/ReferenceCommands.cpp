@@ -191,24 +191,24 @@ std::function<int()> Guarded(int (*run)(const Options&), std::shared_ptr<Options
 
 Command AddCategories(CLI::App& main) {
   CLI::App* app =
-      AddCommand(main, "categories", "list the top categories, or the tree of one (--top N)");
+      AddCommand(main, "categories", "大分類の一覧、または一つの大分類の木（--top N）を表示します");
   app->footer(
-      "Without --top: the top-category list, each name after its list position.\n"
-      "With --top N (or its name): the tree of top category N: tree position, category code, name\n"
-      "(third-level names indented under their second-level category).");
+      "--top なし: 大分類の一覧（番号と名前）。\n"
+      "--top N（または名前）: 大分類 N の木（木の中の番号、分類コード、名前。第3階層の名前は"
+      "第2階層の下に字下げ）。");
   auto options = std::make_shared<CategoriesOptions>();
   AddDataDirOption(*app, options->dataDir);
   app->add_option_function<std::string>(
          "--top", [o = options.get()](const std::string& top) { o->top = top; },
-         "show the tree of this top category: its list position or its name (レディース, say)")
+         "この大分類の木を表示します: 一覧の番号か名前（レディース など）")
       ->type_name("N|NAME")
       ->check(NotEmpty())
-      ->default_str("the top-category list");
+      ->default_str("大分類の一覧");
   return {app, Guarded(&Categories, options)};
 }
 
 Command AddBrands(CLI::App& main) {
-  CLI::App* app = AddCommand(main, "brands", "ブランド名からブランドコードを探す");
+  CLI::App* app = AddCommand(main, "brands", "ブランド名に合うブランドのコードと名前を表示します");
   app->footer(
       "全角・半角、大文字・小文字、ひらがな・カタカナ、空白と「・」、先頭の「ザ」/THE を区別せずに探します。\n"
       "一致するもの、前方一致、部分一致、一文字違いの順に、コード・ブランド名・第二名を表示します。\n"
@@ -227,8 +227,7 @@ Command AddRebuild(CLI::App& main, const char* name, const char* summary,
   auto options = std::make_shared<RebuildOptions>();
   options->command = name;
   AddDataDirOption(*app, options->dataDir);
-  app->add_flag("--force", options->force,
-                "replace the rows even when fewer than 90 % of them were found");
+  app->add_flag("--force", options->force, "見つかった行が今の行の90 %に満たなくても置き換えます");
   return {app, Guarded(run, options)};
 }
 
@@ -239,10 +238,10 @@ std::vector<Command> AddReferenceCommands(CLI::App& main) {
       AddCategories(main),
       AddBrands(main),
       AddRebuild(main, "rebuild-categories",
-                 "refill the category tables from the category data set (or the category page)",
+                 "分類の表をカテゴリーのデータセット（取れないときはカテゴリーページ）から作り直します",
                  &RebuildCategories),
       AddRebuild(main, "rebuild-brands",
-                 "refill the brand table from the brand data set (or the brand list)",
+                 "ブランドの表をブランドのデータセット（取れないときはブランド一覧）から作り直します",
                  &RebuildBrands),
   };
 }

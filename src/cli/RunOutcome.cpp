@@ -46,16 +46,14 @@ void TellOutcome(const CollectionWorker& worker, std::ostream& out) {
       out << messages::SkippedItemsLine(s.items.skipped) << "\n";
       return;
     case RunResult::Refused:
-      out << "refused: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
+      out << "原因: " << HaltCauseText(s.haltCause) << "\n" << messages::kAccessRefused << "\n";
       return;
     case RunResult::Unreachable:
       if (s.halt == RunHalt::SearchFailed) {
-        out << "search failed: " << HaltCauseText(s.haltCause) << "\n"
-            << messages::kSearchFailed << "\n";
+        out << "原因: " << HaltCauseText(s.haltCause) << "\n" << messages::kSearchFailed << "\n";
         return;
       }
-      if (s.halt == RunHalt::Unreachable)
-        out << "unreachable: " << HaltCauseText(s.haltCause) << "\n";
+      if (s.halt == RunHalt::Unreachable) out << "原因: " << HaltCauseText(s.haltCause) << "\n";
       out << messages::kSiteUnreachable << "\n";
       return;
     case RunResult::Nothing:

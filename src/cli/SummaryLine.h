@@ -8,8 +8,9 @@
 
 namespace brisvane::cli {
 
-// note: further counts, each starting with "、".
+// note: further counts, each starting with "、"; cancelled: the run was
+// cancelled, which the line ends by saying.
 std::string SummaryLine(const RunSummary& summary, const std::filesystem::path& outputFile,
-                        const std::string& note = {});
+                        const std::string& note = {}, bool cancelled = false);
 
 }  // namespace brisvane::cli

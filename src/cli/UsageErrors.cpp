@@ -70,8 +70,9 @@ std::string UsageErrorText(const CLI::Error& error) {
   return "コマンドラインを読めませんでした（" + message + "）";
 }
 
-std::string UnknownOptionText(const std::string& word) {
-  return "「" + word + "」というオプションはありません";
+std::string UnknownOptionText(const std::string& word, const std::string& nearest) {
+  const std::string text = "「" + word + "」というオプションはありません";
+  return nearest.empty() ? text : text + "。" + nearest + " のことですか？";
 }
 
 std::string UnexpectedArgumentText(const std::string& word) {

@@ -12,7 +12,8 @@ namespace brisvane::cli {
 // The text for an error CLI11 raised while reading the command line.
 std::string UsageErrorText(const CLI::Error& error);
 
-std::string UnknownOptionText(const std::string& word);
+// nearest: the option the word was likely meant as, or empty.
+std::string UnknownOptionText(const std::string& word, const std::string& nearest = {});
 std::string UnexpectedArgumentText(const std::string& word);
 std::string UnknownCommandText(const std::string& word);
 

@@ -44,14 +44,18 @@ bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& c
 
 std::vector<Command> AddWorkbookCommands(CLI::App& main) {
   CLI::App* app =
-      AddCommand(main, "to-xlsx", "an existing CSV file of this program as an Excel workbook");
+      AddCommand(main, "to-xlsx", "このプログラムが書いたCSVファイルをExcelブックにします");
   auto options = std::make_shared<ToXlsxOptions>();
-  app->add_option("FILE", options->csv, "the CSV file (code page 932 or UTF-8)")->required();
-  app->add_option("--out", options->out, "the workbook [default: FILE with .xlsx]");
-  app->add_option("--sheet", options->sheet, "the sheet's name [default: 商品一覧]");
+  app->add_option("FILE", options->csv, "CSVファイル（コードページ932かUTF-8）")->required();
+  app->add_option("--out", options->out, "書き出すブック")
+      ->type_name("FILE.xlsx")
+      ->default_str("FILE の拡張子を .xlsx にした名前");
+  app->add_option("--sheet", options->sheet, "シートの名前")
+      ->type_name("NAME")
+      ->default_str("商品一覧");
   app->footer(
-      "Prices, likes, comments and ratings become numbers, the two page addresses links;\n"
-      "every other cell stays text as written. Exit codes: 0 written, 2 refused.");
+      "価格、いいね、コメント、評価は数値、二つのページアドレスはリンクになり、ほかのセルは"
+      "書かれたままの文字列です。終了コード: 0 書き出した、2 拒否した。");
   return {{app, [options] { return ToXlsx(*options); }}};
 }
 

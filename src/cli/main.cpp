@@ -24,14 +24,14 @@ std::string Prefix(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app("Collects item listings into a CSV file, or shows and rebuilds the reference data.",
+  CLI::App app("メルカリの出品をCSVファイルに集めます。参照データの表示と作り直しもします。",
                "brisvane-cli");
   brisvane::cli::SetUpCommandLine(app);
   std::vector<brisvane::cli::Command> commands = brisvane::cli::AddReferenceCommands(app);
   for (auto& c : brisvane::cli::AddCollectCommands(app)) commands.push_back(std::move(c));
   for (auto& c : brisvane::cli::AddWorkbookCommands(app)) commands.push_back(std::move(c));
   for (auto& c : brisvane::cli::AddCheckSiteCommands(app)) commands.push_back(std::move(c));
-  app.footer("'brisvane-cli <command> --help' shows a command's options and their defaults.");
+  app.footer("brisvane-cli <コマンド> --help でコマンドのオプションと既定値を表示します。");
 
   // The arguments as UTF-8 whatever the system's code page.
   std::vector<std::string> args = brisvane::cli::StartConsole(argc, argv);
@@ -46,7 +46,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << Prefix(app) << brisvane::cli::UsageErrorText(e) << '\n';
+    std::cerr << Prefix(app) << brisvane::cli::UsageErrorText(e);
+    // A required option left out: what to give it, where the command knows.
+    for (const auto& command : commands) {
+      if (e.get_name() == "RequiredError" && command.app->parsed() && command.proposal) {
+        std::cerr << "（例: " << command.proposal() << "）";
+      }
+    }
+    std::cerr << '\n';
     return kExitUsage;
   }
   for (const auto& command : commands) {

@@ -1,9 +1,9 @@
 #include "export/RunLog.h"
 
-#include <ctime>
 #include <fstream>
 
 #include "export/CsvFormat.h"
+#include "export/LocalTime.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -27,20 +27,6 @@ std::string_view KindText(RunLogKind kind) {
       return "失敗したリクエスト";
   }
   return "?";
-}
-
-// Local time, as the user's clock showed it: "2026-12-13 19:30:01".
-std::string TimeText(std::chrono::system_clock::time_point time) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
-  char text[32];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(text, n);
 }
 
 // The status or the reason no status came, and the system's words.
@@ -91,32 +77,41 @@ std::filesystem::path RunLogPathFor(const std::filesystem::path& csvPath) {
   return path.replace_extension(".log");
 }
 
-std::string RenderRunLog(const std::vector<std::pair<std::string, std::string>>& conditions,
-                         const std::vector<RunLogEvent>& events, std::string_view summary,
-                         std::string_view lineEnd) {
+RunLogBlock RunLogBlockOf(const RunLog& log,
+                          std::vector<std::pair<std::string, std::string>> conditions,
+                          std::string summary, bool cancelled) {
+  return {log.Started(), std::move(conditions), log.Events(), std::move(summary), cancelled};
+}
+
+std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd) {
   std::string text;
   const auto line = [&text, lineEnd](std::string_view content) {
     text += content;
     text += lineEnd;
   };
-  for (const auto& [label, value] : conditions) line(OneLine(label + ": " + value));
+  line("取得開始: " + LocalTimeText(block.started));
+  for (const auto& [label, value] : block.conditions) line(OneLine(label + ": " + value));
   line("");
+  const std::vector<RunLogEvent>& events = block.events;
   for (const RunLogEvent& e : events) {
-    line(TimeText(e.time) + "\t" + std::string(KindText(e.kind)) + "\t" + OneLine(e.subject) +
+    line(LocalTimeText(e.time) + "\t" + std::string(KindText(e.kind)) + "\t" + OneLine(e.subject) +
          "\t" + OneLine(e.outcome) + "\t" + OneLine(e.cause) + "\t再試行 " +
          std::to_string(e.retries) + "回");
   }
   if (!events.empty()) line("");
-  line(OneLine(std::string(summary)));
+  line(OneLine(block.summary));
+  // A summary that says it already is not repeated.
+  if (block.cancelled && !block.summary.ends_with(kCancelledLine)) line(kCancelledLine);
   return text;
 }
 
-std::string WriteRunLog(const std::filesystem::path& path,
-                        const std::vector<std::pair<std::string, std::string>>& conditions,
-                        const std::vector<RunLogEvent>& events, std::string_view summary) {
-  const std::string text =
-      std::string(kUtf8ByteOrderMark) + RenderRunLog(conditions, events, summary, kLineEnd);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append) {
+  std::error_code ec;
+  const bool added = append && std::filesystem::file_size(path, ec) > 0 && !ec;
+  // The blocks of one file are told apart by a blank line.
+  const std::string text = (added ? std::string(kLineEnd) : std::string(kUtf8ByteOrderMark)) +
+                           RenderRunLog(block, kLineEnd);
+  std::ofstream out(path, std::ios::binary | (added ? std::ios::app : std::ios::trunc));
   if (!out) return "ファイルを作成できません";
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();

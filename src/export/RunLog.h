@@ -1,8 +1,10 @@
 #pragma once
-// The run's log beside its CSV file (<name>.log): the conditions, one line
-// for each item, photo and request that failed, and the summary. The worker
-// records the failures as they happen; the host writes the file once the run
-// has ended, also after a cancel or an outage, when it is most useful.
+// The run's log beside its CSV file (<name>.log): a block for each run of the
+// file, with the run's start, its conditions, one line for each item, photo
+// and request that failed, and the summary. The worker records the failures
+// as they happen; the host writes the block once the run has ended, also
+// after a cancel or an outage, when it is most useful. A continued file keeps
+// the blocks of its earlier runs.
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -34,32 +36,52 @@ struct RunLogEvent {
 // Taken from the worker's thread, read from the host's.
 class RunLog {
  public:
+  RunLog() : m_started(std::chrono::system_clock::now()) {}
+  // When the run was set up.
+  std::chrono::system_clock::time_point Started() const { return m_started; }
+
   // r: the request behind the failure; note: added to its cause (may be empty).
   void Record(RunLogKind kind, std::string subject, const FetchResult& r,
               std::string_view note = {});
   std::vector<RunLogEvent> Events() const;
 
  private:
+  const std::chrono::system_clock::time_point m_started;
   mutable std::mutex m_mutex;
   std::vector<RunLogEvent> m_events;
 };
 
+// What one run adds to the log.
+struct RunLogBlock {
+  std::chrono::system_clock::time_point started;
+  std::vector<std::pair<std::string, std::string>> conditions;  // label, value
+  std::vector<RunLogEvent> events;
+  std::string summary;
+  bool cancelled = false;  // the block ends with 「中断しました。」
+};
+
+// The block of a run whose events log holds.
+RunLogBlock RunLogBlockOf(const RunLog& log,
+                          std::vector<std::pair<std::string, std::string>> conditions,
+                          std::string summary, bool cancelled);
+
+// The line a cancelled run ends with, in the log and in the summary.
+inline constexpr std::string_view kCancelledLine = "中断しました。";
+
 // <name>.log beside the CSV file: its extension replaced.
 std::filesystem::path RunLogPathFor(const std::filesystem::path& csvPath);
 
-// The log's text (UTF-8, lines ended by lineEnd): the conditions (label,
-// value), a blank line, the events in order, a blank line when there were any,
-// the summary line.
-std::string RenderRunLog(const std::vector<std::pair<std::string, std::string>>& conditions,
-                         const std::vector<RunLogEvent>& events, std::string_view summary,
-                         std::string_view lineEnd);
+// A block's text (UTF-8, lines ended by lineEnd): the line with the run's
+// start (local time), the conditions (label, value), a blank line, the events
+// in order, a blank line when there were any, the summary line, and
+// 「中断しました。」 for a cancelled run.
+std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd);
 
-// Writes RenderRunLog with a byte-order mark, in the platform's line ends
-// (CR LF on Windows), replacing the file. Returns what went wrong, or an
-// empty text once the file is written whole.
-std::string WriteRunLog(const std::filesystem::path& path,
-                        const std::vector<std::pair<std::string, std::string>>& conditions,
-                        const std::vector<RunLogEvent>& events, std::string_view summary);
+// Writes the block in the platform's line ends (CR LF on Windows): after the
+// blocks already in the file when append is set (a continued CSV file), else
+// replacing the file. A new file starts with a byte-order mark. Returns what
+// went wrong, or an empty text once the block is written whole.
+std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append);
 
 // The end message's line naming the log, when something failed.
 std::string RunLogLine(const std::filesystem::path& logPath);

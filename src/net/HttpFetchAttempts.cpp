@@ -111,7 +111,7 @@ FetchResult HttpFetch::Perform(HttpRequest request, const HeaderMaker& extraHead
     if (result.outcome == FetchOutcome::Complete && IsJsonKind(kind) &&
         !AnswerIsJson(file, document)) {
       result.outcome = FetchOutcome::CutShort;
-      result.error = "the answer is not one whole JSON value";
+      result.error = "答えが一つの完全なJSONではありません";
     }
     if (!IsRetried(result.outcome) || attempt == kMaxRetries || !m_retriesAllowed) return result;
     if (IsCancelled(m_cancel)) {

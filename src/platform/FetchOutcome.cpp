@@ -107,27 +107,27 @@ bool IsRetried(FetchOutcome outcome) {
 std::string_view OutcomeName(FetchOutcome outcome) {
   switch (outcome) {
     case FetchOutcome::Complete:
-      return "complete";
+      return "完了";
     case FetchOutcome::Gone:
-      return "gone";
+      return "削除済み";
     case FetchOutcome::Refused:
-      return "refused";
+      return "アクセス拒否";
     case FetchOutcome::RateLimited:
-      return "rate-limited";
+      return "要求が多すぎる";
     case FetchOutcome::ServerError:
-      return "server error";
+      return "サーバーエラー";
     case FetchOutcome::ClientError:
-      return "client error";
+      return "要求の誤り";
     case FetchOutcome::NoAnswer:
-      return "no answer";
+      return "応答なし";
     case FetchOutcome::CutShort:
-      return "cut short";
+      return "途中で切れた答え";
     case FetchOutcome::TooLarge:
-      return "too large";
+      return "大きすぎる答え";
     case FetchOutcome::Cancelled:
-      return "cancelled";
+      return "中断";
     case FetchOutcome::NotStored:
-      return "not stored";
+      return "保存できなかった答え";
   }
   return "?";
 }
@@ -137,15 +137,15 @@ std::string_view CauseName(NoAnswerCause cause) {
     case NoAnswerCause::None:
       return "";
     case NoAnswerCause::Dns:
-      return "DNS";
+      return "名前解決の失敗（DNS）";
     case NoAnswerCause::Connection:
-      return "connection";
+      return "接続の失敗";
     case NoAnswerCause::Tls:
-      return "TLS";
+      return "TLSの失敗";
     case NoAnswerCause::TimeOut:
-      return "time-out";
+      return "時間切れ";
     case NoAnswerCause::Reset:
-      return "connection reset";
+      return "接続の切断";
   }
   return "";
 }

@@ -159,16 +159,13 @@ RunResult ResultOfRun(const RunSummary& s) {
 namespace brisvane {
 
 std::string HaltCauseText(const FetchResult& r) {
-  std::string text;
-  if (r.outcome == FetchOutcome::NoAnswer) {
-    text = std::string(CauseName(r.cause));
-  } else if (r.outcome == FetchOutcome::TooLarge) {
-    text = "answer over its size limit";
-  } else {
-    text = "HTTP " + std::to_string(r.status);
-    if (!r.error.empty()) text += " (" + r.error + ")";
-  }
-  return text + " at " + r.url;
+  // The limit is ours: the client's words about it add nothing.
+  if (r.outcome == FetchOutcome::TooLarge) return r.url + " の答えが大きさの上限を超えました";
+  std::string text = r.outcome == FetchOutcome::NoAnswer
+                         ? r.url + " から応答がありませんでした（" + std::string(CauseName(r.cause))
+                         : r.url + " が要求に応じませんでした（HTTP " + std::to_string(r.status);
+  if (!r.error.empty()) text += "、" + r.error;
+  return text + "）";
 }
 
 std::string HaltMessage(RunHalt halt, const FetchResult& cause) {

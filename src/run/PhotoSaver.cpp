@@ -74,8 +74,8 @@ void PhotoFailed(RunContext& ctx, const std::string& url, const FetchResult& r,
                  std::string_view why = {}) {
   ++ctx.items.failedPhotos;
   ctx.LogFailure(RunLogKind::FailedPhoto, url, r, why);
-  ctx.host.Log("photo not saved (" + std::string(why.empty() ? OutcomeName(r.outcome) : why) +
-               "): " + url);
+  ctx.host.Log("画像を保存できませんでした（" +
+               std::string(why.empty() ? OutcomeName(r.outcome) : why) + "）: " + url);
 }
 
 // Puts a whole partial photo under its final name. A photo folder that takes
@@ -86,7 +86,7 @@ bool PlacePhoto(RunContext& ctx, const std::filesystem::path& partial, std::stri
   const auto extension = PhotoExtension(FirstBytes(partial, 16));
   if (!extension) {
     std::filesystem::remove(partial, ec);
-    PhotoFailed(ctx, url, r, "not an image");
+    PhotoFailed(ctx, url, r, "画像ではありません");
     return false;
   }
   const std::filesystem::path target = PhotoFilePath(folder, itemId, number, *extension);
@@ -102,7 +102,7 @@ bool PlacePhoto(RunContext& ctx, const std::filesystem::path& partial, std::stri
   std::filesystem::remove(partial, ignored);
   if (error == ENOENT && std::filesystem::is_directory(partial.parent_path(), ignored)) {
     // The partial file went away under us (a clean-up that took it for stale).
-    PhotoFailed(ctx, url, r, "partial file removed");
+    PhotoFailed(ctx, url, r, "途中までのファイルを消しました");
     return false;
   }
   ctx.HaltOnFile(FailureOf(target, error), FileRole::Photo);

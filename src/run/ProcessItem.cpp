@@ -108,7 +108,7 @@ bool ProcessItem(RunContext& ctx, CsvWriter& csv, const FoundItem& item) {
                                        : ReadItemAnswer(answer, itemId, ctx.config));
   if (!record) {
     // No item in the answer: skipped like a cut answer, never a row.
-    SkipItem(ctx, itemId, r, started, "no item in the answer");
+    SkipItem(ctx, itemId, r, started, "答えに商品がありません");
     return false;
   }
 

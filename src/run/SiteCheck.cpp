@@ -16,10 +16,10 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-// "; not as expected: a, b" for the members a page did not hold as the site sends them.
+// "。想定と異なる項目: a、b" for the members a page did not hold as the site sends them.
 std::string FaultNote(const std::vector<std::string>& faults) {
   std::string note;
-  for (const std::string& f : faults) note += (note.empty() ? "; not as expected: " : ", ") + f;
+  for (const std::string& f : faults) note += (note.empty() ? "。想定と異なる項目: " : "、") + f;
   return note;
 }
 
@@ -70,7 +70,7 @@ class SiteChecker {
     if (step.result.outcome == FetchOutcome::Refused) m_refused = true;
     if (IsRetried(step.result.outcome)) m_unreachable = true;
     if (!step.result.Succeeded())
-      step.note = "no answer to read (" + std::string(OutcomeName(step.result.outcome)) + ")";
+      step.note = "読める答えがありません（" + std::string(OutcomeName(step.result.outcome)) + "）";
     return step;
   }
 
@@ -82,7 +82,7 @@ class SiteChecker {
   std::vector<FoundItem> Search() {
     const std::string body = BuildSearchBody(m_ctx, -1);
     json doc;
-    SiteCheckStep step = Fetch("search", endpoints::SearchUrl(m_ctx.config), RequestKind::Search,
+    SiteCheckStep step = Fetch("検索", endpoints::SearchUrl(m_ctx.config), RequestKind::Search,
                                AnswerKind::Search, doc, &body);
     m_ctx.pacer.Pause(pauses::kAfterSearch);
     if (!step.result.Succeeded()) {
@@ -93,8 +93,8 @@ class SiteChecker {
     step.readsAsExpected = page.faults.empty();
     int shops = 0;
     for (const FoundItem& f : page.items) shops += f.shopProduct;
-    step.note = "numFound " + TextAt(doc, {"meta", "numFound"}) + ", " +
-                std::to_string(page.items.size()) + " items (" + std::to_string(shops) + " Shops)" +
+    step.note = "numFound " + TextAt(doc, {"meta", "numFound"}) + "、" +
+                std::to_string(page.items.size()) + "件（Shops " + std::to_string(shops) + "件）" +
                 FaultNote(page.faults);
     Done(step);
     return std::move(page.items);
@@ -103,7 +103,7 @@ class SiteChecker {
   // The listing's seller, when its answer names one.
   std::string Item(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("item", endpoints::ItemDetailUrl(m_ctx.config, id),
+    SiteCheckStep step = Fetch("個人の出品", endpoints::ItemDetailUrl(m_ctx.config, id),
                                RequestKind::ItemDetail, AnswerKind::Item, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     std::string sellerId;
@@ -113,7 +113,7 @@ class SiteChecker {
         NoteColumns(step, reading->layoutColumns);
         sellerId = reading->record[col::SellerId];
       } else {
-        step.note = "the answer holds no item";
+        step.note = "答えに商品がありません";
       }
     }
     Done(step);
@@ -122,7 +122,7 @@ class SiteChecker {
 
   void Shops(const std::string& id) {
     json doc;
-    SiteCheckStep step = Fetch("Shops", endpoints::ShopProductUrl(m_ctx.config, id),
+    SiteCheckStep step = Fetch("Shops の商品", endpoints::ShopProductUrl(m_ctx.config, id),
                                RequestKind::ItemDetail, AnswerKind::ShopProduct, doc);
     m_ctx.pacer.Pause(pauses::kAfterItem);
     if (step.result.Succeeded()) {
@@ -130,7 +130,7 @@ class SiteChecker {
       if (std::optional<ItemReading> reading = ExtractShopProduct(doc, id, m_ctx.config)) {
         NoteColumns(step, reading->layoutColumns);
       } else {
-        step.note = "the answer is not a product of the expected shape";
+        step.note = "答えが思った形の商品ではありません";
       }
     }
     Done(step);
@@ -138,13 +138,13 @@ class SiteChecker {
 
   static void NoteColumns(SiteCheckStep& step, const std::vector<int>& columns) {
     step.readsAsExpected = columns.empty();
-    step.note = columns.empty() ? "every column read as expected"
-                                : "differs in: " + MismatchColumnNames(columns);
+    step.note = columns.empty() ? "各列を想定どおりに読めました"
+                                : "違う列: " + MismatchColumnNames(columns);
   }
 
   void Seller(const std::string& sellerId) {
     json doc;
-    SiteCheckStep profile = Fetch("seller", endpoints::SellerProfileUrl(m_ctx.config, sellerId),
+    SiteCheckStep profile = Fetch("出品者", endpoints::SellerProfileUrl(m_ctx.config, sellerId),
                                   RequestKind::SellerProfile, AnswerKind::Profile, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (profile.result.Succeeded()) {
@@ -157,13 +157,14 @@ class SiteChecker {
     if (!Going()) return;
 
     doc = json();
-    SiteCheckStep list = Fetch("seller items", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
-                               RequestKind::SellerItems, AnswerKind::ItemList, doc);
+    SiteCheckStep list =
+        Fetch("出品者の出品一覧", endpoints::SellerItemsUrl(m_ctx.config, sellerId),
+              RequestKind::SellerItems, AnswerKind::ItemList, doc);
     m_ctx.pacer.Pause(pauses::kAfterSellerList);
     if (list.result.Succeeded()) {
       const ListPage page = ReadSellerItems(doc);
       list.readsAsExpected = page.faults.empty();
-      list.note = std::to_string(page.items.size()) + " items" + FaultNote(page.faults);
+      list.note = std::to_string(page.items.size()) + "件" + FaultNote(page.faults);
     }
     Done(list);
   }

@@ -13,7 +13,7 @@
 namespace brisvane {
 
 struct SiteCheckStep {
-  std::string what;    // "search", "item", "Shops", "seller", "seller items"
+  std::string what;  // "検索", "個人の出品", "Shops の商品", "出品者", "出品者の出品一覧"
   std::string method;  // "GET" or "POST"
   std::string url;
   FetchResult result;

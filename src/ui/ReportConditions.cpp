@@ -58,6 +58,10 @@ std::vector<std::pair<std::string, std::string>> ReportConditions(const SearchCo
     rows.emplace_back(Label(lblCtgr), categories);
   }
   rows.emplace_back(Label(lblCount), std::to_string(c.count));
+  // The report and the log read the same: a condition not set says so.
+  for (auto& [label, value] : rows) {
+    if (value.empty()) value = "指定なし";
+  }
   return rows;
 }
 

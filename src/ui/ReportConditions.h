@@ -1,6 +1,7 @@
 #pragma once
-// A run's conditions in the window's own words, for the run report: each
-// label and value as the window's controls show them.
+// A run's conditions in the window's own words, for the run report and the
+// log: each label and value as the window's controls show them, 「指定なし」
+// for a condition not set.
 #include <string>
 #include <utility>
 #include <vector>

@@ -155,8 +155,11 @@ void RunControlRules::btnActionClick() {
   OpenedRun& run = std::get<OpenedRun>(opened);
 
   m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
-               settings.ReadInt("Config", "Report", 0) == 1, run.conditions, form.brandText,
-               run.writtenBefore};
+               settings.ReadInt("Config", "Report", 0) == 1,
+               run.conditions,
+               form.brandText,
+               run.writtenBefore,
+               chosen->start == OutputStart::Continue};
   m_workbookPath.clear();
   m_logLine.clear();
   m_lastSummary.reset();
@@ -336,6 +339,7 @@ std::string RunControlRules::ProducedLine() const {
   std::string line =
       messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
                              PathToUtf8(PathFromUtf8(m_outputPath).filename()));
+  if (m_endState == RunEndState::RunCancelled) line += std::string(kCancelledLine);
   if (!m_logLine.empty()) line += "\n" + m_logLine;
   return line;
 }
@@ -348,12 +352,13 @@ void RunControlRules::WriteRunLogFile() {
   CollectionWorker* worker = m_workers.CurrentWorker();
   if (!m_lastSummary || !worker) return;
   const std::filesystem::path log = RunLogPathFor(PathFromUtf8(m_outputPath));
-  const std::vector<RunLogEvent> failures = worker->Log().Events();
-  const std::string cause = WriteRunLog(
-      log, ReportConditions(m_outputs.conditions, m_outputs.brandText), failures, ProducedLine());
+  const RunLogBlock block =
+      RunLogBlockOf(worker->Log(), ReportConditions(m_outputs.conditions, m_outputs.brandText),
+                    ProducedLine(), m_endState == RunEndState::RunCancelled);
+  const std::string cause = WriteRunLog(log, block, m_outputs.continued);
   if (!cause.empty()) {
     m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
-  } else if (!failures.empty()) {
+  } else if (!block.events.empty()) {
     m_logLine = RunLogLine(log.filename());
   }
 }
@@ -363,6 +368,7 @@ void RunControlRules::WriteRunLogFile() {
 // call, so its summary is complete and stays put.
 void RunControlRules::WriteRunOutputs() {
   if (!m_lastSummary || (!m_outputs.workbook && !m_outputs.report)) return;
+  const CollectionWorker* worker = m_workers.CurrentWorker();
   const std::filesystem::path csv = PathFromUtf8(m_outputPath);
   const auto cannotWrite = [this](const std::filesystem::path& file, const std::string& cause) {
     m_prompter.Error(PathToUtf8(file) + " を書けませんでした。\n" + cause);
@@ -385,7 +391,10 @@ void RunControlRules::WriteRunOutputs() {
     html.replace_extension(".html");
     const std::string cause = WriteRunReportOfCsv(
         html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
-        {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore);
+        {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore,
+        worker ? worker->Log().Started() : std::chrono::system_clock::now(),
+        m_outputs.conditions.saveImages ? PathFromUtf8(m_outputs.conditions.imageDir)
+                                        : std::filesystem::path());
     if (!cause.empty()) cannotWrite(html, cause);
   }
 }

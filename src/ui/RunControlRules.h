@@ -106,6 +106,7 @@ class RunControlRules {
     SearchConditions conditions;
     std::string brandText;
     std::unordered_set<std::string> knownBefore;
+    bool continued = false;  // the run continues its file: the log keeps earlier blocks
   };
 
   WindowView& m_view;

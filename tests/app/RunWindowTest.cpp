@@ -339,8 +339,9 @@ TEST_F(RunWindowTest, CompletionQuestionCountsTheSkippedItems) {
   // The log's one event line: the item, how its request ended, its retries.
   const std::string log = Csv("partial.log");
   EXPECT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
-  EXPECT_NE(log.find("\t取得できなかった商品\tm15566778890\tserver error\tHTTP 500\t再試行 3回\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("\t取得できなかった商品\tm15566778890\tサーバーエラー\tHTTP 500\t再試行 3回\n"),
+      std::string::npos)
       << log;
   EXPECT_EQ(m_window->Rules().EndState(), RunEndState::RunOk);
   ExpectUnlocked();
@@ -491,7 +492,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     QString answer;  // the save dialog
     const char* text;
     const char* caption;
-    const char* cause = nullptr;  // the line naming the status at the search's address
+    const char* cause = nullptr;  // the status the line naming the search's address gives
     bool rowsKept = false;        // the run's outcome line and that its rows are kept
   } cases[] = {
       {"nothing found; \"list\" replaces list.csv",
@@ -501,13 +502,13 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
        },
        OutFile("list"), messages::kNothingFound, "検索終了"},
       {"every search fails", searchAnswers(503), OutFile("unreachable.csv"),
-       messages::kSiteUnreachable, "Error", "HTTP 503 at ", true},
+       messages::kSiteUnreachable, "Error", "HTTP 503", true},
       {"the search is refused", searchAnswers(403), OutFile("refused.csv"),
-       messages::kAccessRefused, "Error", "HTTP 403 at "},
+       messages::kAccessRefused, "Error", "HTTP 403"},
       {"the search is answered 401", searchAnswers(401), OutFile("refused.csv"),
-       messages::kAccessRefused, "Error", "HTTP 401 at "},
+       messages::kAccessRefused, "Error", "HTTP 401"},
       {"the search is answered 400", searchAnswers(400), OutFile("failed.csv"),
-       messages::kSearchFailed, "Error", "HTTP 400 at ", true},
+       messages::kSearchFailed, "Error", "HTTP 400", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -523,7 +524,10 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     const auto shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
     std::string text = c.text;
-    if (c.cause) text += "\r\n" + std::string(c.cause) + m_sim->BaseUrl() + "/v2/entities:search";
+    if (c.cause) {
+      text += "\r\n" + m_sim->BaseUrl() + "/v2/entities:search が要求に応じませんでした（" +
+              std::string(c.cause) + "）";
+    }
     const std::string file = std::filesystem::path(c.answer.toStdString()).stem().string() + ".csv";
     if (c.text == messages::kNothingFound) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file);
     if (c.rowsKept) {

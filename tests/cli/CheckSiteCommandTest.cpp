@@ -70,15 +70,15 @@ TEST_F(CheckSite, EveryAnswerReadsAsExpected) {
   const std::string dbBefore = ReadBytes(m_dir / "db" / "bv_data.db");
   CliRun run = Run("check-site");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* step :
-       {"search\tPOST ", "item\tGET ", "Shops\tGET ", "seller\tGET ", "seller items\tGET "}) {
+  for (const char* step : {"検索\tPOST ", "個人の出品\tGET ", "Shops の商品\tGET ", "出品者\tGET ",
+                           "出品者の出品一覧\tGET "}) {
     auto lines = Starting(run.lines, step);
     ASSERT_EQ(lines.size(), 1u) << step;
     EXPECT_NE(lines[0].find("\t200\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(" ms\tOK: "), std::string::npos) << lines[0];
   }
-  EXPECT_NE(
-      Starting(run.lines, "search\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(), 0u);
+  EXPECT_NE(Starting(run.lines, "検索\tPOST " + m_server.BaseUrl() + "/v2/entities:search").size(),
+            0u);
   EXPECT_EQ(m_server->RequestsTo("/v2/entities:search").size(), 1u);
   EXPECT_EQ(m_server->RequestsTo("/items/get").size(), 1u);
   // Nothing written: no CSV file, the database as it was, no scratch file left.
@@ -92,11 +92,11 @@ TEST_F(CheckSite, ShiftedItemAnswerIsNamed) {
   ShiftItemAnswers();
   CliRun run = Run("check-site");
   EXPECT_EQ(run.exitCode, 6);
-  auto item = Starting(run.lines, "item\tGET ");
+  auto item = Starting(run.lines, "個人の出品\tGET ");
   ASSERT_EQ(item.size(), 1u);
-  EXPECT_NE(item[0].find("NG: differs in: "), std::string::npos) << item[0];
+  EXPECT_NE(item[0].find("NG: 違う列: "), std::string::npos) << item[0];
   EXPECT_NE(item[0].find("商品の状態"), std::string::npos) << item[0];
-  EXPECT_EQ(Starting(run.lines, "not as expected: item").size(), 1u);
+  EXPECT_EQ(Starting(run.lines, "思ったとおりに読めなかった答え: 個人の出品（").size(), 1u);
 }
 
 // A Shops answer without productDetail names the columns it cannot fill.
@@ -118,7 +118,7 @@ TEST_F(CheckSite, ShopsAnswerWithoutDetailIsNamed) {
   EXPECT_EQ(run.exitCode, 6);
   auto shops = Starting(run.lines, "Shops\tGET ");
   ASSERT_EQ(shops.size(), 1u);
-  EXPECT_NE(shops[0].find("NG: differs in: 商品説明, カテゴリー1"), std::string::npos) << shops[0];
+  EXPECT_NE(shops[0].find("NG: 違う列: 商品説明, カテゴリー1"), std::string::npos) << shops[0];
   EXPECT_EQ(Starting(run.lines, "item\tGET ")[0].find("NG"), std::string::npos);
 }
 

@@ -155,8 +155,9 @@ TEST_F(CollectCommand, DefaultEncodingAndTheLogOfARunWithoutFailures) {
   EXPECT_EQ(run.lines.back(), summary) << "no line names the log: nothing failed";
 
   const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log.front(), "キーワード: ");
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0].rfind("取得開始: 20", 0), 0u) << log[0];
+  EXPECT_EQ(log[1], "キーワード: 指定なし") << "as the report reads it";
   EXPECT_EQ(log[log.size() - 3], "分類毎の商品最大取得数: 4");
   EXPECT_EQ(log[log.size() - 2], "");
   EXPECT_EQ(log.back(), summary);
@@ -354,7 +355,8 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
   const std::vector<std::string> refused = {"サイトからアクセスを拒否されました。",
                                             "取得処理を中止しました。"};
   const auto refusedAt = [&](const std::string& path) {
-    std::vector<std::string> lines{"refused: HTTP 401 at " + base + path};
+    std::vector<std::string> lines{"原因: " + base + path +
+                                   " が要求に応じませんでした（HTTP 401）"};
     lines.insert(lines.end(), refused.begin(), refused.end());
     return lines;
   };
@@ -381,14 +383,14 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
        "--count 4",
        5,
        0,
-       {"refused: HTTP 403 at " + base + "/v2/entities:search",
+       {"原因: " + base + "/v2/entities:search が要求に応じませんでした（HTTP 403）",
         "サイトからアクセスを拒否されました。", "取得処理を中止しました。"}},
       {"outage after two items",
        [&](sim::MarketSim& s) { s.SetOutage(3, down); },
        "",
        3,
        2,
-       {"unreachable: HTTP 503 at " + base + "/items/get?id=m16677889901",
+       {"原因: " + base + "/items/get?id=m16677889901 が要求に応じませんでした（HTTP 503）",
         "サイトへのアクセスができませんでした。",
         "しばらく時間を置いてから再度実行してください。"}},
       // The site rejected the request's proof: refused like a 403, never "nothing found".
@@ -402,7 +404,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
        "--count 4",
        3,
        0,
-       {"search failed: HTTP 400 at " + base + "/v2/entities:search",
+       {"原因: " + base + "/v2/entities:search が要求に応じませんでした（HTTP 400）",
         "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
       // Last: the route stays. An answer past the 16 MB limit is a failed search.
       {"20 MB search answer",
@@ -420,7 +422,7 @@ TEST_F(CollectCommand, FaultsEndInTheirOwnExitCodes) {
        "--count 4",
        3,
        0,
-       {"search failed: answer over its size limit at " + base + "/v2/entities:search",
+       {"原因: " + base + "/v2/entities:search の答えが大きさの上限を超えました",
         "サイトが検索を受け付けませんでした。", "取得処理を中止しました。"}},
   };
   for (const auto& c : cases) {
@@ -559,6 +561,36 @@ TEST_F(CollectCommand, Resume) {
                 " に 2件 出力しました（リクエスト 3回、再試行 0回、取得できなかった商品 0件、"
                 "削除済みの商品 0件、保存できなかった画像 0枚、応答なし 0回、HTTPエラー 0回、"
                 "続きから取得のため省いた商品 2件、「?」に置き換えた文字 1字）。");
+}
+
+// A continued file's log keeps the block of each run, each starting with its
+// time and ending with its summary; a run that replaces the file starts the
+// log anew.
+TEST_F(CollectCommand, AContinuedFileKeepsTheLogOfEveryRun) {
+  const CliRun first = Collect("--count 2");
+  ASSERT_EQ(first.exitCode, 0);
+  const CliRun second = Collect("--count 2 --resume");
+  ASSERT_EQ(second.exitCode, 0);
+  const auto starts = [](const std::vector<std::string>& lines) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind("取得開始: ", 0) == 0) at.push_back(i);
+    }
+    return at;
+  };
+  const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
+  const std::vector<std::size_t> blocks = starts(log);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0], 0u);
+  EXPECT_EQ(log[blocks[1] - 2], SummaryOf(first));
+  EXPECT_EQ(log[blocks[1] - 1], "") << "a blank line between the blocks";
+  EXPECT_EQ(log.back(), SummaryOf(second));
+
+  const CliRun third = Collect("--count 1");
+  ASSERT_EQ(third.exitCode, 0);
+  const std::vector<std::string> replaced = Utf8Lines(ReadBytes(m_dir / "out.log"));
+  EXPECT_EQ(starts(replaced), std::vector<std::size_t>{0});
+  EXPECT_EQ(replaced.back(), SummaryOf(third));
 }
 
 // Files of known items, one in each encoding, are read but never asked for;
@@ -828,10 +860,34 @@ TEST_F(CollectPhotos, TheLogHoldsWhatFailed) {
   }
   const std::string photo = m_server.BaseUrl() + "/item/detail/orig/photos/m17263549081_2.jpg";
   EXPECT_EQ(events, (std::vector<std::string>{
-                        "削除済みの商品\tm15566778890\tgone\tHTTP 404\t再試行 0回",
-                        "取得できなかった商品\tm17788990012\tclient error\tHTTP 400\t再試行 0回",
-                        "保存できなかった画像\t" + photo + "\tgone\tHTTP 404\t再試行 0回",
+                        "削除済みの商品\tm15566778890\t削除済み\tHTTP 404\t再試行 0回",
+                        "取得できなかった商品\tm17788990012\t要求の誤り\tHTTP 400\t再試行 0回",
+                        "保存できなかった画像\t" + photo + "\t削除済み\tHTTP 404\t再試行 0回",
                     }));
+}
+
+// A run that saved photos shows them in its report from the saved files, by
+// addresses relative to the page, so the page and the folders move together.
+TEST_F(CollectPhotos, TheReportShowsTheSavedPhotos) {
+  const std::filesystem::path pages = m_dir / "pages";
+  std::filesystem::create_directories(pages);
+  std::filesystem::create_directories(m_dir / "photos");
+  CliRun run = Collect("out.csv", m_dir / "photos",
+                       "--count 2 --report " + (pages / "report.html").string());
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string page = ReadBytes(pages / "report.html");
+  std::vector<std::string> sources;
+  for (std::size_t at = page.find("<img src=\""); at != std::string::npos;
+       at = page.find("<img src=\"", at + 1)) {
+    const std::size_t start = at + 10;
+    sources.push_back(page.substr(start, page.find('"', start) - start));
+  }
+  ASSERT_EQ(sources.size(), 2u);
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(source.rfind("../photos/m", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(pages / source));
+  }
 }
 
 class CollectLargePhotos : public CollectPhotos {
@@ -885,12 +941,13 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
     const std::string cli = BRISVANE_CLI;
     const std::string dataDir = m_dir.Path().string();
     const std::string out = (m_dir / "out.csv").string();
+    const std::string errors = (m_dir / "errors.txt").string();
     std::filesystem::remove(out);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
+      int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, STDERR_FILENO);
       execl(cli.c_str(), cli.c_str(), "collect", "--data-dir", dataDir.c_str(), "--out",
             out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -925,6 +982,17 @@ TEST_F(CollectCommand, InterruptCancelsAndKeepsTheRows) {
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     if (interrupts == 1) {
       EXPECT_FALSE(std::filesystem::exists(m_dir / "db" / "tmp.dat"));
+      // The summary says the run was cancelled, and so does the log's last line.
+      const std::vector<std::string> lines = SplitLines(ReadBytes(errors));
+      const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(" 出力しました（") != std::string::npos;
+      });
+      ASSERT_NE(summary, lines.end());
+      EXPECT_TRUE(summary->ends_with("）。中断しました。")) << *summary;
+      const std::vector<std::string> log = Utf8Lines(ReadBytes(m_dir / "out.log"));
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), *summary);
+      EXPECT_TRUE(log.back().ends_with("中断しました。"));
     }
   }
 }

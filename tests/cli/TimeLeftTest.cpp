@@ -1,6 +1,8 @@
 // The time-left estimate of the command line's progress bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <sstream>
 #include <string>
@@ -113,6 +115,23 @@ TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
     EXPECT_LE(TimeLeft(*position), milliseconds(s.rest));
     EXPECT_GE(TimeLeft(*position), milliseconds(s.searches * kSearch));
   }
+}
+
+// The bar fills over the whole run as the window's does: a run of one
+// category is not full at its 8th item of 31, and full at its last.
+TEST_F(HostBar, OneCategoryFillsByItsItems) {
+  CliHost host(true, false, m_out);
+  const auto filled = [this] {
+    const std::string draw = LastDraw();
+    return std::count(draw.begin(), draw.begin() + static_cast<long>(draw.find(']')), '#');
+  };
+  host.ResetProgress(1);
+  host.StepProgress();
+  EXPECT_EQ(filled(), 0) << LastDraw();
+  host.CountItems(8, 31);
+  EXPECT_EQ(filled(), 8 * 24 / 31) << LastDraw();
+  host.CountItems(31, 31);
+  EXPECT_EQ(filled(), 24) << LastDraw();
 }
 
 TEST_F(HostBar, SellerRunCountsTheListThenItsItems) {

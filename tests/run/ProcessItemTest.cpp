@@ -337,8 +337,8 @@ TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
   EXPECT_EQ(ReadBytes(photoDir / "m90000000001_02.png"), png);
   EXPECT_EQ(ctx->items.failedPhotos, 1);
   ASSERT_FALSE(host.Logged().empty());
-  EXPECT_EQ(host.Logged().back(),
-            "photo not saved (not an image): " + server.BaseUrl() + PhotoPath("m90000000001", 1));
+  EXPECT_EQ(host.Logged().back(), "画像を保存できませんでした（画像ではありません）: " +
+                                      server.BaseUrl() + PhotoPath("m90000000001", 1));
 
   struct Case {
     const char* label;

@@ -269,6 +269,23 @@ TEST_F(RunControlRulesTest, TheCancelAndCloseQuestionsAnsweredNoLeaveTheRunGoing
   }
 }
 
+// A run cancelled in the window: the produced line its log ends with says so.
+TEST_F(RunControlRulesTest, ACancelledRunsLogEndsSayingSo) {
+  WindowRules& rules = Open();
+  StartRun(PathToUtf8(m_dir / "cancelled.csv"));
+  ASSERT_TRUE(rules.WorkerRunning());  // its end call waits for this thread
+  m_prompter.AnswerMessage(PromptAnswer::Yes);
+  rules.btnCancelClick();
+  RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+  std::ifstream in(m_dir / "cancelled.log", std::ios::binary);
+  const std::string log(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(log.empty());
+  const std::string lastLine = log.substr(log.rfind('\n', log.size() - 2) + 1);
+  EXPECT_EQ(lastLine.rfind("0件を保存しました（", 0), 0u) << lastLine;
+  EXPECT_TRUE(lastLine.ends_with("中断しました。\n") || lastLine.ends_with("中断しました。\r\n"))
+      << lastLine;
+}
+
 // A database that cannot give the top category's code stops the start: the
 // run would otherwise search every category, and the chosen file stays as it was.
 TEST_F(RunControlRulesTest, TopCategoryCodeUnreadableStopsTheStart) {

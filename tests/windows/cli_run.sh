@@ -52,7 +52,7 @@ else
   write_service "$work/data"
   collect
   base=$real_base
-  if [ "$status" -ne 3 ] || ! grep -q '^unreachable: DNS at http://no-such-host.invalid/' "$work/cli.lines"; then
+  if [ "$status" -ne 3 ] || ! grep -q '^原因: http://no-such-host.invalid/.* から応答がありませんでした（名前解決の失敗（DNS）' "$work/cli.lines"; then
     echo "with a host name that does not resolve: exit $status, expected 3 and the DNS cause" >&2
     cat "$work/cli.lines" >&2
     exit 1
