@@ -116,10 +116,12 @@ TEST_F(CheckSite, ShopsAnswerWithoutDetailIsNamed) {
       sim::RouteKind::Api);
   CliRun run = Run("check-site");
   EXPECT_EQ(run.exitCode, 6);
-  auto shops = Starting(run.lines, "Shops\tGET ");
+  auto shops = Starting(run.lines, "Shops の商品\tGET ");
   ASSERT_EQ(shops.size(), 1u);
   EXPECT_NE(shops[0].find("NG: 違う列: 商品説明, カテゴリー1"), std::string::npos) << shops[0];
-  EXPECT_EQ(Starting(run.lines, "item\tGET ")[0].find("NG"), std::string::npos);
+  const auto item = Starting(run.lines, "個人の出品\tGET ");
+  ASSERT_EQ(item.size(), 1u);
+  EXPECT_EQ(item[0].find("NG"), std::string::npos) << item[0];
 }
 
 TEST_F(CheckSite, RefusedSearchEndsTheCheck) {
