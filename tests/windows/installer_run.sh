@@ -25,6 +25,12 @@ if [ ${#installers[@]} -ne 1 ] || [ ! -f "${installers[0]}" ]; then
   fail "cpack made not one installer but: $(ls -A "$work/pkg")"
 fi
 installer=${installers[0]}
+# The installer carries the product's version information too.
+info=$(python3 "$(dirname "$0")/version_info.py" "$installer") ||
+  fail "the installer carries no version information"
+for want in 041104B0/ProductName=Brisvane "041104B0/FileDescription=Brisvane インストーラー"; do
+  grep -qxF "$want" <<<"$info" || fail "the installer's version information lacks '$want': $info"
+done
 # A Japanese system for Wine, from the locale sources, without touching this
 # machine's locales.
 mkdir -p "$work/locale"
