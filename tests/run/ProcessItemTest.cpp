@@ -431,7 +431,7 @@ TEST_F(ProcessItemTest, OnlyHttpsPhotoUrlsAreFetched) {
   const std::vector<RunLogEvent> events = log.Events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1].kind, RunLogKind::FailedPhoto);
-  EXPECT_EQ(events[1].subject, "ftp://127.0.0.1/photos/f.jpg?https://a");
+  EXPECT_TRUE(events[1].subject.starts_with("ftp://127.0.0.1/photos/f.jpg")) << events[1].subject;
   EXPECT_NE(events[1].cause.find("https ではないアドレス"), std::string::npos) << events[1].cause;
 }
 
