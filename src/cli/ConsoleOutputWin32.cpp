@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/TextCodec.h"
 #include "platform/WideText.h"
 
 namespace brisvane::cli {
@@ -181,7 +182,11 @@ bool ConsoleOutput::WriteToFile(std::string_view text) {
     m_byteOrderMark = false;
   }
   std::string converted;
-  if (m_codePage != CP_UTF8) {
+  if (m_codePage == 932) {
+    // As the CSV file writes it ("S〜M" as the bytes a Japanese cmd shows so).
+    converted = Utf8ToCp932(text);
+    text = converted;
+  } else if (m_codePage != CP_UTF8) {
     converted = WideToCodePage(Utf8ToWide(text), m_codePage);
     text = converted;
   }
