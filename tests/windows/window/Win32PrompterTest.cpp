@@ -82,8 +82,10 @@ TEST(Win32Prompter, TheSaveDialogsTypeReplacesTheExtension) {
         }
         HWND types = GetDlgItem(dialog, cmb1);
         SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(c.switchTo), 0);
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(types));
+        // As a pick from the list notifies: the change, then the choice ended.
+        for (const WORD note : {CBN_SELCHANGE, CBN_SELENDOK}) {
+          SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, note), reinterpret_cast<LPARAM>(types));
+        }
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         return true;
