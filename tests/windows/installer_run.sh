@@ -28,8 +28,10 @@ installer=${installers[0]}
 # The installer carries the product's version information too.
 info=$(python3 "$(dirname "$0")/version_info.py" "$installer") ||
   fail "the installer carries no version information"
-for want in 041104B0/ProductName=Brisvane "041104B0/FileDescription=Brisvane インストーラー"; do
-  grep -qxF "$want" <<<"$info" || fail "the installer's version information lacks '$want': $info"
+# Japanese (0411), in the code page NSIS gives it.
+for want in "ProductName=Brisvane" "FileDescription=Brisvane インストーラー" "FileVersion=[0-9.]+"; do
+  grep -qxE "0411[0-9A-F]{4}/$want" <<<"$info" ||
+    fail "the installer's version information lacks '$want': $info"
 done
 # A Japanese system for Wine, from the locale sources, without touching this
 # machine's locales.

@@ -45,7 +45,7 @@ def main():
             continue
         for table, _, strings, _ in tables:
             for name, text, _, _ in strings:
-                print(f"{table}/{name}={text}")
+                print(f"{table.upper()}/{name}={text}")
     return 0
 
 
