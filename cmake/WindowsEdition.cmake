@@ -87,3 +87,16 @@ if(BRISVANE_WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${BRISVANE_WINE})
   brisvane_add_wine_prefix(wine_prefix ${BRISVANE_WINEPREFIX})
 endif()
+
+# brisvane_version_resource(<target> <description>): the version information
+# Explorer shows (プロパティ > 詳細) in the target's program: product, file
+# version, company and a Japanese description.
+set(BRISVANE_COMPANY "Brisvane")
+set(BRISVANE_COPYRIGHT "Brisvane")
+function(brisvane_version_resource target description)
+  set(BRISVANE_FILE_DESCRIPTION "${description}")
+  set(BRISVANE_FILE_NAME "${target}.exe")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

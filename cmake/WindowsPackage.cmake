@@ -9,7 +9,14 @@
 # their notices travel with the programs. GCC's runtime libraries are covered by its runtime
 # library exception.
 set(notices ${CMAKE_BINARY_DIR}/_deps/LICENSES.txt)
+# The installer's licence page shows this file: a byte-order mark (the one
+# invisible character between the quotes), so that it reads the Japanese note
+# at its top as UTF-8, as Notepad does.
+set(byte_order_mark "﻿")
 file(WRITE ${notices}
+  "${byte_order_mark}"
+  "このファイルは Brisvane に含まれるソフトウェアのライセンスのお知らせです。同意していただく\n"
+  "ものではありません。各ソフトウェアのライセンスは、以下に原文（英語）のまま載せています。\n\n"
   "Brisvane for Windows: licences of the software it contains\n"
   "===========================================================\n\n"
   "SQLite ${BRISVANE_SQLITE_VERSION}\n"

@@ -82,7 +82,7 @@ std::optional<std::string> Win32Prompter::SaveFile(const SaveFileRequest& reques
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = m_owner;
   dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = 1;
+  dialog.nFilterIndex = static_cast<DWORD>(request.type + 1);
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
@@ -97,15 +97,39 @@ std::optional<std::string> Win32Prompter::SaveFile(const SaveFileRequest& reques
   return WithChosenTypeExtension(WideToUtf8(file), request.filter, chosen);
 }
 
-std::optional<std::string> Win32Prompter::BrowseFolder(const std::string& title) {
+namespace {
+
+// Opens the chooser at the folder passed as lParam of BROWSEINFOW.
+int CALLBACK SelectStartFolder(HWND chooser, UINT message, LPARAM, LPARAM startFolder) {
+  if (message == BFFM_INITIALIZED && startFolder != 0)
+    SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, startFolder);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Prompter::BrowseFolder(const std::string& title,
+                                                       const std::string& startFolder) {
   const std::wstring text = Utf8ToWide(title);
+  std::wstring start = Utf8ToWide(startFolder);
+  // A drive's root keeps its separator; another folder loses its last one.
+  while (start.size() > 3 && (start.back() == L'\\' || start.back() == L'/')) start.pop_back();
+  const DWORD attributes =
+      start.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(start.c_str());
+  const bool startExists =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   std::wstring displayName(MAX_PATH, L'\0');
   BROWSEINFOW browse{};
   browse.hwndOwner = m_owner;
   browse.pidlRoot = nullptr;  // the desktop
   browse.pszDisplayName = displayName.data();
   browse.lpszTitle = text.c_str();
-  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+  // The new dialog style offers 「新しいフォルダーの作成」.
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  if (startExists) {
+    browse.lpfn = SelectStartFolder;
+    browse.lParam = reinterpret_cast<LPARAM>(start.c_str());
+  }
   const UniquePidl chosen(SHBrowseForFolderW(&browse));
   if (!chosen) return std::nullopt;
   std::wstring path(kPathBuffer, L'\0');

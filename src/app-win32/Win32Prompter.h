@@ -14,7 +14,8 @@ class Win32Prompter final : public Prompter {
 
   PromptAnswer Message(const MessageRequest& request) override;
   std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
-  std::optional<std::string> BrowseFolder(const std::string& title) override;
+  std::optional<std::string> BrowseFolder(const std::string& title,
+                                          const std::string& startFolder) override;
 
  private:
   HWND m_owner = nullptr;

@@ -252,6 +252,9 @@ void Win32WindowView::ResetStatusColour() {
 }
 
 void Win32WindowView::SetHint(const std::string& utf8) { m_hint->SetText(utf8); }
+void Win32WindowView::SetWindowTitle(const std::string& utf8) {
+  SetWindowTextW(m_window.get(), Utf8ToWide(utf8).c_str());
+}
 void Win32WindowView::SetHintEnabled(bool enabled) { m_hint->SetActive(enabled); }
 
 void Win32WindowView::SetBusyCursor(bool busy) {
@@ -268,7 +271,7 @@ std::string Win32WindowView::DefaultPhotoFolder() const { return "C:\\"; }
 
 std::string Win32WindowView::HomeFolder() const {
   PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path);
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path);
   const std::unique_ptr<wchar_t, CoTaskMemDeleter> owner(path);
   return SUCCEEDED(result) && path ? WideToUtf8(path) : std::string();
 }
@@ -284,7 +287,7 @@ void Win32WindowView::SetTaskbarProgress(long long completed, long long total) {
   m_taskbar.SetValue(completed, total);
 }
 
-void Win32WindowView::EndProgram() { PostQuitMessage(0); }
+void Win32WindowView::EndProgram(int exitCode) { PostQuitMessage(exitCode); }
 
 void Win32WindowView::WakeWindowThread() { PostMessageW(m_window.get(), WM_APP_RUN_QUEUED, 0, 0); }
 

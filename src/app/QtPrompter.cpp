@@ -84,6 +84,8 @@ std::optional<std::string> QtPrompter::SaveFile(const SaveFileRequest& request) 
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // see SaveFileRequest
+  if (request.type < static_cast<std::size_t>(filters.size()))
+    dialog.selectNameFilter(filters[static_cast<qsizetype>(request.type)]);
   dialog.selectFile(Q(request.proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const auto chosen = static_cast<std::size_t>(
@@ -92,10 +94,14 @@ std::optional<std::string> QtPrompter::SaveFile(const SaveFileRequest& request) 
                                  chosen);
 }
 
-std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title) {
-  // Starts at the home folder with nothing preselected; folders only.
-  const QString dir = QFileDialog::getExistingDirectory(m_parent, Q(title), QDir::homePath(),
-                                                        QFileDialog::ShowDirsOnly);
+std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title,
+                                                    const std::string& startFolder) {
+  // Starts at the folder given (the home folder when it is gone); folders
+  // only, and the dialog's own button makes a new one.
+  const QString start = QDir(Q(startFolder)).exists() && !startFolder.empty() ? Q(startFolder)
+                                                                             : QDir::homePath();
+  const QString dir =
+      QFileDialog::getExistingDirectory(m_parent, Q(title), start, QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
   return dir.toStdString();
 }

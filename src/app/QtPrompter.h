@@ -14,7 +14,8 @@ class QtPrompter : public Prompter {
 
   PromptAnswer Message(const MessageRequest& request) override;
   std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
-  std::optional<std::string> BrowseFolder(const std::string& title) override;
+  std::optional<std::string> BrowseFolder(const std::string& title,
+                                          const std::string& startFolder) override;
 
  private:
   QPointer<QWidget> m_parent;

@@ -211,6 +211,7 @@ void QtWindowView::ResetStatusColour() {
 }
 
 void QtWindowView::SetHint(const std::string& utf8) { img01->SetHint(Q(utf8)); }
+void QtWindowView::SetWindowTitle(const std::string& utf8) { setWindowTitle(Q(utf8)); }
 
 void QtWindowView::SetHintEnabled(bool enabled) { img01->SetHintEnabled(enabled); }
 
@@ -253,7 +254,7 @@ void QtWindowView::SetTaskbarProgress(long long completed, long long total) {
 // ---- the window thread ----
 
 // exit(), not quit(): quit() would close the window, and a close asks again.
-void QtWindowView::EndProgram() { QCoreApplication::exit(0); }
+void QtWindowView::EndProgram(int exitCode) { QCoreApplication::exit(exitCode); }
 
 // Any thread: the call is posted to this window's thread.
 void QtWindowView::WakeWindowThread() {

@@ -135,6 +135,7 @@ class QtWindowView : public QWidget, public WindowView {
   void SetProgress(int value, int maximum) override;
   void ResetStatusColour() override;
   void SetHint(const std::string& utf8) override;
+  void SetWindowTitle(const std::string& utf8) override;
   void SetHintEnabled(bool enabled) override;
   void SetBusyCursor(bool busy) override;
   void RepaintNow() override;
@@ -147,7 +148,7 @@ class QtWindowView : public QWidget, public WindowView {
   bool TaskbarAvailable() override;
   void SetTaskbarState(TaskbarState state) override;
   void SetTaskbarProgress(long long completed, long long total) override;
-  void EndProgram() override;
+  void EndProgram(int exitCode = 0) override;
   void WakeWindowThread() override;
 
  protected:

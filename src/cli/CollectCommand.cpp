@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include <CLI/CLI.hpp>
@@ -17,7 +18,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/RunOutcome.h"
-#include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
 #include "run/CategoryRows.h"
@@ -31,6 +31,7 @@
 #include "export/RunLog.h"
 #include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
+#include "run/RunSummaryText.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
@@ -63,7 +64,7 @@ std::string OutputNote(const RunSummary& summary, const CsvFormat& format,
   if (!opt.skipKnown.empty())
     note += "、取得済みのため省いた商品 " + std::to_string(summary.knownSkipped) + "件";
   if (format.encoding == CsvEncoding::Cp932) {
-    note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
+    note += "、" + ReplacedCharactersText(summary.replaced);
   }
   return note;
 }
@@ -205,8 +206,10 @@ int RunCollect(const CollectOptions& opt) {
 
   CliHost host(StderrIsTerminal(), c.sellerMode);
   SleepPacer pacer;
-  CollectionWorker worker(
-      std::move(opened).Setup(config, *tokens, host, pacer, std::move(knownIds)));
+  WorkerSetup setup = std::move(opened).Setup(config, *tokens, host, pacer, std::move(knownIds));
+  // The workbook is made from the rows as they were before encoding.
+  setup.keepRows = opt.xlsx;
+  CollectionWorker worker(std::move(setup));
 
   {
     InterruptHandler interrupt(OnInterrupt);
@@ -226,11 +229,21 @@ int RunCollect(const CollectOptions& opt) {
     std::cerr << "「?」に置き換えた文字は --encoding utf-8 で残せます。\n";
   }
 
+  // The workbook follows the CSV file, also after a cancel.
+  const std::filesystem::path csv = PathFromUtf8(c.outputPath);
+  std::optional<WorkbookOutcome> workbook;
+  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
+    workbook =
+        WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText), worker.WrittenRows());
+  }
+
   // The log is written whatever became of the run; one that cannot be
   // written is said, and leaves the run's result as it is.
-  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(c.outputPath));
+  const std::filesystem::path log = RunLogPathFor(csv);
+  const std::string workbookNote = workbook ? WorkbookCp932Note(*workbook) : std::string();
   const RunLogBlock block =
-      RunLogBlockOf(worker.Log(), ReportConditions(c, opt.brand), summary, cancelled);
+      RunLogBlockOf(worker.Log(), ReportConditions(c, opt.brand),
+                    workbookNote.empty() ? summary : summary + " " + workbookNote, cancelled);
   const std::string logCause = WriteRunLog(log, block, opt.resume);
   if (!logCause.empty()) {
     std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause
@@ -241,13 +254,11 @@ int RunCollect(const CollectOptions& opt) {
 
   if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
 
-  // The workbook follows the CSV file, also after a cancel; one that cannot
-  // be written is never passed over as success.
+  // A workbook that could not be written is never passed over as success.
   bool workbookFailed = false;  // the workbook or the report
-  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
-    const std::filesystem::path csv = PathFromUtf8(c.outputPath);
-    workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
-                                             Trim(c.topCategoryText));
+  if (workbook) {
+    workbookFailed =
+        !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
   }
 
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/TextCodec.h"
 #include "platform/WideText.h"
 
 namespace brisvane::cli {
@@ -42,16 +43,78 @@ bool WriteAllWide(HANDLE console, std::wstring_view text) {
   return true;
 }
 
+// Where the escape sequence at text[escape] ends (one past its last byte):
+// ESC [ parameters and a final byte; ESC and one byte for any other. Nothing
+// while it is not whole.
+std::optional<std::size_t> EscapeEnd(std::string_view text, std::size_t escape) {
+  if (escape + 1 >= text.size()) return std::nullopt;
+  if (text[escape + 1] != '[') return escape + 2;
+  for (std::size_t i = escape + 2; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x40 && c <= 0x7E) return i + 1;
+  }
+  return std::nullopt;
+}
+
+// Blanks the console's line from the cursor on; the cursor stays.
+bool EraseToEndOfLine(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return false;
+  const DWORD count = static_cast<DWORD>(std::max(0, info.dwSize.X - info.dwCursorPosition.X));
+  DWORD done = 0;
+  return FillConsoleOutputCharacterW(console, L' ', count, info.dwCursorPosition, &done) &&
+         FillConsoleOutputAttribute(console, info.wAttributes, count, info.dwCursorPosition, &done);
+}
+
+// UTF-16 in a code page; a character it cannot hold becomes its "?".
+std::string WideToCodePage(std::wstring_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(HANDLE handle) : m_handle(handle), m_console(false) {
+ConsoleOutput::ConsoleOutput(HANDLE handle, std::optional<Terminal> terminal)
+    : m_handle(handle), m_console(false) {
   DWORD mode = 0;
   m_console = handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+  if (m_console) {
+    m_originalMode = mode;
+    if (terminal) {
+      m_terminal = *terminal;
+    } else if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+      m_terminal = Terminal::Vt;
+    } else if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+               GetConsoleMode(handle, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+      m_terminal = Terminal::Vt;
+      m_modeChanged = true;
+    }
+    return;
+  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  // A console of this program (cmd, PowerShell): its output code page, as
+  // `type` and `more` read the file back.
+  if (GetConsoleWindow() != nullptr) {
+    const UINT page = GetConsoleOutputCP();
+    if (page != 0) m_codePage = page;
+  }
+  if (m_codePage == CP_UTF8 && GetFileType(handle) == FILE_TYPE_DISK) {
+    // Notepad and Excel take a UTF-8 file without a byte-order mark for the
+    // system's code page: one starts a file that is still empty.
+    LARGE_INTEGER size{};
+    m_byteOrderMark = GetFileSizeEx(handle, &size) && size.QuadPart == 0;
+  }
 }
 
 ConsoleOutput::~ConsoleOutput() {
   std::lock_guard lock(m_mutex);
   WritePending();
+  if (m_modeChanged) SetConsoleMode(m_handle, m_originalMode);
 }
 
 std::streamsize ConsoleOutput::xsputn(const char* text, std::streamsize count) {
@@ -80,23 +143,58 @@ bool ConsoleOutput::WritePending() {
     m_pending.clear();  // no such stream: the text goes nowhere, as with a closed one
     return true;
   }
-  const std::size_t ready = m_console ? m_pending.size() - CutOffTail(m_pending) : m_pending.size();
-  const std::string_view text(m_pending.data(), ready);
-  bool ok = true;
-  if (m_console) {
-    ok = WriteAllWide(m_handle, Utf8ToWide(text));
-  } else {
-    // Lines end as the C runtime's text mode ends them in a pipe or file.
-    std::string lines;
-    lines.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-      if (c == '\n') lines.push_back('\r');
-      lines.push_back(c);
-    }
-    ok = WriteAllBytes(m_handle, lines);
+  std::size_t ready = m_pending.size() - CutOffTail(m_pending);
+  // An escape sequence cut off at the end waits for its rest too.
+  if (const std::size_t escape = m_pending.rfind('\x1b', ready); escape != std::string::npos &&
+                                                                 !EscapeEnd(m_pending, escape)) {
+    ready = escape;
   }
+  const std::string_view text(m_pending.data(), ready);
+  const bool ok = m_console ? WriteToConsole(text) : WriteToFile(text);
   m_pending.erase(0, ready);
   return ok;
+}
+
+bool ConsoleOutput::WriteToConsole(std::string_view text) {
+  if (m_terminal == Terminal::Vt) return WriteAllWide(m_handle, Utf8ToWide(text));
+  // The console's own calls in place of each escape sequence.
+  bool ok = true;
+  while (!text.empty()) {
+    const std::size_t escape = text.find('\x1b');
+    ok = WriteAllWide(m_handle, Utf8ToWide(text.substr(0, escape))) && ok;
+    if (escape == std::string_view::npos) break;
+    const std::size_t end = EscapeEnd(text, escape).value_or(text.size());
+    if (text.substr(escape, end - escape) == "\x1b[K" ||
+        text.substr(escape, end - escape) == "\x1b[0K") {
+      ok = EraseToEndOfLine(m_handle) && ok;
+    }
+    text.remove_prefix(end);
+  }
+  return ok;
+}
+
+bool ConsoleOutput::WriteToFile(std::string_view text) {
+  // Lines end as the C runtime's text mode ends them in a pipe or file.
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16 + 3);
+  if (m_byteOrderMark && !text.empty()) {
+    lines = "\xEF\xBB\xBF";
+    m_byteOrderMark = false;
+  }
+  std::string converted;
+  if (m_codePage == 932) {
+    // As the CSV file writes it ("S〜M" as the bytes a Japanese cmd shows so).
+    converted = Utf8ToCp932(text);
+    text = converted;
+  } else if (m_codePage != CP_UTF8) {
+    converted = WideToCodePage(Utf8ToWide(text), m_codePage);
+    text = converted;
+  }
+  for (const char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  return WriteAllBytes(m_handle, lines);
 }
 
 ConsoleStreams::ConsoleStreams()

@@ -130,7 +130,7 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
   }
   const bool live = StderrIsTerminal();
   RebuildContext context = opened.setup->Context([live](const std::string& status) {
-    if (live) std::cerr << '\r' << status << std::flush;
+    if (live) std::cerr << '\r' << status << "\x1b[K" << std::flush;
   });
   if (options.force) context.confirmShrink = [](const ShrinkQuestion&) { return true; };
   RebuildResult result = rebuild(*db, context);

@@ -34,7 +34,11 @@ int ToXlsx(const ToXlsxOptions& options) {
 
 bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
                             const std::filesystem::path& xlsx, std::string_view sheetLabel) {
-  const WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
+  return ReportWorkbookOutcome(who, csv, xlsx, WriteWorkbookFromCsv(csv, xlsx, sheetLabel));
+}
+
+bool ReportWorkbookOutcome(std::string_view who, const std::filesystem::path& csv,
+                           const std::filesystem::path& xlsx, const WorkbookOutcome& outcome) {
   if (!outcome.written) {
     std::cerr << who << ": " << PathToUtf8(xlsx) << " を書けませんでした（" << PathToUtf8(csv)
               << ": " << outcome.cause << "）\n";

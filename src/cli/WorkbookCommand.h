@@ -3,11 +3,18 @@
 #include <filesystem>
 #include <string_view>
 
+#include "export/WorkbookWriter.h"
+
 namespace brisvane::cli {
 
 // Writes the workbook of csv into xlsx; on failure names both files and the
 // cause on standard error, after who, and returns false.
 bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
                             const std::filesystem::path& xlsx, std::string_view sheetLabel);
+
+// Names both files and the cause of a workbook that was not written on
+// standard error, after who; true when it was written.
+bool ReportWorkbookOutcome(std::string_view who, const std::filesystem::path& csv,
+                           const std::filesystem::path& xlsx, const WorkbookOutcome& outcome);
 
 }  // namespace brisvane::cli

@@ -113,6 +113,7 @@ CsvFileRows ReadCsvFileRows(const std::filesystem::path& path) {
   }
   result.rows = std::move(*rows);
   result.ok = true;
+  result.encoding = *file.encoding;
   return result;
 }
 

@@ -27,6 +27,7 @@ struct CsvFileRows {
   std::vector<ItemRecord> rows;
   std::string cause;  // why there are none: unreadable, or not a file of ours
   bool ok = false;
+  CsvEncoding encoding = CsvEncoding::Utf8Bom;  // the file's, when ok
 };
 
 // The whole rows of the CSV file at path, in whichever encoding it is.

@@ -64,7 +64,9 @@ bool CsvWriter::WriteHeader() {
 
 bool CsvWriter::WriteRow(const ItemRecord& record) {
   if (record[col::ItemId].empty()) return false;
-  return WriteLine(record.fields, {}, m_format.formulaGuard);
+  if (!WriteLine(record.fields, {}, m_format.formulaGuard)) return false;
+  if (m_kept) m_kept->push_back(record);
+  return true;
 }
 
 }  // namespace brisvane

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "export/CsvFormat.h"
 #include "export/ItemRecord.h"
@@ -31,6 +32,10 @@ class CsvWriter {
 
   // Why the last failed write failed; nothing while every write succeeded.
   const std::optional<FileFailure>& Failure() const { return m_failure; }
+  // Every row that reaches the file whole is also added to rows, as its text
+  // was before encoding (nullptr: none kept).
+  void KeepWrittenRows(std::vector<ItemRecord>* rows) { m_kept = rows; }
+
   // Characters written as '?' because code page 932 cannot hold them.
   std::size_t Replaced() const { return m_replaced; }
 
@@ -44,6 +49,7 @@ class CsvWriter {
   CsvFormat m_format;
   std::optional<FileFailure> m_failure;
   std::size_t m_replaced = 0;
+  std::vector<ItemRecord>* m_kept = nullptr;
   std::string m_line;  // reused between rows
 };
 

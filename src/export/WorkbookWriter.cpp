@@ -198,7 +198,32 @@ WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
                                      std::string_view sheetName) {
   const CsvFileRows csv = ReadCsvFileRows(csvPath);
   if (!csv.ok) return {false, csv.cause};
-  return WriteWorkbook(xlsxPath, sheetName, csv.rows);
+  WorkbookOutcome outcome = WriteWorkbook(xlsxPath, sheetName, csv.rows);
+  if (csv.encoding == CsvEncoding::Cp932) outcome.rowsFromCp932 = csv.rows.size();
+  return outcome;
+}
+
+WorkbookOutcome WriteWorkbookOfRun(const std::filesystem::path& csvPath,
+                                   const std::filesystem::path& xlsxPath,
+                                   std::string_view sheetName,
+                                   const std::vector<ItemRecord>& runRows) {
+  CsvFileRows csv = ReadCsvFileRows(csvPath);
+  if (!csv.ok) return {false, csv.cause};
+  // The file ends with the run's rows: each one written whole is one row.
+  if (csv.rows.size() < runRows.size()) return {false, "CSVファイルの行数が合いません"};
+  const std::size_t earlier = csv.rows.size() - runRows.size();
+  csv.rows.resize(earlier);
+  csv.rows.insert(csv.rows.end(), runRows.begin(), runRows.end());
+  WorkbookOutcome outcome = WriteWorkbook(xlsxPath, sheetName, csv.rows);
+  if (csv.encoding == CsvEncoding::Cp932) outcome.rowsFromCp932 = earlier;
+  return outcome;
+}
+
+std::string WorkbookCp932Note(const WorkbookOutcome& outcome) {
+  if (!outcome.written || outcome.rowsFromCp932 == 0) return {};
+  return "Excelブックの前回までの " + std::to_string(outcome.rowsFromCp932) +
+         "件はシフトJIS（コードページ932）のCSVファイルから読み直したため、その中の表せなかった"
+         "文字は「?」のままです。";
 }
 
 }  // namespace brisvane

@@ -3,6 +3,7 @@
 // run's durable record; the workbook is made from it at the end of a run, so
 // that a spreadsheet shows every cell as the marketplace gave it: counts as
 // numbers, everything else as text that never turns into a number or a date.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace brisvane {
 struct WorkbookOutcome {
   bool written = false;
   std::string cause;  // what went wrong, when not written
+  // Rows read back from a code page 932 file (characters it could not hold
+  // are "?" there, and so in the workbook).
+  std::size_t rowsFromCp932 = 0;
 };
 
 // The sheet's name for a category label: the characters a sheet name cannot
@@ -35,5 +39,18 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
 WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
                                      const std::filesystem::path& xlsxPath,
                                      std::string_view sheetName);
+
+// The workbook of a run that wrote runRows into the CSV file at csvPath: the
+// rows the file held before the run read back from it, then the run's own
+// rows as they were before encoding, so that the workbook keeps every
+// character a code page 932 file could not hold.
+WorkbookOutcome WriteWorkbookOfRun(const std::filesystem::path& csvPath,
+                                   const std::filesystem::path& xlsxPath,
+                                   std::string_view sheetName,
+                                   const std::vector<ItemRecord>& runRows);
+
+// The log's line about a workbook whose earlier rows came from a code page
+// 932 file; empty when there were none.
+std::string WorkbookCp932Note(const WorkbookOutcome& outcome);
 
 }  // namespace brisvane

@@ -6,7 +6,8 @@ namespace brisvane {
 
 std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step) {
   if (role == FileRole::Output && failure.problem == FileProblem::InUse) {
-    return messages::kOutputInUse;
+    return std::string(messages::kOutputInUse) + "\n" + PathToUtf8(failure.file) + "\n" +
+           messages::kCloseHoldingProgram;
   }
   std::string cause;
   switch (failure.problem) {

@@ -11,6 +11,9 @@ namespace brisvane {
 namespace messages {
 inline constexpr const char* kOutputInUse =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+// What the user can do about it, after the file's path.
+inline constexpr const char* kCloseHoldingProgram =
+    "このファイルを開いているプログラム（Excel など）を閉じてから、もう一度実行してください。";
 }  // namespace messages
 
 enum class FileRole {
@@ -23,7 +26,7 @@ enum class FileRole {
 enum class FileStep { Create, Write };
 
 // The message naming the file and the cause. An output file held by another
-// run or program keeps the program's in-use message.
+// run or program gets the program's in-use message, its path and what to do.
 std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step);
 
 }  // namespace brisvane

@@ -61,6 +61,7 @@ void CollectionWorker::Execute() {
 void CollectionWorker::RunCollection() {
   const SearchConditions& c = m_setup.conditions;
   CsvWriter csv(m_setup.files.output, m_setup.format);
+  if (m_setup.keepRows) csv.KeepWrittenRows(&m_writtenRows);
   // A write that fails stops the run like a cancel; the file keeps its whole rows.
   const auto writeFailed = [this, &csv] {
     m_failureMessage = FileMessage(*csv.Failure(), FileRole::Output, FileStep::Write);

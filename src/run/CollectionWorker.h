@@ -5,10 +5,12 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "run/RunContext.h"
 #include "run/RunFiles.h"
 #include "export/CsvFormat.h"
+#include "export/ItemRecord.h"
 #include "export/RunLog.h"
 
 namespace brisvane {
@@ -37,6 +39,8 @@ struct WorkerSetup {
   CsvFormat format{};
   // Items the user has in other files: passed over as the continued file's are.
   std::unordered_set<std::string> knownIds{};
+  // Keeps the rows written as text (WrittenRows), for a workbook at the end.
+  bool keepRows = false;
 };
 
 // Counts of a finished run, for the command line's summary.
@@ -93,6 +97,9 @@ class CollectionWorker {
   // With RunResult::Refused or RunResult::Unreachable: HaltMessage of the run. Valid
   // from the worker's NotifyRunEnd on.
   const std::string& HaltText() const { return m_haltMessage; }
+  // With WorkerSetup::keepRows: the rows this run wrote, as their text was
+  // before encoding. Valid from the worker's NotifyRunEnd on.
+  const std::vector<ItemRecord>& WrittenRows() const { return m_writtenRows; }
   // The items, photos and requests that failed, as they happened.
   const RunLog& Log() const { return m_log; }
 
@@ -111,6 +118,7 @@ class CollectionWorker {
   std::string m_failureSystemText;
   std::string m_haltMessage;
   std::string m_layoutLine;  // written before the end call, read after it
+  std::vector<ItemRecord> m_writtenRows;  // the same
   std::thread m_thread;
 };
 

@@ -163,7 +163,11 @@ int SavePhotos(RunContext& ctx, const ItemRecord& record) {
   for (int n = 1; n <= kMaxPhotos; ++n) {
     const std::string& url = record.Photo(n);
     if (url.empty()) break;
-    if (!IsFetchablePhotoUrl(url, ctx.config.allowPlainHttp)) continue;
+    if (!IsFetchablePhotoUrl(url, ctx.config.allowPlainHttp)) {
+      // Never asked for (only https goes out), but told: the photo is missing.
+      PhotoFailed(ctx, url, FetchResult{}, "https ではないアドレスのため取得していません");
+      continue;
+    }
     downloads.push_back({url, PhotoPartPath(folder, itemId, n, token)});
     numbers.push_back(n);
   }

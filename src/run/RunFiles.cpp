@@ -65,6 +65,19 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
   }
 }
 
+std::optional<std::string> OutputInUseMessage(const std::filesystem::path& output) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(output, ec)) return std::nullopt;
+  try {
+    // Opened and let go at once: only a holder's refusal matters here.
+    LockedFile probe = LockedFile::OpenExisting(output);
+  } catch (const FileError& e) {
+    if (e.Failure().problem == FileProblem::InUse)
+      return FileMessage(e.Failure(), FileRole::Output, FileStep::Create);
+  }
+  return std::nullopt;
+}
+
 bool OutputHoldsRows(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   int lineEnds = 0;

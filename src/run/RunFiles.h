@@ -50,6 +50,10 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
                             OutputStart start = OutputStart::Replace,
                             std::optional<CsvEncoding> encoding = std::nullopt);
 
+// For an existing output file that another program or run holds: the
+// message naming it (asked before anything is asked about the file).
+std::optional<std::string> OutputInUseMessage(const std::filesystem::path& output);
+
 // True when path is a file holding at least one row after its header line.
 bool OutputHoldsRows(const std::filesystem::path& path);
 

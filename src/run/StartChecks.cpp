@@ -32,8 +32,8 @@ int IntOrZero(std::string_view text) {
   return static_cast<int>(*v);
 }
 
-// Creates a file of a name nobody else picks, writes a byte and removes it;
-// the failure when the folder would not take it.
+}  // namespace
+
 std::optional<FileFailure> FolderRefusesFiles(const std::filesystem::path& folder) {
   try {
     LockedFile probe = LockedFile::CreateNew(folder / (".brisvane-" + RandomToken() + ".probe"));
@@ -51,8 +51,6 @@ std::optional<FileFailure> FolderRefusesFiles(const std::filesystem::path& folde
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string> NormaliseSellerId(const std::string& text) {
   std::string s = TrimCopy(text);

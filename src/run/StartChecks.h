@@ -45,13 +45,6 @@ inline constexpr const char* kAccessRefused =
 inline std::string SkippedItemsLine(int skipped) {
   return "取得できなかった商品が" + std::to_string(skipped) + "件あります。";
 }
-// What a run produced, for the window's end-of-run messages.
-inline std::string ProducedLine(int rows, int photos, int skipped, int gone,
-                                const std::string& file) {
-  return std::to_string(rows) + "件を保存しました（画像 " + std::to_string(photos) +
-         "枚、取得できなかった商品 " + std::to_string(skipped) + "件、削除済みの商品 " +
-         std::to_string(gone) + "件）: " + file;
-}
 inline constexpr const char* kRowsKept =
     "保存した行はファイルに残っています。同じファイルを選ぶと続きから取得できます。";
 }  // namespace messages
@@ -103,6 +96,10 @@ std::optional<std::string> NormaliseSellerId(const std::string& text);
 // exist or holds no db/ folder; nothing when it has one. Such a folder is
 // never created: a mistyped name must not send a run to the built-in hosts.
 std::optional<std::string> DataFolderRefusal(const std::filesystem::path& root);
+
+// Creates a file of a name nobody else picks in folder, writes a byte and
+// removes it; the failure when the folder would not take it.
+std::optional<FileFailure> FolderRefusesFiles(const std::filesystem::path& folder);
 
 // The file name the save dialog proposes.
 std::string ProposedFileName(const StartForm& form);

@@ -1,6 +1,7 @@
 #pragma once
 // Every message box and dialog of the window goes through this one interface,
 // so tests can pre-answer them and see what was asked. Texts are UTF-8.
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -27,18 +28,22 @@ struct SaveFileRequest {
   std::string filter;  // "CSVファイル (*.csv)|*.csv" style: description|pattern, one pair per type
   std::string proposedName;  // file name the dialog starts with
   std::string folder;        // folder the dialog opens in
+  std::size_t type = 0;      // the type the dialog starts with (index into filter)
 };
 
 class Prompter {
  public:
   virtual ~Prompter() = default;
   virtual PromptAnswer Message(const MessageRequest& request) = 0;
-  // The chosen file, nothing when cancelled. A type other than the first
-  // shows in the name: it ends with that type's extension
+  // The chosen file, nothing when cancelled. The type chosen shows in the
+  // name: a type other than the first ends it with that type's extension, and
+  // switching the type replaces another type's extension
   // (WithChosenTypeExtension).
   virtual std::optional<std::string> SaveFile(const SaveFileRequest& request) = 0;
-  // The chosen folder as the platform gives it, nothing when cancelled.
-  virtual std::optional<std::string> BrowseFolder(const std::string& title) = 0;
+  // The chosen folder as the platform gives it, nothing when cancelled. The
+  // chooser opens at startFolder (when it exists) and offers a new folder.
+  virtual std::optional<std::string> BrowseFolder(const std::string& title,
+                                                  const std::string& startFolder) = 0;
 
   // The kinds of box the program shows.
   PromptAnswer Error(const std::string& text, const std::string& caption = "Error") {

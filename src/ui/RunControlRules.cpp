@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "run/RunFiles.h"
+#include "run/RunSummaryText.h"
 #include "run/RunRequest.h"
 #include "net/ServiceEndpoints.h"
 #include "run/StartChecks.h"
@@ -61,6 +62,16 @@ constexpr ControlId kLockedDuringRun[] = {
     chkCondition6,   chkSeller,     chkItem,       chkImgSave,    Updown,        TreeView,
     spbCollapse,     spbExpand};
 constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDirPath};
+
+// The status line after a run: how it ended, and the rows it saved when its
+// summary came (a run given up before its end has none).
+std::string EndedStatus(RunEndState state, const std::optional<RunSummary>& summary) {
+  const char* ended = state == RunEndState::RunOk || state == RunEndState::RunEmpty ? "完了"
+                      : state == RunEndState::RunCancelled                          ? "中断"
+                                                                                    : "中止";
+  if (!summary) return ended;
+  return std::string(ended) + "（" + std::to_string(summary->rows) + "件を保存しました）";
+}
 
 // The end report a run's outcome gets (FinishRun shows it).
 RunEndState EndStateOf(RunResult result) {
@@ -153,29 +164,45 @@ void RunControlRules::btnActionClick() {
     return;
   }
   OpenedRun& run = std::get<OpenedRun>(opened);
+  // Only a file the run could open is remembered for the next dialog.
+  m_settings.SetSaveFolder(chosen->folder);
+  m_settings.SetSaveType(chosen->workbook ? 1 : 0);
 
   m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
                settings.ReadInt("Config", "Report", 0) == 1,
                run.conditions,
                form.brandText,
                run.writtenBefore,
-               chosen->start == OutputStart::Continue};
+               chosen->start == OutputStart::Continue,
+               run.format.encoding};
   m_workbookPath.clear();
+  m_workbookNote.clear();
   m_logLine.clear();
   m_lastSummary.reset();
+  // A workbook an earlier run left under this name stays as it was.
+  m_olderWorkbook.clear();
+  std::error_code ec;
+  if (const auto xlsx = WorkbookPathFor(PathFromUtf8(m_outputPath));
+      !m_outputs.workbook && std::filesystem::is_regular_file(xlsx, ec)) {
+    m_olderWorkbook = PathToUtf8(xlsx.filename());
+  }
   LockWindow();
-  if (!m_workers.CurrentWorker()) m_workers.StartWorker(std::move(run));
+  if (!m_workers.CurrentWorker()) m_workers.StartWorker(std::move(run), m_outputs.workbook);
 }
 
-// The save dialog, then ".csv" added where missing. An existing file that
+// The save dialog (with the type chosen last), then ".csv" added where
+// missing. A file another program holds is named first; an existing file that
 // holds rows may be continued; otherwise the one question about replacing it,
 // asked on that final name (No: the dialog again).
 std::optional<RunControlRules::ChosenOutput> RunControlRules::AskOutputFile(
     std::string proposedName) {
   std::string folder =
       m_settings.SaveFolder().empty() ? m_view.HomeFolder() : m_settings.SaveFolder();
+  std::size_t type = static_cast<std::size_t>(m_settings.SaveType());
+  proposedName = WithTypeExtension(proposedName, kRunFileTypes, type);
   for (;;) {
-    const auto chosen = m_prompter.SaveFile({kSaveTitle, kRunFileTypes, proposedName, folder});
+    const auto chosen =
+        m_prompter.SaveFile({kSaveTitle, kRunFileTypes, proposedName, folder, type});
     if (!chosen) return std::nullopt;
     // A workbook chosen: the run still writes its CSV file, under the same name.
     const bool workbook = HasExtension(*chosen, kWorkbookExtension);
@@ -189,19 +216,23 @@ std::optional<RunControlRules::ChosenOutput> RunControlRules::AskOutputFile(
     const std::string fileName = PathToUtf8(absolute.filename());
     std::error_code ec;
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    if (const auto inUse = exists ? OutputInUseMessage(file) : std::nullopt) {
+      m_prompter.Error(*inUse);
+      return std::nullopt;
+    }
     if (exists && OutputHoldsRows(file) &&
         m_prompter.Ask(messages::kContinueQuestion, "処理確認") == PromptAnswer::Yes) {
-      m_settings.SetSaveFolder(fileFolder);
-      return ChosenOutput{path, OutputStart::Continue, workbook};
+      return ChosenOutput{path, fileFolder, OutputStart::Continue, workbook};
     }
     if (exists && m_prompter.Ask(fileName + kReplaceQuestion, kSaveTitle, PromptAnswer::No) !=
                       PromptAnswer::Yes) {
       folder = fileFolder;
-      proposedName = fileName;
+      // The final name again, in the type chosen.
+      type = workbook ? 1 : 0;
+      proposedName = WithTypeExtension(fileName, kRunFileTypes, type);
       continue;
     }
-    m_settings.SetSaveFolder(fileFolder);
-    return ChosenOutput{path, OutputStart::Replace, workbook};
+    return ChosenOutput{path, fileFolder, OutputStart::Replace, workbook};
   }
 }
 
@@ -299,8 +330,8 @@ void RunControlRules::EndRun() {
   if (m_endState == RunEndState::RunOk) {
     const RunResult result = worker ? worker->ResultCode() : RunResult::Nothing;
     TakeEndedRunSummary();
-    WriteRunLogFile();
     if (result != RunResult::OutputFailed) WriteRunOutputs();
+    WriteRunLogFile();
     const int skipped = worker ? worker->SkippedItems() : 0;
     const std::string layoutLine = worker ? worker->LayoutLine() : std::string();
     if (result == RunResult::OutputFailed) m_runFailure = worker->FailureMessage();
@@ -320,8 +351,8 @@ void RunControlRules::EndRun() {
   }
   if (m_endState == RunEndState::RunCancelled) {
     TakeEndedRunSummary();
-    WriteRunLogFile();
     WriteRunOutputs();
+    WriteRunLogFile();
   }
   m_workers.DropWorker();
   FinishRun(m_endState);
@@ -334,14 +365,21 @@ void RunControlRules::TakeEndedRunSummary() {
   if (m_workers.CurrentEndArrived()) m_lastSummary = m_workers.CurrentWorker()->Summary();
 }
 
+// Names the workbook when the run wrote one (the file the user asked for),
+// otherwise the CSV file.
 std::string RunControlRules::ProducedLine() const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
-  std::string line =
-      messages::ProducedLine(s.rows, s.items.savedPhotos, s.items.skipped, s.items.gone,
-                             PathToUtf8(PathFromUtf8(m_outputPath).filename()));
+  const std::string& file = m_workbookPath.empty() ? m_outputPath : m_workbookPath;
+  std::string line = messages::ProducedLine(s, m_outputs.encoding,
+                                            PathToUtf8(PathFromUtf8(file).filename()));
   if (m_endState == RunEndState::RunCancelled) line += std::string(kCancelledLine);
+  if (!m_olderWorkbook.empty()) line += "\n" + OlderWorkbookLine();
   if (!m_logLine.empty()) line += "\n" + m_logLine;
   return line;
+}
+
+std::string RunControlRules::OlderWorkbookLine() const {
+  return m_olderWorkbook + " は以前の実行で作ったもので、このCSVファイルより古い内容です。";
 }
 
 // The run's log beside its CSV file, written whatever became of the run: the
@@ -352,9 +390,11 @@ void RunControlRules::WriteRunLogFile() {
   CollectionWorker* worker = m_workers.CurrentWorker();
   if (!m_lastSummary || !worker) return;
   const std::filesystem::path log = RunLogPathFor(PathFromUtf8(m_outputPath));
+  std::string summary = ProducedLine();
+  if (!m_workbookNote.empty()) summary += "\n" + m_workbookNote;
   const RunLogBlock block =
       RunLogBlockOf(worker->Log(), ReportConditions(m_outputs.conditions, m_outputs.brandText),
-                    ProducedLine(), m_endState == RunEndState::RunCancelled);
+                    summary, m_endState == RunEndState::RunCancelled);
   const std::string cause = WriteRunLog(log, block, m_outputs.continued);
   if (!cause.empty()) {
     m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
@@ -363,9 +403,10 @@ void RunControlRules::WriteRunLogFile() {
   }
 }
 
-// The workbook and the report the settings ask for, made from the CSV file
-// once the run has ended (also after a cancel). The worker waits in its end
-// call, so its summary is complete and stays put.
+// The workbook and the report the run asks for, made once the run has ended
+// (also after a cancel): the workbook from the rows as the worker wrote them
+// and the earlier rows of the CSV file. The worker waits in its end call, so
+// its summary and rows are complete and stay put.
 void RunControlRules::WriteRunOutputs() {
   if (!m_lastSummary || (!m_outputs.workbook && !m_outputs.report)) return;
   const CollectionWorker* worker = m_workers.CurrentWorker();
@@ -378,9 +419,11 @@ void RunControlRules::WriteRunOutputs() {
     const std::string sheet = m_outputs.conditions.topCategory > 0
                                   ? std::string(Trim(m_outputs.conditions.topCategoryText))
                                   : "";
-    const WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheet);
+    const WorkbookOutcome outcome =
+        WriteWorkbookOfRun(csv, xlsx, sheet, m_workers.CurrentWorker()->WrittenRows());
     if (outcome.written) {
       m_workbookPath = PathToUtf8(xlsx);
+      m_workbookNote = WorkbookCp932Note(outcome);
     } else {
       cannotWrite(xlsx, outcome.cause);
     }
@@ -452,10 +495,8 @@ void RunControlRules::FinishRun(RunEndState state, int skippedItems,
       break;
   }
   if (m_taskbar) m_view.SetTaskbarState(TaskbarState::None);
-  // After a cancel the status line keeps what the run saved.
-  m_view.SetText(lblStatus, state == RunEndState::RunCancelled && m_lastSummary
-                                ? std::to_string(m_lastSummary->rows) + "件を保存しました"
-                                : std::string());
+  // The status line says how the run ended and what it saved.
+  m_view.SetText(lblStatus, EndedStatus(state, m_lastSummary));
   m_view.SetProgress(0, m_view.ProgressMaximum());
   UnlockWindow();
 }

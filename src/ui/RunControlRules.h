@@ -88,6 +88,7 @@ class RunControlRules {
  private:
   struct ChosenOutput {
     std::string path;
+    std::string folder;     // remembered once the run could open the file
     OutputStart start{};    // Replace unless the user chose to continue the file
     bool workbook = false;  // the workbook type was chosen: a workbook at the end too
   };
@@ -97,6 +98,7 @@ class RunControlRules {
   void WriteRunOutputs();
   void WriteRunLogFile();
   std::string ProducedLine() const;
+  std::string OlderWorkbookLine() const;
 
   // What the settings ask of a run beside its CSV file (Xlsx=1, Report=1),
   // and what the report needs to tell the run's new rows from the file's.
@@ -107,6 +109,7 @@ class RunControlRules {
     std::string brandText;
     std::unordered_set<std::string> knownBefore;
     bool continued = false;  // the run continues its file: the log keeps earlier blocks
+    CsvEncoding encoding = kPlatformCsvEncoding;  // of the CSV file's rows
   };
 
   WindowView& m_view;
@@ -127,6 +130,8 @@ class RunControlRules {
   RunOutputs m_outputs;                     // of the current or last run
   std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
   std::string m_workbookPath;               // the last run's workbook, when one was written
+  std::string m_workbookNote;               // its earlier rows went through code page 932
+  std::string m_olderWorkbook;              // the name of a workbook an earlier run left
   std::string m_logLine;                    // names the last run's log, when something failed
   bool m_cursorSaved = false;
 };

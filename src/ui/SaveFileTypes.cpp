@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace brisvane {
 
@@ -28,16 +29,56 @@ bool HasExtension(const std::string& name, const std::string& extension) {
                     });
 }
 
+std::string TypeExtension(const SaveFileType& type) {
+  const std::string& pattern = type.pattern;
+  if (!pattern.starts_with("*.") || pattern.find_first_of("*?;", 1) != std::string::npos) return {};
+  return pattern.substr(1);
+}
+
+std::size_t TypeOfName(const std::string& name, const std::string& filter) {
+  const std::vector<SaveFileType> types = SaveFileTypesOf(filter);
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const std::string extension = TypeExtension(types[i]);
+    if (!extension.empty() && HasExtension(name, extension)) return i;
+  }
+  return 0;
+}
+
+namespace {
+
+// name with the extension of an offered type other than `type` replaced by
+// that type's; nothing when it ends otherwise.
+std::optional<std::string> SwitchedExtension(const std::string& name,
+                                             const std::vector<SaveFileType>& types,
+                                             std::size_t type) {
+  const std::string wanted = TypeExtension(types[type]);
+  if (wanted.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const std::string other = TypeExtension(types[i]);
+    if (i == type || other.empty() || !HasExtension(name, other)) continue;
+    return name.substr(0, name.size() - other.size()) + wanted;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string WithTypeExtension(const std::string& name, const std::string& filter,
+                              std::size_t type) {
+  const std::vector<SaveFileType> types = SaveFileTypesOf(filter);
+  if (type >= types.size()) return name;
+  return SwitchedExtension(name, types, type).value_or(name);
+}
+
 std::string WithChosenTypeExtension(const std::string& name, const std::string& filter,
                                     std::size_t chosen) {
   const std::vector<SaveFileType> types = SaveFileTypesOf(filter);
-  if (chosen == 0 || chosen >= types.size()) return name;
-  const std::string& pattern = types[chosen].pattern;
-  // "*.xlsx": the extension; a pattern of another shape adds nothing.
-  if (!pattern.starts_with("*.") || pattern.find_first_of("*?;", 1) != std::string::npos)
-    return name;
-  const std::string extension = pattern.substr(1);
-  return HasExtension(name, extension) ? name : name + extension;
+  if (chosen >= types.size()) return name;
+  if (auto switched = SwitchedExtension(name, types, chosen)) return *switched;
+  if (chosen == 0) return name;
+  const std::string extension = TypeExtension(types[chosen]);
+  if (extension.empty() || HasExtension(name, extension)) return name;
+  return name + extension;
 }
 
 }  // namespace brisvane

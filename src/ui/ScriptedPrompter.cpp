@@ -42,10 +42,12 @@ std::optional<std::string> ScriptedPrompter::SaveFile(const SaveFileRequest& req
   return file;
 }
 
-std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& title) {
+std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& title,
+                                                          const std::string& startFolder) {
   Asked asked;
   asked.kind = Kind::BrowseFolder;
   asked.folderTitle = title;
+  asked.startFolder = startFolder;
   m_asked.push_back(std::move(asked));
   return TakeDialogAnswer(m_folderAnswers);
 }

@@ -22,6 +22,7 @@ class ScriptedPrompter : public Prompter {
     MessageRequest message;    // Kind::Message
     SaveFileRequest saveFile;  // Kind::SaveFile
     std::string folderTitle;   // Kind::BrowseFolder
+    std::string startFolder;   // Kind::BrowseFolder
   };
 
   void AnswerMessage(PromptAnswer answer) { m_messageAnswers.push_back(answer); }
@@ -45,7 +46,8 @@ class ScriptedPrompter : public Prompter {
 
   PromptAnswer Message(const MessageRequest& request) override;
   std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
-  std::optional<std::string> BrowseFolder(const std::string& title) override;
+  std::optional<std::string> BrowseFolder(const std::string& title,
+                                          const std::string& startFolder) override;
 
  private:
   std::vector<Asked> m_asked;

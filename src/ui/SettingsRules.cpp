@@ -32,6 +32,7 @@ enum class Stored {
   TreeCodes,     // the checked nodes' codes, comma-separated
   Count,     // the confirmed count, clamped when read
   Folder,    // the folder of the last file chosen for a run (no control)
+  FileType,  // the save dialog's type of that file, 0 or 1 (no control)
   Streak,    // known items in a row that end a newest-first search (no control)
 };
 
@@ -69,6 +70,7 @@ constexpr SettingKey kSettingKeys[] = {
     {"TreeCodes", Stored::TreeCodes, 19, TreeView},
     {"SaveFolder", Stored::Folder, 21, lblStatus},
     {"KnownStreak", Stored::Streak, 22, lblStatus},
+    {"SaveType", Stored::FileType, 23, lblStatus},
 };
 
 }  // namespace
@@ -77,6 +79,7 @@ constexpr SettingKey kSettingKeys[] = {
 void SettingsRules::ApplyTreeList(const std::string& marks) {
   CategoryRules& tree = m_categories;
   int first = 0;
+  bool shown = false;  // the first checked node is at the tree's top
   if (!marks.empty()) {
     bool someUnset = false;
     for (int i = 0; i < tree.NodeCount(); ++i) {
@@ -96,6 +99,7 @@ void SettingsRules::ApplyTreeList(const std::string& marks) {
       for (int i = 0; i < tree.NodeCount(); ++i) {
         if (tree.IsNodeChecked(i)) {
           first = i;
+          shown = true;
           break;
         }
       }
@@ -103,7 +107,7 @@ void SettingsRules::ApplyTreeList(const std::string& marks) {
       m_filters.SetCheckRunningHandler(chkItem, true);  // its handler marks every node
     }
   }
-  if (tree.NodeCount() > 0) m_view.SetCurrentNode(first, false);
+  if (tree.NodeCount() > 0) m_view.SetCurrentNode(first, shown);
 }
 
 void SettingsRules::LoadSettings() {
@@ -177,6 +181,9 @@ void SettingsRules::LoadSettings() {
       case Stored::Streak:
         m_knownStreak = std::max(0, file.ReadInt(kSection, key->name, kDefaultKnownStreak));
         break;
+      case Stored::FileType:
+        m_saveType = file.ReadInt(kSection, key->name, 0) == 1 ? 1 : 0;
+        break;
     }
   }
 }
@@ -222,6 +229,9 @@ void SettingsRules::SaveSettings() {
         break;
       case Stored::Streak:
         value = std::to_string(m_knownStreak);
+        break;
+      case Stored::FileType:
+        value = std::to_string(m_saveType);
         break;
     }
     // The keys after one that cannot be written stay as they were.

@@ -1,8 +1,8 @@
 #pragma once
 // The settings file db/bv.ini: the user's last conditions, read once after
 // the window is shown and written when it closes. Besides the controls it
-// keeps two values without a control: the folder the save dialog opens in
-// and the known-item streak of a newest-first search.
+// keeps values without a control: the folder and the file type the save
+// dialog opens with, and the known-item streak of a newest-first search.
 #include <string>
 
 #include "platform/DataPaths.h"
@@ -27,6 +27,9 @@ class SettingsRules {
   // Of the last file chosen for a run; the save dialog opens there.
   const std::string& SaveFolder() const { return m_saveFolder; }
   void SetSaveFolder(std::string folder) { m_saveFolder = std::move(folder); }
+  // The save dialog's type of the last file chosen for a run (0: CSV).
+  int SaveType() const { return m_saveType; }
+  void SetSaveType(int type) { m_saveType = type; }
   // KnownStreak: see SearchConditions::knownStreak.
   int KnownStreak() const { return m_knownStreak; }
 
@@ -38,6 +41,7 @@ class SettingsRules {
   CategoryRules& m_categories;
   FilterRules& m_filters;  // the count and the check boxes' handlers
   std::string m_saveFolder;
+  int m_saveType = 0;
   int m_knownStreak = kDefaultKnownStreak;
 };
 

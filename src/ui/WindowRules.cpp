@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "platform/PathText.h"
+#include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
+#include "run/StartChecks.h"
 #include "ui/WindowView.h"
 
 namespace brisvane {
@@ -12,6 +15,19 @@ namespace {
 const char* const kSellerHint = "出品者ID/URLの指定時は他の絞り込み条件は適用されません。";
 const char* const kDatabaseMissing =
     "DBファイルの設定が正しくありません。\n管理者に確認してください。";
+
+// Below that text: what is wrong, where, and what to do.
+std::string MissingDatabaseText(const std::filesystem::path& file) {
+  return "DBファイルが見つかりません。\n" + PathToUtf8(file) +
+         "\nプログラムは db フォルダーの中のファイルと一緒に使います。配布されたファイルを"
+         "フォルダーごと展開してください。";
+}
+
+std::string UnwritableFolderText(const std::filesystem::path& folder) {
+  return "プログラムのフォルダーに書き込めません。\n" + PathToUtf8(folder) +
+         "\n設定と作業用のファイルはこのフォルダーに置かれます。プログラムのフォルダーごと、"
+         "書き込みのできるフォルダー（ドキュメントなど）に移してください。";
+}
 
 }  // namespace
 
@@ -41,9 +57,21 @@ WindowRules::~WindowRules() {
   m_runControl.RestoreCursor();
 }
 
+// A database that cannot be used is told by AfterShow.
 void WindowRules::FormCreate() {
+  // The demo's service file (scripts/run --demo) says so in the title.
+  if (ProfileFile(m_paths.ServiceFile()).ReadInt("Service", "Demo", 0) == 1)
+    m_view.SetWindowTitle(std::string(kApplicationTitle) + "（デモ）");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(m_paths.DatabaseFile(), ec)) return;  // AfterShow tells
+  if (!std::filesystem::is_regular_file(m_paths.DatabaseFile(), ec)) {
+    m_databaseProblem = MissingDatabaseText(m_paths.DatabaseFile());
+    return;
+  }
+  // The database keeps its journal beside it, and the settings live there.
+  if (FolderRefusesFiles(m_paths.DbFolder())) {
+    m_databaseProblem = UnwritableFolderText(m_paths.DbFolder());
+    return;
+  }
   try {
     m_database = ReferenceDatabase::Open(m_paths.DatabaseFile());
     m_categories.SetDatabase(m_database.get());
@@ -68,12 +96,12 @@ void WindowRules::AfterShow() {
     m_settings.LoadSettings();
     return;
   }
-  const std::string text = m_databaseProblem.empty() ? kDatabaseMissing : m_databaseProblem;
+  const std::string text = std::string(kDatabaseMissing) + "\n\n" + m_databaseProblem;
   m_prompter.Message(
       {text, "設定エラー", PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok});
   // Ends the loop without closing the window (a close writes the settings):
   // the settings file stays as it was.
-  m_view.EndProgram();
+  m_view.EndProgram(kDatabaseUnusableExit);
 }
 
 bool WindowRules::FormCloseQuery() {

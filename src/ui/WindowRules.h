@@ -36,6 +36,10 @@ namespace brisvane {
 class ReferenceDatabase;
 class WindowView;
 
+// The window's exit code when its database cannot be used (1: a second
+// start, 2: a data folder refused).
+inline constexpr int kDatabaseUnusableExit = 3;
+
 class WindowRules {
  public:
   // The view's controls exist (built from ControlTable()) and show their
@@ -133,7 +137,7 @@ class WindowRules {
   MaintenanceCommands m_commands;
   WindowCalls m_calls;
   std::unique_ptr<ReferenceDatabase> m_database;
-  std::string m_databaseProblem;  // why a database file that is there cannot be used
+  std::string m_databaseProblem;  // why the database cannot be used
   bool m_databaseReady = false;
   const bool m_taskbar;
   // The parts, each after what it is handed.

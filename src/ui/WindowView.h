@@ -58,14 +58,15 @@ class WindowView {
   virtual void ResetStatusColour() = 0;
   // The hint of img01 and whether it shows.
   virtual void SetHint(const std::string& utf8) = 0;
+  virtual void SetWindowTitle(const std::string& utf8) = 0;
   virtual void SetHintEnabled(bool enabled) = 0;
   virtual void SetBusyCursor(bool busy) = 0;
   // Draws the window now (a handler that blocks the window thread for a while).
   virtual void RepaintNow() = 0;
   // The default photo folder of this edition.
   virtual std::string DefaultPhotoFolder() const = 0;
-  // The folder the first save dialog of a program run opens in (the user's
-  // home folder).
+  // The folder the save dialog opens in while none is remembered (the
+  // user's home folder; on Windows the documents folder, ドキュメント).
   virtual std::string HomeFolder() const { return DefaultPhotoFolder(); }
 
   // ---- desktop ----
@@ -78,8 +79,8 @@ class WindowView {
 
   // ---- the window thread ----
   // Ends the message loop without closing the window (no close question, no
-  // settings written).
-  virtual void EndProgram() = 0;
+  // settings written); the program then ends with exitCode.
+  virtual void EndProgram(int exitCode = 0) = 0;
   // Some thread queued calls for the window thread: have the window thread run
   // WindowRules::RunQueuedCalls() soon (a posted message). Any thread.
   virtual void WakeWindowThread() = 0;

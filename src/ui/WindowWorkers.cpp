@@ -31,13 +31,14 @@ void WindowWorkers::PrepareService() {
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
-void WindowWorkers::StartWorker(OpenedRun opened) {
+void WindowWorkers::StartWorker(OpenedRun opened, bool keepRows) {
   auto run = std::make_unique<WindowRun>();
   run->generation = ++m_lastGeneration;
   m_countsPages = !opened.conditions.sellerMode;
   run->host = std::make_unique<WindowRunHost>(*this, run->generation);
-  run->worker = std::make_unique<CollectionWorker>(
-      std::move(opened).Setup(*m_service, *m_tokens, *run->host, *m_pacer));
+  WorkerSetup setup = std::move(opened).Setup(*m_service, *m_tokens, *run->host, *m_pacer);
+  setup.keepRows = keepRows;
+  run->worker = std::make_unique<CollectionWorker>(std::move(setup));
   m_run = std::move(run);
   LaunchWhenFree();
 }

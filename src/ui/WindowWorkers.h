@@ -49,7 +49,8 @@ class WindowWorkers {
   // run must not go with it); the token source is kept for the program run.
   void PrepareService();
   // Makes the run's worker and starts it as soon as no earlier one runs.
-  void StartWorker(OpenedRun opened);
+  // keepRows: the worker keeps the rows it writes (WorkerSetup::keepRows).
+  void StartWorker(OpenedRun opened, bool keepRows = false);
   // The current run's worker, null when there is no current run.
   CollectionWorker* CurrentWorker() const;
   // The current run's end call has reached the window.

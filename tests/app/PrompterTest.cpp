@@ -156,5 +156,41 @@ TEST(QtPrompterTest, SaveDialogHandsOnTheChosenType) {
   }
 }
 
+// The proposed name kept and the type switched (the other way too, from a
+// dialog that opened with the workbook type): the extension is replaced,
+// never added to the other one.
+TEST(QtPrompterTest, SwitchingTheTypeReplacesTheProposedExtension) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string filter = "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx";
+  const struct {
+    const char* proposed;
+    std::size_t startType;
+    const char* switchTo;
+    const char* chosen;
+  } cases[] = {
+      {"一覧_レディース.csv", 0, "Excel ブック (*.xlsx)", "一覧_レディース.xlsx"},
+      {"一覧_レディース.xlsx", 1, "CSVファイル (*.csv)", "一覧_レディース.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    QtPrompter prompter;
+    QString startedWith;
+    ModalWatcher watcher([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (!dialog) return Dismiss(widget);
+      startedWith = dialog->selectedNameFilter();
+      dialog->selectNameFilter(QString::fromUtf8(c.switchTo));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto chosen = prompter.SaveFile(
+        {"保存先", filter, c.proposed, dir.path().toStdString(), c.startType});
+    EXPECT_EQ(startedWith.toStdString(), c.startType == 0 ? "CSVファイル (*.csv)"
+                                                          : "Excel ブック (*.xlsx)");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath(QString::fromUtf8(c.chosen)).toStdString());
+  }
+}
+
 }  // namespace
 }  // namespace brisvane::test

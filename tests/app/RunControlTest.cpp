@@ -45,12 +45,12 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
   const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
-  std::ofstream(inUse) << "rows of another run";
+  std::ofstream(inUse) << "header\nrow of another run\n";  // the continue question would come
   const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;
     std::function<void(QtWindowView&)> setup;
-    const char* message;
+    std::string message;
     std::optional<QString> saveAnswer;  // the save dialog is reached
     std::function<void(QtWindowView&)> expect;
   } cases[] = {
@@ -80,7 +80,7 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
          w.chkImgSave->setChecked(true);
          w.txtDirPath->setText(QString::fromStdString(photos));
        },
-       messages::kOutputInUse, QString::fromStdString(inUse),
+       InUseMessage(inUse), QString::fromStdString(inUse),
        [&photos, &inUse](QtWindowView& w) {
          EXPECT_EQ(w.txtSeller->text(), "123456789");
          EXPECT_EQ(w.txtDirPath->text().toStdString(), photos + "/");
@@ -93,10 +93,7 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
     OpenWindow();
     c.setup(*m_window);
     m_prompter.Forget();
-    if (c.saveAnswer) {
-      m_prompter.AnswerSaveFile(c.saveAnswer->toStdString());
-      m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace the existing file
-    }
+    if (c.saveAnswer) m_prompter.AnswerSaveFile(c.saveAnswer->toStdString());
     m_window->btnAction->click();
 
     ExpectRefusalShown(m_prompter, c.message, c.saveAnswer.has_value());

@@ -26,6 +26,7 @@
 #include "e2e/RunFixture.h"
 #include "run/StartChecks.h"
 #include "support/ExpectedCsv.h"
+#include "support/ProducedText.h"
 #include "support/SmallDisk.h"
 #include "support/ChangedAnswer.h"
 
@@ -89,7 +90,7 @@ const char* const kCompletedQuestion =
 // The completion question with the line of what the run produced.
 std::string Completed(int rows, const char* file, int photos = 0, int skipped = 0) {
   return std::string(kCompletedQuestion) + "\n" +
-         messages::ProducedLine(rows, photos, skipped, 0, file);
+         ProducedText({.rows = rows, .photos = photos, .skipped = skipped}, file);
 }
 const char* const kCancelQuestion = "取得処理を中断します。\nよろしいですか？";
 const char* const kSaveTitle = "取得情報の保存先を指定してください";
@@ -227,7 +228,14 @@ class RunWindowTest : public WindowTest {
     EXPECT_EQ(w.txtDirPath->isEnabled(), w.chkImgSave->isChecked());
     EXPECT_EQ(w.btnDirPath->isEnabled(), w.chkImgSave->isChecked());
     EXPECT_TRUE(w.img01->HintEnabled());
-    EXPECT_EQ(w.lblStatus->text().toStdString(), status);
+    // How the run ended, said by its first word (or the whole line, when given).
+    const std::string shown = w.lblStatus->text().toStdString();
+    if (status.empty()) {
+      EXPECT_TRUE(shown.starts_with("完了") || shown.starts_with("中断") || shown.starts_with("中止"))
+          << shown;
+    } else {
+      EXPECT_EQ(shown, status);
+    }
     EXPECT_EQ(w.prgBar->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
@@ -303,6 +311,10 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   QTest::keyClicks(w.txtSeller, "https://jp.mercari.com/user/profile/800000001");
   w.chkImgSave->click();
   w.txtDirPath->setText(QString::fromStdString(photos));  // no "/" at the end
+  // One photo is gone: the end box counts it as the command line does, and names the log.
+  sim::Fault gone;
+  gone.status = 404;
+  m_sim->Sim().SetFault("/item/detail/orig/photos/m80000000002_2.jpg", gone);
   Start(OutFile("seller.csv"));
   WaitUntilRunEnds();
 
@@ -313,10 +325,13 @@ TEST_F(RunWindowTest, SellerRunSavesPhotosAndLeavesItsControlsEnabled) {
   for (const auto& entry : std::filesystem::directory_iterator(photos)) {
     pictures += entry.path().extension() == ".jpg";
   }
-  EXPECT_EQ(pictures, 2 * 2);
+  EXPECT_EQ(pictures, 2 * 2 - 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, Completed(2, "seller.csv", 4));
-  ExpectUnlocked();
+  EXPECT_EQ(Messages()[0].text,
+            std::string(kCompletedQuestion) + "\n" +
+                ProducedText({.rows = 2, .photos = 3, .failedPhotos = 1}, "seller.csv") +
+                "\n取得・保存できなかったものの記録: seller.log");
+  ExpectUnlocked("完了（2件を保存しました）");
   EXPECT_TRUE(w.txtSeller->isEnabled());
   EXPECT_TRUE(w.btnDirPath->isEnabled());
 }
@@ -430,9 +445,9 @@ TEST_F(RunWindowTest, CancelAnsweredNoGoesOnAndYesEndsWithoutAMessageKeepingTheR
     }
     EXPECT_EQ(m_desktop.beeps, c.answer == PromptAnswer::No ? 1 : 0);
     EXPECT_EQ(CsvLines(Csv("cancel.csv")), 1 + c.rows);
-    // After a cancel the status line keeps what was saved.
-    ExpectUnlocked(c.answer == PromptAnswer::Yes ? std::to_string(c.rows) + "件を保存しました"
-                                                 : "");
+    // The status line says how the run ended and what was saved.
+    ExpectUnlocked((c.answer == PromptAnswer::Yes ? "中断（" : "完了（") + std::to_string(c.rows) +
+                   "件を保存しました）");
   }
 }
 
@@ -529,10 +544,10 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
               std::string(c.cause) + "）";
     }
     const std::string file = std::filesystem::path(c.answer.toStdString()).stem().string() + ".csv";
-    if (c.text == messages::kNothingFound) text += "\n" + messages::ProducedLine(0, 0, 0, 0, file);
+    if (c.text == messages::kNothingFound) text += "\n" + ProducedText({}, file);
     if (c.rowsKept) {
       // The failed search is in the run's log.
-      text += "\n" + messages::ProducedLine(0, 0, 0, 0, file) +
+      text += "\n" + ProducedText({}, file) +
               "\n取得・保存できなかったものの記録: " +
               std::filesystem::path(file).replace_extension(".log").string() + "\n" +
               messages::kRowsKept;
@@ -590,7 +605,7 @@ TEST_F(RunWindowTest, WorkbookAndReportSettings) {
   Start(OutFile("book.csv"));
   WaitUntilRunEnds();
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, Completed(4, "book.csv"));
+  EXPECT_EQ(Messages()[0].text, Completed(4, "book.xlsx"));  // names the file it opens
   const std::string xlsx = OutFile("book.xlsx").toStdString();
   EXPECT_TRUE(std::filesystem::is_regular_file(xlsx));
   EXPECT_EQ(m_desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(OutFile("book.xlsx"))});

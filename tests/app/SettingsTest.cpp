@@ -138,12 +138,13 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
       "Brand",      "Word",       "PriceMin",   "PriceMax",   "Seller",     "ImageDir",
       "Shipping",   "Status",     "Order",      "Category",   "CategoryCode", "Count",
       "Condition1", "Condition2", "Condition3", "Condition4", "Condition5",   "Condition6",
-      "CheckSeller", "CheckImage", "TreeList",  "TreeCodes",  "SaveFolder",   "KnownStreak"};
+      "CheckSeller", "CheckImage", "TreeList",  "TreeCodes",  "SaveFolder",   "KnownStreak",
+      "SaveType"};
   EXPECT_EQ(KeysInOrder(text), order);
   for (const char* line :
        {"Word=バッグ\r\n", "Count=12\r\n", "TreeList=0000010\r\n", "Category=1\r\n",
-        "CategoryCode=1\r\n", "TreeCodes=121\r\n",
-        "Condition5=1\r\n", "Condition6=0\r\n", "KnownStreak=30\r\n"}) {
+        "CategoryCode=1\r\n", "TreeCodes=121\r\n", "Condition5=1\r\n", "Condition6=0\r\n",
+        "KnownStreak=30\r\n", "SaveType=0\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   CloseWindow();

@@ -50,11 +50,14 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
   MakeWindow();
   QtWindowView& window = *m_window;
   window.show();
-  EXPECT_EQ(RunLoop(10000), 0);
+  EXPECT_EQ(RunLoop(10000), kDatabaseUnusableExit);
 
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
-  EXPECT_EQ(shown.text, "DBファイルの設定が正しくありません。\n管理者に確認してください。");
+  EXPECT_TRUE(shown.text.starts_with(
+      "DBファイルの設定が正しくありません。\n管理者に確認してください。\n\nDBファイルが見つかりません。\n" +
+      Paths().DatabaseFile().string() + "\n"))
+      << shown.text;
   EXPECT_EQ(shown.caption, "設定エラー");
   EXPECT_EQ(shown.icon, PromptIcon::Information);
   EXPECT_EQ(shown.buttons, PromptButtons::Ok);
@@ -74,12 +77,13 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
   MakeWindow();
   QtWindowView& window = *m_window;
   window.show();
-  EXPECT_EQ(RunLoop(10000), 0);
+  EXPECT_EQ(RunLoop(10000), kDatabaseUnusableExit);
 
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
   EXPECT_EQ(shown.text,
-            std::string("DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
+            std::string("DBファイルの設定が正しくありません。\n管理者に確認してください。\n\n"
+                        "DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
                         "\nファイルが壊れているか、DBファイルではありません。"));
   EXPECT_EQ(shown.caption, "設定エラー");
   EXPECT_FALSE(window.Rules().DatabaseReady());

@@ -20,6 +20,7 @@
 
 #include "SimCatalog.h"
 #include "export/CsvWriter.h"
+#include "net/FileMessages.h"
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
 #include "support/ExpectedCsv.h"
@@ -527,7 +528,10 @@ TEST_F(CollectCommand, RunsSideBySide) {
   ASSERT_TRUE(firstHeld) << "the first run ended before its first item";
   EXPECT_EQ(refused.exitCode, 2);
   ASSERT_FALSE(refused.lines.empty());
-  EXPECT_EQ(refused.lines.back(), "開くことができませんでした。");
+  // The in-use message, the file, and what to do.
+  ASSERT_GE(refused.lines.size(), 3u);
+  EXPECT_EQ(refused.lines[refused.lines.size() - 3], "開くことができませんでした。");
+  EXPECT_EQ(refused.lines.back(), messages::kCloseHoldingProgram);
 
   EXPECT_EQ(first.get().exitCode, 0);
   EXPECT_EQ(second.get().exitCode, 0);

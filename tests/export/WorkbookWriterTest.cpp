@@ -121,5 +121,44 @@ TEST(Workbook, FromEitherEncodingOfTheCsvFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "other.xlsx"));
 }
 
+// The run's workbook of a code page 932 file: the run's rows as they were
+// before encoding (¥, 〜, —, an emoji kept), the continued file's earlier rows
+// read back from the file, said by the outcome.
+TEST(Workbook, ARunsRowsKeepEveryCharacterTheCsvFileCannotHold) {
+  TempDir dir;
+  const auto csv = dir / "continued.csv";
+  ItemRecord earlier = TrickyRow();
+  earlier[col::Name] = "前回 ❤︎";
+  ItemRecord now = TrickyRow();
+  now[col::ItemId] = "m2";
+  now[col::Name] = "¥1,000 S〜M — 🎁";
+  std::vector<ItemRecord> kept;
+  {
+    std::ofstream out(csv, std::ios::binary);
+    CsvWriter writer(out, CsvFormat{CsvEncoding::Cp932, false});
+    writer.WriteHeader();
+    writer.WriteRow(earlier);  // an earlier run's row
+    writer.KeepWrittenRows(&kept);
+    writer.WriteRow(now);
+    ItemRecord noId;
+    writer.WriteRow(noId);  // no row, nothing kept
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  const auto xlsx = dir / "continued.xlsx";
+  const WorkbookOutcome outcome = WriteWorkbookOfRun(csv, xlsx, "", kept);
+  ASSERT_TRUE(outcome.written) << outcome.cause;
+  EXPECT_EQ(outcome.rowsFromCp932, 1u);
+  EXPECT_NE(WorkbookCp932Note(outcome).find("前回までの 1件"), std::string::npos);
+  const auto book = ReadWorkbook(xlsx.string());
+  ASSERT_TRUE(book.read);
+  EXPECT_EQ(book.filter, "A1:AS3");
+  EXPECT_EQ(book.At(2, col::Name).value, "前回 ??");  // as the file holds it
+  EXPECT_EQ(book.At(3, col::Name).value, "¥1,000 S〜M — 🎁");
+
+  // The file of another program is refused as before.
+  std::ofstream(dir / "other.csv") << "id,name\n1,x\n";
+  EXPECT_FALSE(WriteWorkbookOfRun(dir / "other.csv", dir / "other.xlsx", "", kept).written);
+}
+
 }  // namespace
 }  // namespace brisvane

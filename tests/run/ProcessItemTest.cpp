@@ -414,6 +414,7 @@ TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
   EXPECT_EQ(out.str(), "");
 }
 
+// The others are never asked for, but each counts as a failed photo with its cause.
 TEST_F(ProcessItemTest, OnlyHttpsPhotoUrlsAreFetched) {
   conditions.saveImages = true;
   const std::string plain = "http://127.0.0.1:" + std::to_string(server->Port());
@@ -424,10 +425,18 @@ TEST_F(ProcessItemTest, OnlyHttpsPhotoUrlsAreFetched) {
       plain +
       R"(/p/photos/plain.jpg?https://a","{{BASE}}/p/photos/ok.jpg?1"],)"
       R"("photo_paths":[],"pager_id":1}})");
-  ASSERT_TRUE(Process("m5"));
+  RunLog log;
+  Context().log = &log;
+  ASSERT_TRUE(ProcessItem(*ctx, csv, FoundItem{"m5", false}));
   EXPECT_EQ(PhotoFiles(), (std::vector<std::string>{"m5_04.jpg"}));
   EXPECT_TRUE(server->RequestsTo("/p/photos/plain.jpg").empty());
   EXPECT_EQ(server->RequestsTo("/p/photos/ok.jpg").size(), 1u);
+  EXPECT_EQ(ctx->items.failedPhotos, 3);
+  const std::vector<RunLogEvent> events = log.Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].kind, RunLogKind::FailedPhoto);
+  EXPECT_TRUE(events[1].subject.starts_with("ftp://127.0.0.1/photos/f.jpg")) << events[1].subject;
+  EXPECT_NE(events[1].cause.find("https ではないアドレス"), std::string::npos) << events[1].cause;
 }
 
 TEST_F(ProcessItemTest, IdNotOfLettersAndDigitsSavesNoPhotos) {

@@ -16,6 +16,8 @@
 #include "run/RunFiles.h"
 #include "run/StartChecks.h"
 #include "export/CsvWriter.h"
+#include "net/FileMessages.h"
+#include "platform/PathText.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
@@ -140,12 +142,17 @@ TEST(RunFiles, SecondRunRefused) {
 
   RunFilesOpened second = OpenRunFiles(dir.Path(), out);
   EXPECT_FALSE(second.files);
-  EXPECT_EQ(second.message, messages::kOutputInUse);
+  const std::string inUse = std::string(messages::kOutputInUse) + "\n" + PathToUtf8(out) + "\n" +
+                            messages::kCloseHoldingProgram;
+  EXPECT_EQ(second.message, inUse);
+  // The same message before the run: the file is named before anything is asked about it.
+  EXPECT_EQ(OutputInUseMessage(out), inUse);
   EXPECT_EQ(ReadBytes(out), "row 1\r\n");
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 1) << "the refused run made no scratch file";
 
   first.files->Close();
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 0);
+  EXPECT_EQ(OutputInUseMessage(out), std::nullopt);
   EXPECT_TRUE(OpenRunFiles(dir.Path(), out).files) << "free again once the first run gave it up";
 }
 

@@ -1,21 +1,27 @@
 #pragma once
-// What every start refusal asks of the user: the save dialog and the replace
-// question first when the refusal comes after them, then the one error box.
+// What every start refusal asks of the user: the save dialog first when the
+// refusal comes after it (nothing asked about the file), then the one error box.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "net/FileMessages.h"
 #include "ui/ScriptedPrompter.h"
 
 namespace brisvane::test {
 
+// The in-use refusal of an output file: the program's text, the file, and
+// what to do.
+inline std::string InUseMessage(const std::string& file) {
+  return std::string(messages::kOutputInUse) + "\n" + file + "\n" + messages::kCloseHoldingProgram;
+}
+
 inline void ExpectRefusalShown(const ScriptedPrompter& prompter, const std::string& message,
                                bool afterSaveDialog) {
   const auto& asked = prompter.AskedSoFar();
-  ASSERT_EQ(asked.size(), afterSaveDialog ? 3u : 1u) << asked.back().message.text;
+  ASSERT_EQ(asked.size(), afterSaveDialog ? 2u : 1u) << asked.back().message.text;
   if (afterSaveDialog) {
     EXPECT_EQ(asked[0].kind, ScriptedPrompter::Kind::SaveFile);
-    EXPECT_EQ(asked[1].message.caption, asked[0].saveFile.title);
   }
   const MessageRequest& shown = asked.back().message;
   EXPECT_EQ(asked.back().kind, ScriptedPrompter::Kind::Message);

@@ -38,7 +38,9 @@ class RecordingView : public WindowView {
   std::vector<TreeNodeInfo> nodes;
   std::vector<bool> marks;
   std::vector<bool> expanded;
+  std::string title = "Brisvane";
   int currentNode = -1;
+  bool currentNodeAtTop = false;  // scrolled to the tree's top
   int progress = 0;
   int progressMaximum = 100;
   std::string hint;
@@ -48,6 +50,7 @@ class RecordingView : public WindowView {
   bool opens = true;    // what OpenFile answers: a program for the file was there
   // "beep", "alert", "open <path>", "taskbar <state>", "progress <n>/<m>", "end".
   std::vector<std::string> log;
+  int endedWith = -1;  // EndProgram's exit code, once called
   std::atomic<int> wakes{0};
 
   bool Enabled(ControlId id) const override { return (*this)[id].enabled; }
@@ -65,12 +68,16 @@ class RecordingView : public WindowView {
   void SetNodeChecked(int position, bool checked) override;
   void ExpandNode(int position) override;
   void ExpandAll(bool expand) override;
-  void SetCurrentNode(int position, bool) override { currentNode = position; }
+  void SetCurrentNode(int position, bool toTop) override {
+    currentNode = position;
+    currentNodeAtTop = toTop;
+  }
   int ProgressValue() const override { return progress; }
   int ProgressMaximum() const override { return progressMaximum; }
   void SetProgress(int value, int maximum) override;
   void ResetStatusColour() override {}
   void SetHint(const std::string& utf8) override;
+  void SetWindowTitle(const std::string& utf8) override { title = utf8; }
   void SetHintEnabled(bool enabled) override { hintEnabled = enabled; }
   void SetBusyCursor(bool on) override { busy = on; }
   void RepaintNow() override {}
@@ -81,7 +88,10 @@ class RecordingView : public WindowView {
   bool TaskbarAvailable() override { return taskbar; }
   void SetTaskbarState(TaskbarState state) override;
   void SetTaskbarProgress(long long completed, long long total) override;
-  void EndProgram() override { log.push_back("end"); }
+  void EndProgram(int exitCode = 0) override {
+    log.push_back("end");
+    endedWith = exitCode;
+  }
   void WakeWindowThread() override {
     {
       const std::lock_guard lock(m_wakeMutex);

@@ -13,6 +13,7 @@
 
 #include "WindowRulesFixture.h"
 #include "support/ExpectRefusal.h"
+#include "support/FileBytes.h"
 #include "platform/LockedFile.h"
 #include "refdata/Sqlite.h"
 #include "run/StartChecks.h"
@@ -30,7 +31,8 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
   std::filesystem::create_directory(photosPath);
   const std::string photos = PathToUtf8(photosPath);
   const std::string inUse = PathToUtf8(m_dir / "list.csv");
-  std::ofstream(m_dir / "list.csv") << "rows of another run";
+  // Rows in it: the continue question would come if the holder were not found first.
+  std::ofstream(m_dir / "list.csv") << "header\nrow of another run\n";
   const LockedFile otherRun = LockedFile::OpenExisting(m_dir / "list.csv");  // as a run holds it
   const auto seller = [this](const char* text) {
     View().SetChecked(chkSeller, true);
@@ -39,7 +41,7 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
   const struct {
     const char* label;
     std::function<void()> setup;
-    const char* message;
+    std::string message;
     std::optional<std::string> saveAnswer;  // the save dialog is reached
     std::function<void()> expect;
   } cases[] = {
@@ -95,7 +97,7 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
          View().SetChecked(chkImgSave, true);
          View().SetText(txtDirPath, photos);
        },
-       messages::kOutputInUse, inUse,
+       InUseMessage(inUse), inUse,
        [&] {
          EXPECT_EQ(View().Text(txtSeller), "123456789");
          EXPECT_EQ(View().Text(txtDirPath), photos + sep);
@@ -107,10 +109,7 @@ TEST_F(RunControlRulesTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalis
     WindowRules& rules = Open();
     c.setup();
     m_prompter.Forget();
-    if (c.saveAnswer) {
-      m_prompter.AnswerSaveFile(*c.saveAnswer);
-      m_prompter.AnswerMessage(PromptAnswer::Yes);  // replace the existing file
-    }
+    if (c.saveAnswer) m_prompter.AnswerSaveFile(*c.saveAnswer);
     rules.btnActionClick();
 
     ExpectRefusalShown(m_prompter, c.message, c.saveAnswer.has_value());
@@ -194,30 +193,39 @@ TEST_F(RunControlRulesTest, ReplacingIsAskedOnceOnTheNameWithCsv) {
       << asked[2].message.text;
   EXPECT_FALSE(rules.WorkerRunning());
 
-  // The next dialog opens where the last file was chosen.
+  // A file the run could not open is not remembered: the next dialog opens
+  // where it opened before.
   m_prompter.Forget();
   rules.btnActionClick();
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, PathToUtf8(folder));
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, View().HomeFolder());
 }
 
 // The dialog's workbook type: the run writes its CSV file under the same
-// name, and the workbook beside it once the run has ended.
+// name, and the workbook beside it once the run has ended. Switching the type
+// over a name with the other type's extension replaces that extension, and a
+// CSV run leaves a workbook of an earlier run as it was, saying so.
 TEST_F(RunControlRulesTest, TheWorkbookTypeKeepsTheCsvFileUnderItsName) {
   const struct {
     const char* typed;
     std::size_t type;  // the dialog's file type: 1 is the workbook
     const char* stem;
     bool workbook;
+    bool olderWorkbook = false;  // a workbook of that name is there before the run
   } cases[] = {
       {"chosen", 1, "chosen", true},
       {"typed.xlsx", 1, "typed", true},
+      {"proposed.csv", 1, "proposed", true},
       {"plain", 0, "plain", false},
+      {"back.xlsx", 0, "back", false},
+      {"kept", 0, "kept", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     WindowRules& rules = Open();
     rules.SetPacer(m_pacer);
+    const std::filesystem::path xlsx = m_dir / (std::string(c.stem) + ".xlsx");
+    if (c.olderWorkbook) std::ofstream(xlsx) << "an earlier run's workbook";
     m_prompter.Forget();
     m_prompter.AnswerSaveFile(PathToUtf8(m_dir / c.typed), c.type);
     rules.btnActionClick();
@@ -227,12 +235,61 @@ TEST_F(RunControlRulesTest, TheWorkbookTypeKeepsTheCsvFileUnderItsName) {
     // The run ends unreachable: its one box, and no box about the workbook.
     EXPECT_EQ(Captions(), (std::vector<std::string>{"save", "Error"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(csv));
-    EXPECT_EQ(std::filesystem::is_regular_file(m_dir / (std::string(c.stem) + ".xlsx")),
-              c.workbook);
+    EXPECT_EQ(std::filesystem::is_regular_file(xlsx), c.workbook || c.olderWorkbook);
     if (std::string(c.typed) != c.stem) {
       EXPECT_FALSE(std::filesystem::exists(m_dir / (std::string(c.typed) + ".csv")));
     }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / (std::string(c.stem) + ".csv.xlsx")));
+    const std::string& text = m_prompter.AskedSoFar().back().message.text;
+    // The end message names the file the user asked for.
+    EXPECT_NE(text.find(std::string(": ") + c.stem + (c.workbook ? ".xlsx" : ".csv")),
+              std::string::npos)
+        << text;
+    const std::string older = std::string(c.stem) +
+                              ".xlsx は以前の実行で作ったもので、このCSVファイルより古い内容です。";
+    EXPECT_EQ(text.find(older) != std::string::npos, c.olderWorkbook) << text;
+    if (c.olderWorkbook) {
+      EXPECT_EQ(test::ReadBytes(xlsx), "an earlier run's workbook");
+      EXPECT_NE(test::ReadBytes(m_dir / (std::string(c.stem) + ".log")).find(older),
+                std::string::npos);
+    }
   }
+}
+
+// The next dialog opens in the folder and with the type of the last file a
+// run could open; a file another program holds is named before anything is
+// asked about it, and its folder is not remembered.
+TEST_F(RunControlRulesTest, TheDialogRemembersTheFolderAndTypeOfARunThatStarted) {
+  WindowRules& rules = Open();
+  rules.SetPacer(m_pacer);
+  PickTopCategory(1);
+  const std::filesystem::path first = m_dir / "first";
+  const std::filesystem::path held = m_dir / "held";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(held);
+  m_prompter.AnswerSaveFile(PathToUtf8(first / "メルカリ商品一覧_レディース.csv"), 1);
+  rules.btnActionClick();
+  RunQueuedUntil([&] { return !rules.WorkerRunning(); });
+  EXPECT_TRUE(std::filesystem::is_regular_file(first / "メルカリ商品一覧_レディース.xlsx"));
+
+  // Rows in it: the continue question would come if the holder were not found first.
+  std::ofstream(held / "busy.csv") << "header\nrow\n";
+  const LockedFile otherRun = LockedFile::OpenExisting(held / "busy.csv");
+  m_prompter.Forget();
+  m_prompter.AnswerSaveFile(PathToUtf8(held / "busy.csv"));
+  rules.btnActionClick();
+  auto asked = m_prompter.AskedSoFar();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].saveFile.folder, PathToUtf8(first));
+  EXPECT_EQ(asked[0].saveFile.type, 1u);
+  EXPECT_EQ(asked[0].saveFile.proposedName, "メルカリ商品一覧_レディース.xlsx");
+  EXPECT_EQ(asked[1].message.text, InUseMessage(PathToUtf8(held / "busy.csv")));
+  EXPECT_FALSE(rules.WorkerRunning());
+
+  m_prompter.Forget();
+  rules.btnActionClick();  // cancelled
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].saveFile.folder, PathToUtf8(first));
 }
 
 // The questions of a running run, answered No: the run goes on to its own end.

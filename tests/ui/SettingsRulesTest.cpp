@@ -35,6 +35,7 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
          EXPECT_TRUE(View().expanded[0]);
          EXPECT_FALSE(View().expanded[4]);
          EXPECT_EQ(View().currentNode, 1);
+         EXPECT_TRUE(View().currentNodeAtTop);  // the first checked node shows at once
          EXPECT_FALSE(View().Checked(chkItem));
        }},
       {"a list shorter than the tree", "Category=1\r\nTreeList=00001\r\n",

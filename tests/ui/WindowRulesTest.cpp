@@ -8,6 +8,9 @@
 
 #include "WindowRulesFixture.h"
 #include "run/StartChecks.h"
+#ifndef _WIN32
+#include "support/SmallDisk.h"
+#endif
 
 namespace brisvane::test {
 namespace {
@@ -26,10 +29,42 @@ TEST_F(WindowRulesTest, WithoutADatabaseTheProgramEndsAfterTheBox) {
   WindowRules& missing = Open();
   EXPECT_FALSE(missing.DatabaseReady());
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
-  EXPECT_EQ(m_prompter.AskedSoFar()[0].message.caption, "設定エラー");
+  const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
+  EXPECT_EQ(shown.caption, "設定エラー");
+  // The text the user always got, then what is wrong, where, and what to do.
+  EXPECT_EQ(shown.text,
+            "DBファイルの設定が正しくありません。\n管理者に確認してください。\n\n"
+            "DBファイルが見つかりません。\n" +
+                PathToUtf8(Paths().DatabaseFile()) +
+                "\nプログラムは db フォルダーの中のファイルと一緒に使います。配布されたファイルを"
+                "フォルダーごと展開してください。");
   EXPECT_EQ(View().log, std::vector<std::string>{"end"});
+  EXPECT_EQ(View().endedWith, kDatabaseUnusableExit);
   EXPECT_FALSE(std::filesystem::exists(Paths().SettingsFile()));  // no close, nothing written
 }
+
+#ifndef _WIN32
+// A program folder that takes no file (a copy under a folder only an
+// administrator may write) is named with what to do, before the database is
+// opened (its journal would fail with the library's words).
+TEST_F(WindowRulesTest, AnUnwritableProgramFolderIsExplained) {
+  SmallDisk disk(Paths().DbFolder(), 4096);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a read-only folder needs root";
+  WriteTestDatabase(Paths().DatabaseFile());
+  ASSERT_TRUE(disk.MakeReadOnly());
+  WindowRules& rules = Open();
+  EXPECT_FALSE(rules.DatabaseReady());
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  EXPECT_EQ(m_prompter.AskedSoFar()[0].message.text,
+            "DBファイルの設定が正しくありません。\n管理者に確認してください。\n\n"
+            "プログラムのフォルダーに書き込めません。\n" +
+                PathToUtf8(Paths().DbFolder()) +
+                "\n設定と作業用のファイルはこのフォルダーに置かれます。プログラムのフォルダーごと、"
+                "書き込みのできるフォルダー（ドキュメントなど）に移してください。");
+  EXPECT_EQ(View().endedWith, kDatabaseUnusableExit);
+  m_rules.reset();
+}
+#endif
 
 TEST_F(WindowRulesTest, LockAndUnlockTheWindow) {
   // A run locks every control but these (the cancel button it enables).
@@ -163,7 +198,11 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     EXPECT_TRUE(View().Enabled(btnAction));
     EXPECT_FALSE(View().Enabled(btnCancel));
     EXPECT_EQ(View().progress, 0);
-    EXPECT_EQ(View().Text(lblStatus), "");
+    // How the run ended (no summary of its end call here, so no count).
+    const char* ended = c.state == RunEndState::RunOk || c.state == RunEndState::RunEmpty ? "完了"
+                        : c.state == RunEndState::RunCancelled                            ? "中断"
+                                                                                          : "中止";
+    EXPECT_EQ(View().Text(lblStatus), ended);
   }
   const auto& refused = m_prompter.AskedSoFar();  // the last case's box
   ASSERT_EQ(refused.size(), 1u);

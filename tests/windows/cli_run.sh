@@ -27,7 +27,8 @@ collect() {
   status=0
   "$wine" "$cli" collect --data-dir "Z:$work/data" --out "Z:$work/out" --count 4 \
     >"$work/cli.out" 2>"$work/cli.err" || status=$?
-  tr -d '\r' <"$work/cli.err" >"$work/cli.lines"
+  # Without a console the text comes as UTF-8 after a byte-order mark.
+  tr -d '\r' <"$work/cli.err" | sed '1s/^\xEF\xBB\xBF//' >"$work/cli.lines"
 }
 
 if [ "$scheme" = https ]; then

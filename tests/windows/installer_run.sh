@@ -25,6 +25,14 @@ if [ ${#installers[@]} -ne 1 ] || [ ! -f "${installers[0]}" ]; then
   fail "cpack made not one installer but: $(ls -A "$work/pkg")"
 fi
 installer=${installers[0]}
+# The installer carries the product's version information too.
+info=$(python3 "$(dirname "$0")/version_info.py" "$installer") ||
+  fail "the installer carries no version information"
+# Japanese (0411), in the code page NSIS gives it.
+for want in "ProductName=Brisvane" "FileDescription=Brisvane インストーラー" "FileVersion=[0-9.]+"; do
+  grep -qxE "0411[0-9A-F]{4}/$want" <<<"$info" ||
+    fail "the installer's version information lacks '$want': $info"
+done
 # A Japanese system for Wine, from the locale sources, without touching this
 # machine's locales.
 mkdir -p "$work/locale"

@@ -11,6 +11,7 @@
 #include "platform/SingleInstanceLock.h"
 #include "platform/WideText.h"
 #include "support/TempDir.h"
+#include "ui/WindowRules.h"
 #include "window/MessageBoxPress.h"
 
 namespace brisvane::win32 {
@@ -101,7 +102,7 @@ TEST(ProgramStart, WithoutDatabaseTheBoxThenTheEnd) {
   StartedProgram program(L"--data-dir \"" + data.Path().wstring() + L"\"");
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(box.get().found);
-  EXPECT_EQ(program.ExitCode(30000), 0);
+  EXPECT_EQ(program.ExitCode(30000), kDatabaseUnusableExit);  // not a normal end
   EXPECT_FALSE(std::filesystem::exists(data / "db" / "bv.ini"));
 }
 

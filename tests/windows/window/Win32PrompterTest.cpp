@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <dlgs.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "app-win32/Win32Prompter.h"
+#include "platform/PathText.h"
 #include "platform/WideText.h"
+#include "support/TempDir.h"
 #include "window/MessageBoxPress.h"
 
 namespace brisvane::win32 {
@@ -41,6 +49,54 @@ TEST(Win32Prompter, MessageBoxes) {
     ASSERT_TRUE(box.found);
     EXPECT_EQ(answer, c.expected);
     EXPECT_EQ(box.defaultButton, c.expectedDefault);
+  }
+}
+
+// The save dialog with the proposed name: the user switches the type to the
+// workbook and presses 保存, and gets the workbook's name, not "….csv.xlsx";
+// a dialog opened with the workbook type and switched back gets the CSV name.
+TEST(Win32Prompter, TheSaveDialogsTypeReplacesTheExtension) {
+  using namespace std::chrono_literals;
+  test::TempDir dir;
+  const std::string filter = "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx";
+  Win32Prompter prompter;
+  const struct {
+    const char* proposed;
+    std::size_t startType;
+    int switchTo;
+    const char* chosen;
+  } cases[] = {
+      {"メルカリ商品一覧_レディース.csv", 0, 1, "メルカリ商品一覧_レディース.xlsx"},
+      {"メルカリ商品一覧_レディース.xlsx", 1, 0, "メルカリ商品一覧_レディース.csv"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::wstring title = L"保存先 " + std::to_wstring(++n);
+    SCOPED_TRACE(c.chosen);
+    auto user = std::async(std::launch::async, [&title, &c] {
+      for (int i = 0; i < 1000; ++i) {
+        HWND dialog = FindWindowW(L"#32770", title.c_str());
+        if (!dialog || !IsWindowVisible(dialog)) {
+          std::this_thread::sleep_for(20ms);
+          continue;
+        }
+        HWND types = GetDlgItem(dialog, cmb1);
+        SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(c.switchTo), 0);
+        // As a pick from the list notifies: the change, then the choice ended.
+        for (const WORD note : {CBN_SELCHANGE, CBN_SELENDOK}) {
+          SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, note), reinterpret_cast<LPARAM>(types));
+        }
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        return true;
+      }
+      return false;
+    });
+    const auto chosen = prompter.SaveFile(
+        {WideToUtf8(title), filter, c.proposed, PathToUtf8(dir.Path()), c.startType});
+    ASSERT_TRUE(user.get()) << "no dialog";
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(PathFromUtf8(*chosen).filename(), PathFromUtf8(c.chosen));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/PathText.h"
 #include "platform/WideText.h"
 #include "support/FileBytes.h"
+#include "support/ProducedText.h"
 #include "support/RecordingPacer.h"
 #include "support/TempDir.h"
 #include "ui/ScriptedPrompter.h"
@@ -306,7 +307,7 @@ TEST_F(WindowRunWin32, RunThroughTheControls) {
   EXPECT_EQ(asked[0].saveFile.filter, "CSVファイル (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   EXPECT_EQ(asked[1].message.text,
             "商品情報の取得が完了しました。\n保存したファイルを開きますか？\n" +
-                messages::ProducedLine(4, 0, 0, 0, "run.csv"));
+                test::ProducedText({.rows = 4, .replaced = 2}, "run.csv"));
   EXPECT_EQ(asked[1].message.defaultAnswer, PromptAnswer::No);
   EXPECT_TRUE(view.Enabled(txtWord));  // unlocked again
 }
