@@ -16,6 +16,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/OutputFileRules.h"
 #include "cli/RunOutcome.h"
 #include "cli/SummaryLine.h"
 #include "cli/ValueChecks.h"
@@ -66,6 +67,11 @@ std::string OutputNote(const RunSummary& summary, const CsvFormat& format,
     note += "、「?」に置き換えた文字 " + std::to_string(summary.replaced) + "字";
   }
   return note;
+}
+
+// Cells the workbook holds cut short, in the summary and so in the log.
+std::string CutCellsNote(int cells) {
+  return "、Excelのセルに収まらず「…」で切った値 " + std::to_string(cells) + "件";
 }
 
 // systemText: the system's words for a file that cannot be written, if any.
@@ -167,6 +173,22 @@ int RunCollect(const CollectOptions& opt) {
     knownIds.merge(file.ids);
   }
 
+  // The report, the log and the workbook land on no file of the run's and on
+  // no file of another program.
+  {
+    RunOutputFiles files;
+    files.csv = PathFromUtf8(WithCsvExtension(opt.out));
+    files.log = RunLogPathFor(files.csv);
+    if (opt.xlsx) files.workbook = WorkbookPathFor(files.csv);
+    if (opt.report) files.report = PathFromUtf8(*opt.report);
+    for (bool sellerMode : {false, true}) {
+      SearchConditions kind;
+      kind.sellerMode = sellerMode;
+      files.logLabels.push_back(ReportConditions(kind, {}).front().first);
+    }
+    if (auto refusal = RunOutputRefusal("brisvane-cli collect", files)) return Refuse(*refusal);
+  }
+
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
   if (auto refusal = RunStartChecks(form, lookup, values)) return Refuse(*refusal);
@@ -213,9 +235,23 @@ int RunCollect(const CollectOptions& opt) {
     g_worker.store(nullptr);
   }
 
+  // The workbook follows the CSV file, also after a cancel; one that cannot
+  // be written is never passed over as success. Written before the summary,
+  // which counts the cells it had to cut.
+  bool workbookFailed = false;  // the workbook or the report
+  int cutCells = 0;
+  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
+    const std::filesystem::path csv = PathFromUtf8(c.outputPath);
+    const WorkbookOutcome workbook = WriteWorkbookReporting(
+        "brisvane-cli collect", csv, WorkbookPathFor(csv), Trim(c.topCategoryText));
+    workbookFailed = !workbook.written;
+    cutCells = workbook.cutCells;
+  }
+
   const RunSummary& s = worker.Summary();
-  const std::string summary =
-      SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt));
+  std::string note = OutputNote(s, format, opt);
+  if (cutCells > 0) note += CutCellsNote(cutCells);
+  const std::string summary = SummaryLine(s, PathFromUtf8(c.outputPath), note);
   std::cerr << summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
@@ -236,14 +272,6 @@ int RunCollect(const CollectOptions& opt) {
 
   if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
 
-  // The workbook follows the CSV file, also after a cancel; one that cannot
-  // be written is never passed over as success.
-  bool workbookFailed = false;  // the workbook or the report
-  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
-    const std::filesystem::path csv = PathFromUtf8(c.outputPath);
-    workbookFailed = !WriteWorkbookReporting("brisvane-cli collect", csv, WorkbookPathFor(csv),
-                                             Trim(c.topCategoryText));
-  }
 
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};

@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/OutputFileRules.h"
 #include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 
@@ -25,21 +26,30 @@ int ToXlsx(const ToXlsxOptions& options) {
   const std::filesystem::path csv = PathFromUtf8(options.csv);
   const std::filesystem::path xlsx =
       options.out.empty() ? WorkbookPathFor(csv) : PathFromUtf8(options.out);
-  if (!WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet)) return kExitUsage;
-  std::cerr << PathToUtf8(xlsx) << " に書き出しました\n";
+  if (auto refusal = WorkbookOutputRefusal("brisvane-cli to-xlsx", csv, xlsx)) {
+    std::cerr << *refusal << "\n";
+    return kExitUsage;
+  }
+  const WorkbookOutcome outcome = WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet);
+  if (!outcome.written) return kExitUsage;
+  std::cerr << PathToUtf8(xlsx) << " に書き出しました";
+  if (outcome.cutCells > 0) {
+    std::cerr << "（Excelのセルに収まらず「…」で切った値 " << outcome.cutCells << "件）";
+  }
+  std::cerr << "\n";
   return 0;
 }
 
 }  // namespace
 
-bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
+WorkbookOutcome WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
                             const std::filesystem::path& xlsx, std::string_view sheetLabel) {
   const WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
   if (!outcome.written) {
     std::cerr << who << ": " << PathToUtf8(xlsx) << " を書けませんでした（" << PathToUtf8(csv)
               << ": " << outcome.cause << "）\n";
   }
-  return outcome.written;
+  return outcome;
 }
 
 std::vector<Command> AddWorkbookCommands(CLI::App& main) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "export/CsvFormat.h"
+#include "platform/WholeFile.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -116,12 +117,19 @@ std::string WriteRunLog(const std::filesystem::path& path,
                         const std::vector<RunLogEvent>& events, std::string_view summary) {
   const std::string text =
       std::string(kUtf8ByteOrderMark) + RenderRunLog(conditions, events, summary, kLineEnd);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "ファイルを作成できません";
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return "ファイルに書き込めません";
+  if (const auto failure = WriteWholeFile(path, text)) {
+    return failure->systemText.empty() ? "ファイルに書き込めません" : failure->systemText;
+  }
   return {};
+}
+
+bool IsRunLogHead(std::string_view head, const std::vector<std::string>& firstLabels) {
+  if (!head.starts_with(kUtf8ByteOrderMark)) return false;
+  head.remove_prefix(kUtf8ByteOrderMark.size());
+  for (const std::string& label : firstLabels) {
+    if (head.starts_with(label + ": ")) return true;
+  }
+  return false;
 }
 
 std::string RunLogLine(const std::filesystem::path& logPath) {

@@ -61,6 +61,11 @@ std::string WriteRunLog(const std::filesystem::path& path,
                         const std::vector<std::pair<std::string, std::string>>& conditions,
                         const std::vector<RunLogEvent>& events, std::string_view summary);
 
+// Whether a file's first bytes are those of a log WriteRunLog wrote: the
+// byte-order mark and a first condition line under one of firstLabels (the
+// label a run's conditions begin with, for each kind of run).
+bool IsRunLogHead(std::string_view head, const std::vector<std::string>& firstLabels);
+
 // The end message's line naming the log, when something failed.
 std::string RunLogLine(const std::filesystem::path& logPath);
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "export/CsvRows.h"
+#include "platform/WholeFile.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -170,6 +171,7 @@ std::vector<PriceBucket> PriceHistogram(const std::vector<ItemRecord>& rows) {
 std::string RenderRunReport(const RunReportInput& input) {
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << kRunReportMarker << "\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
          // Nothing but images from the web: no script, no style or font from outside.
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -202,12 +204,12 @@ std::string RenderRunReport(const RunReportInput& input) {
   return out.str();
 }
 
+bool IsRunReportHead(std::string_view head) {
+  return head.find(kRunReportMarker) != std::string_view::npos;
+}
+
 bool WriteRunReport(const std::filesystem::path& path, const RunReportInput& input) {
-  const std::string page = RenderRunReport(input);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(page.data(), static_cast<std::streamsize>(page.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return !WriteWholeFile(path, RenderRunReport(input));
 }
 
 std::string WriteRunReportOfCsv(const std::filesystem::path& reportPath,

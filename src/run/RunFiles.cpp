@@ -5,6 +5,8 @@
 #include "net/FileMessages.h"
 #include "run/StartChecks.h"
 #include "export/CsvResume.h"
+#include "export/CsvRows.h"
+#include "platform/InputFile.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -43,16 +45,22 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     std::uint64_t keep = 0;
     files.encoding = encoding.value_or(kPlatformCsvEncoding);
     if (start == OutputStart::Continue && files.output.End() > 0) {
-      const std::string bytes = files.output.ReadAll();
-      if (!encoding)
-        files.encoding =
-            bytes.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
-      CsvContents contents = ScanCsvFile(bytes, files.encoding);
-      if (!contents.ours) {
+      const auto refuse = [&output](std::string_view why) {
         RunFilesOpened refused;
         refused.message = std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output);
+        refused.systemText = std::string(why);
         return refused;
-      }
+      };
+      // The header line first: a large file of another program is refused
+      // before it is read.
+      const std::string head = files.output.Read(0, kInputHeadBytes);
+      if (!encoding)
+        files.encoding =
+            head.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
+      if (!ScanCsvFile(head, files.encoding).ours) return refuse({});
+      if (files.output.End() > kMaxCsvFileBytes) return refuse(InputProblemText(InputProblem::TooLarge));
+      CsvContents contents = ScanCsvFile(files.output.Read(0, static_cast<std::size_t>(files.output.End())), files.encoding);
+      if (!contents.ours) return refuse({});
       keep = contents.wholeEnd;
       files.writtenIds = std::move(contents.itemIds);
     }
