@@ -961,7 +961,7 @@ TEST_F(CollectPhotos, RunsOfOtherDataFoldersKeepEachOthersPhotos) {
   for (const auto& entry : std::filesystem::directory_iterator(photos)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(".brisvane-", 0) == 0 && name.ends_with(".lock")) {
-      inFlight = photos / ("m15566778890_02." + name.substr(10, name.size() - 15) + ".part");
+      inFlight = photos / ("m15566778890_01." + name.substr(10, name.size() - 15) + ".part");
     }
   }
   if (!inFlight.empty()) std::ofstream(inFlight) << "whole, about to be renamed";

@@ -22,7 +22,7 @@ TEST(LastResort, AnExceptionBecomesAMessageAndExitTwo) {
                 },
                 err),
             2);
-  EXPECT_EQ(err.str().rfind("brisvane-cli: 予期しないエラーのため終了しました（status", 0), 0u)
+  EXPECT_EQ(err.str(), "brisvane-cli: 予期しないエラーのため終了しました（filesystem error: status: Permission denied）\n")
       << err.str();
   err.str("");
   EXPECT_EQ(RunGuarded([]() -> int { throw 7; }, err), 2);
