@@ -1,7 +1,5 @@
 #include "run/RunFiles.h"
 
-#include <fstream>
-
 #include "net/FileMessages.h"
 #include "run/StartChecks.h"
 #include "export/CsvResume.h"
@@ -15,8 +13,10 @@ namespace {
 RunFilesOpened Refused(const FileFailure& failure, FileRole role, FileStep step) {
   RunFilesOpened result;
   result.message = FileMessage(failure, role, step);
-  // "Resource temporarily unavailable" would only confuse the in-use message.
-  if (failure.problem != FileProblem::InUse) result.systemText = failure.systemText;
+  // "Resource temporarily unavailable" would only confuse the in-use message,
+  // "No such device" the one about a folder or a device.
+  if (failure.problem != FileProblem::InUse && failure.problem != FileProblem::NotAFile)
+    result.systemText = failure.systemText;
   return result;
 }
 
@@ -74,9 +74,13 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
 }
 
 bool OutputHoldsRows(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  int lineEnds = 0;
-  for (char c; lineEnds < 2 && in.get(c);) lineEnds += c == '\n';
+  // The head of a regular file only: a FIFO or a device never holds the window up.
+  const InputRead head = ReadInputHead(path, std::size_t{1} << 20);
+  std::size_t lineEnds = 0;
+  for (std::size_t at = head.bytes.find('\n'); at != std::string::npos && lineEnds < 2;
+       at = head.bytes.find('\n', at + 1)) {
+    ++lineEnds;
+  }
   return lineEnds >= 2;
 }
 
