@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)quiet;
+  // A settings file is a few lines: long inputs only slow the search down.
+  if (size > 16384) return 0;
   const auto path = fuzz::FileOf(fuzz::Text(data, size), "service.ini");
   try {
     const ServiceConfig c = ServiceConfig::Load(path);

@@ -5,6 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brisvane;
+  // A settings file is a few lines: long inputs only slow the search down.
+  if (size > 16384) return 0;
   const ProfileFile file(fuzz::FileOf(fuzz::Text(data, size), "bv.ini"));
   (void)CsvFormatFromSettings(file);
   for (const char* key : {"Word", "Brand", "PriceMin", "Shipping", "Count", "ImgDir", "Shops"}) {
