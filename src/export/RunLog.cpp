@@ -117,9 +117,7 @@ std::string WriteRunLog(const std::filesystem::path& path,
                         const std::vector<RunLogEvent>& events, std::string_view summary) {
   const std::string text =
       std::string(kUtf8ByteOrderMark) + RenderRunLog(conditions, events, summary, kLineEnd);
-  if (const auto failure = WriteWholeFile(path, text)) {
-    return failure->systemText.empty() ? "ファイルに書き込めません" : failure->systemText;
-  }
+  if (WriteWholeFile(path, text)) return "ファイルに書き込めません";
   return {};
 }
 
