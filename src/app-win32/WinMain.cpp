@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app-win32/Win32Handles.h"
@@ -15,6 +16,7 @@
 #include "run/StartChecks.h"
 #include "platform/DataPaths.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/WideText.h"
 #include "ui/DataDirArgument.h"
 #include "ui/MaintenanceCommands.h"
 #include "ui/WindowRules.h"
@@ -61,9 +63,7 @@ void RaiseRunningWindow() {
   SetForegroundWindow(running);
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+int RunProgram(int showCommand) {
   // Before anything shows: a second copy brings the first one's window to the
   // front and leaves (exit 1).
   const SingleInstanceLock lock("Brisvane_Search");
@@ -88,4 +88,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     ShowException(prompter, std::current_exception());
     return 1;
   }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  // The last resort: whatever failed before the window stood is said, never
+  // an abort.
+  try {
+    return RunProgram(showCommand);
+  } catch (const std::exception& e) {
+    const std::wstring text =
+        brisvane::Utf8ToWide(std::string("予期しないエラーのため終了しました（") + e.what() + "）");
+    MessageBoxW(nullptr, text.c_str(), L"Brisvane", MB_OK | MB_ICONERROR);
+  } catch (...) {
+    MessageBoxW(nullptr, L"予期しないエラーのため終了しました", L"Brisvane", MB_OK | MB_ICONERROR);
+  }
+  return 2;
 }

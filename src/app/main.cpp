@@ -15,7 +15,9 @@
 #include "ui/MaintenanceCommands.h"
 #include "ui/WindowRules.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunProgram(int argc, char** argv) {
   using namespace brisvane;
   // Before anything shows: a second copy raises the first one's window and
   // leaves (exit 1).
@@ -59,4 +61,19 @@ int main(int argc, char** argv) {
     ShowException(prompter, std::current_exception());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The last resort: whatever failed before the window stood is said, never
+  // an abort.
+  try {
+    return RunProgram(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brisvane: 予期しないエラーのため終了しました（%s）\n", e.what());
+  } catch (...) {
+    std::fputs("brisvane: 予期しないエラーのため終了しました\n", stderr);
+  }
+  return 2;
 }

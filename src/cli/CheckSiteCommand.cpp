@@ -44,7 +44,18 @@ void PrintStep(const SiteCheckStep& s) {
 
 int RunCheckSite(const CheckSiteOptions& opt) {
   DataPaths paths = DataPathsFor(opt.dataDir);
-  ServiceConfig config = ServiceConfig::Load(paths.ServiceFile());
+  // Named as collect names it, before the scratch file it would hold.
+  if (auto refusal = DataFolderProblem(opt.dataDir)) {
+    std::cerr << *refusal << '\n';
+    return kExitRefused;
+  }
+  ServiceConfig config;
+  try {
+    config = ServiceConfig::Load(paths.ServiceFile());
+  } catch (const ServiceFileError& e) {
+    std::cerr << e.what() << '\n';
+    return kExitRefused;
+  }
   std::optional<ScratchFile> scratch;
   try {
     scratch.emplace(ScratchFile::InFolder(paths.DbFolder()));

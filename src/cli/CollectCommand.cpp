@@ -17,6 +17,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/OutputFileRules.h"
 #include "cli/RunOutcome.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
@@ -67,6 +68,11 @@ std::string OutputNote(const RunSummary& summary, const CsvFormat& format,
     note += "、" + ReplacedCharactersText(summary.replaced);
   }
   return note;
+}
+
+// Cells the workbook holds cut short, in the summary and so in the log.
+std::string CutCellsNote(int cells) {
+  return "、Excelのセルに収まらず「…」で切った値 " + std::to_string(cells) + "件";
 }
 
 // systemText: the system's words for a file that cannot be written, if any.
@@ -168,6 +174,22 @@ int RunCollect(const CollectOptions& opt) {
     knownIds.merge(file.ids);
   }
 
+  // The report, the log and the workbook land on no file of the run's and on
+  // no file of another program.
+  {
+    RunOutputFiles files;
+    files.csv = PathFromUtf8(WithCsvExtension(opt.out));
+    files.log = RunLogPathFor(files.csv);
+    if (opt.xlsx) files.workbook = WorkbookPathFor(files.csv);
+    if (opt.report) files.report = PathFromUtf8(*opt.report);
+    for (bool sellerMode : {false, true}) {
+      SearchConditions kind;
+      kind.sellerMode = sellerMode;
+      files.logLabels.push_back(ReportConditions(kind, {}).front().first);
+    }
+    if (auto refusal = RunOutputRefusal("brisvane-cli collect", files)) return Refuse(*refusal);
+  }
+
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
   BrandSuggestions suggest = [&db](const std::string& text) {
@@ -219,22 +241,28 @@ int RunCollect(const CollectOptions& opt) {
     g_worker.store(nullptr);
   }
 
+  // The workbook follows the CSV file, also after a cancel; one that cannot
+  // be written is never passed over as success. Written before the summary,
+  // which counts the cells it had to cut.
+  const std::filesystem::path csv = PathFromUtf8(c.outputPath);
+  std::optional<WorkbookOutcome> workbook;
+  bool workbookFailed = false;  // the workbook or the report
+  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
+    workbook =
+        WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText), worker.WrittenRows());
+    workbookFailed =
+        !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
+  }
+
   const RunSummary& s = worker.Summary();
   const bool cancelled = g_interrupted.load();
-  const std::string summary =
-      SummaryLine(s, PathFromUtf8(c.outputPath), OutputNote(s, format, opt), cancelled);
+  std::string note = OutputNote(s, format, opt);
+  if (workbook && workbook->cutCells > 0) note += CutCellsNote(workbook->cutCells);
+  const std::string summary = SummaryLine(s, csv, note, cancelled);
   std::cerr << summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
   if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
     std::cerr << "「?」に置き換えた文字は --encoding utf-8 で残せます。\n";
-  }
-
-  // The workbook follows the CSV file, also after a cancel.
-  const std::filesystem::path csv = PathFromUtf8(c.outputPath);
-  std::optional<WorkbookOutcome> workbook;
-  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
-    workbook =
-        WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText), worker.WrittenRows());
   }
 
   // The log is written whatever became of the run; one that cannot be
@@ -254,12 +282,6 @@ int RunCollect(const CollectOptions& opt) {
 
   if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
 
-  // A workbook that could not be written is never passed over as success.
-  bool workbookFailed = false;  // the workbook or the report
-  if (workbook) {
-    workbookFailed =
-        !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
-  }
 
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};

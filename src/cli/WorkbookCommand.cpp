@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/OutputFileRules.h"
 #include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 
@@ -25,16 +26,27 @@ int ToXlsx(const ToXlsxOptions& options) {
   const std::filesystem::path csv = PathFromUtf8(options.csv);
   const std::filesystem::path xlsx =
       options.out.empty() ? WorkbookPathFor(csv) : PathFromUtf8(options.out);
-  if (!WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet)) return kExitUsage;
-  std::cerr << PathToUtf8(xlsx) << " に書き出しました\n";
+  if (auto refusal = WorkbookOutputRefusal("brisvane-cli to-xlsx", csv, xlsx)) {
+    std::cerr << *refusal << "\n";
+    return kExitUsage;
+  }
+  const WorkbookOutcome outcome = WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet);
+  if (!outcome.written) return kExitUsage;
+  std::cerr << PathToUtf8(xlsx) << " に書き出しました";
+  if (outcome.cutCells > 0) {
+    std::cerr << "（Excelのセルに収まらず「…」で切った値 " << outcome.cutCells << "件）";
+  }
+  std::cerr << "\n";
   return 0;
 }
 
 }  // namespace
 
-bool WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
+WorkbookOutcome WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
                             const std::filesystem::path& xlsx, std::string_view sheetLabel) {
-  return ReportWorkbookOutcome(who, csv, xlsx, WriteWorkbookFromCsv(csv, xlsx, sheetLabel));
+  WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
+  ReportWorkbookOutcome(who, csv, xlsx, outcome);
+  return outcome;
 }
 
 bool ReportWorkbookOutcome(std::string_view who, const std::filesystem::path& csv,

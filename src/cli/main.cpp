@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/LastResort.h"
 #include "cli/UsageErrors.h"
 #include "refdata/ReferenceDatabase.h"
 
@@ -21,9 +22,7 @@ std::string Prefix(const CLI::App& app) {
   return chosen.empty() ? "brisvane-cli: " : "brisvane-cli " + chosen.front()->get_name() + ": ";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app("メルカリの出品をCSVファイルに集めます。参照データの表示と作り直しもします。",
                "brisvane-cli");
   brisvane::cli::SetUpCommandLine(app);
@@ -82,4 +81,10 @@ int main(int argc, char** argv) {
   }
   std::cerr << app.help();
   return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return brisvane::cli::RunGuarded([argc, argv] { return Main(argc, argv); }, std::cerr);
 }

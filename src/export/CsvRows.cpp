@@ -1,9 +1,7 @@
 #include "export/CsvRows.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "export/CsvResume.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 namespace brisvane {
@@ -85,16 +83,18 @@ constexpr const char* kNotOurs =
 
 CsvFileBytes ReadCsvFile(const std::filesystem::path& path) {
   CsvFileBytes file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    file.cause = "CSVファイルを開けません";
+  InputRead read = ReadInputFile(path, kMaxCsvFileBytes, [](std::string_view head) {
+    return DetectCsvEncoding(head).has_value();
+  });
+  if (read.problem == InputProblem::NotOurs) {
+    file.cause = kNotOurs;
     return file;
   }
-  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    file.cause = "CSVファイルを読めません";
+  if (!read.Ok()) {
+    file.cause = InputProblemText(read.problem);
     return file;
   }
+  file.bytes = std::move(read.bytes);
   file.encoding = DetectCsvEncoding(file.bytes);
   if (!file.encoding) file.cause = kNotOurs;
   return file;

@@ -1,6 +1,7 @@
 #pragma once
 // Every whole row of a CSV file this program wrote, read back as item
 // records: what the workbook is made from; or only their item IDs.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ std::optional<CsvEncoding> DetectCsvEncoding(std::string_view bytes);
 // begin with the header of that encoding.
 std::optional<std::vector<ItemRecord>> ReadCsvRows(std::string_view bytes, CsvEncoding encoding);
 
+// The largest CSV file read back (a continued run's, a known-items file, the
+// workbook's): far beyond any run's, short of what would exhaust memory.
+inline constexpr std::uint64_t kMaxCsvFileBytes = std::uint64_t{1} << 30;
+
 struct CsvFileRows {
   std::vector<ItemRecord> rows;
   std::string cause;  // why there are none: unreadable, or not a file of ours
@@ -30,7 +35,9 @@ struct CsvFileRows {
   CsvEncoding encoding = CsvEncoding::Utf8Bom;  // the file's, when ok
 };
 
-// The whole rows of the CSV file at path, in whichever encoding it is.
+// The whole rows of the CSV file at path, in whichever encoding it is. Only
+// a regular file of at most kMaxCsvFileBytes whose first line is the header
+// is read; any other is refused with a cause.
 CsvFileRows ReadCsvFileRows(const std::filesystem::path& path);
 
 struct CsvFileIds {

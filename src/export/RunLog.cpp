@@ -1,9 +1,11 @@
 #include "export/RunLog.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "export/CsvFormat.h"
 #include "export/LocalTime.h"
+#include "platform/WholeFile.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -89,7 +91,7 @@ std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd) {
     text += content;
     text += lineEnd;
   };
-  line("取得開始: " + LocalTimeText(block.started));
+  line(std::string(kRunLogStartLabel) + ": " + LocalTimeText(block.started));
   for (const auto& [label, value] : block.conditions) line(OneLine(label + ": " + value));
   line("");
   const std::vector<RunLogEvent>& events = block.events;
@@ -106,17 +108,30 @@ std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd) {
 }
 
 std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append) {
+  std::string text;
   std::error_code ec;
-  const bool added = append && std::filesystem::file_size(path, ec) > 0 && !ec;
-  // The blocks of one file are told apart by a blank line.
-  const std::string text = (added ? std::string(kLineEnd) : std::string(kUtf8ByteOrderMark)) +
-                           RenderRunLog(block, kLineEnd);
-  std::ofstream out(path, std::ios::binary | (added ? std::ios::app : std::ios::trunc));
-  if (!out) return "ファイルを作成できません";
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return "ファイルに書き込めません";
+  if (append && std::filesystem::file_size(path, ec) > 0 && !ec) {
+    // The earlier blocks stay; the file is still replaced only once whole.
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return "ファイルを読めません";
+    text += kLineEnd;  // the blocks of one file are told apart by a blank line
+  } else {
+    text = kUtf8ByteOrderMark;
+  }
+  text += RenderRunLog(block, kLineEnd);
+  if (WriteWholeFile(path, text)) return "ファイルに書き込めません";
   return {};
+}
+
+bool IsRunLogHead(std::string_view head, const std::vector<std::string>& firstLabels) {
+  if (!head.starts_with(kUtf8ByteOrderMark)) return false;
+  head.remove_prefix(kUtf8ByteOrderMark.size());
+  if (head.starts_with(std::string(kRunLogStartLabel) + ": ")) return true;
+  for (const std::string& label : firstLabels) {
+    if (head.starts_with(label + ": ")) return true;
+  }
+  return false;
 }
 
 std::string RunLogLine(const std::filesystem::path& logPath) {

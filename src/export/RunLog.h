@@ -83,6 +83,15 @@ std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd);
 // went wrong, or an empty text once the block is written whole.
 std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append);
 
+// The label of a block's first line, the time its run started.
+inline constexpr std::string_view kRunLogStartLabel = "取得開始";
+
+// Whether a file's first bytes are those of a log WriteRunLog wrote: the
+// byte-order mark and the first line of a block, or (a log of an earlier
+// version) a first condition line under one of firstLabels (the label a run's
+// conditions begin with, for each kind of run).
+bool IsRunLogHead(std::string_view head, const std::vector<std::string>& firstLabels);
+
 // The end message's line naming the log, when something failed.
 std::string RunLogLine(const std::filesystem::path& logPath);
 

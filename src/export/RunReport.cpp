@@ -7,6 +7,7 @@
 
 #include "export/CsvRows.h"
 #include "export/LocalTime.h"
+#include "platform/WholeFile.h"
 #include "platform/PathText.h"
 #include "text/DisplayWidth.h"
 
@@ -305,6 +306,7 @@ std::string RelativePhotoAddress(const std::filesystem::path& photo,
 std::string RenderRunReport(const RunReportInput& input) {
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << kRunReportMarker << "\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
          // Nothing but images: the saved photos beside the page, or the site's.
          // No script, no style or font from outside.
@@ -342,12 +344,12 @@ std::string RenderRunReport(const RunReportInput& input) {
   return out.str();
 }
 
+bool IsRunReportHead(std::string_view head) {
+  return head.find(kRunReportMarker) != std::string_view::npos;
+}
+
 bool WriteRunReport(const std::filesystem::path& path, const RunReportInput& input) {
-  const std::string page = RenderRunReport(input);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(page.data(), static_cast<std::streamsize>(page.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return !WriteWholeFile(path, RenderRunReport(input));
 }
 
 std::string WriteRunReportOfCsv(const std::filesystem::path& reportPath,

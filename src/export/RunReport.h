@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -69,9 +70,18 @@ std::optional<PriceFigures> PriceFiguresOf(const std::vector<ItemRecord>& rows);
 std::string RelativePhotoAddress(const std::filesystem::path& photo,
                                  const std::filesystem::path& pageFolder);
 
+// The line in the page's head that tells it is one of ours: a file that
+// lacks it is never written over.
+inline constexpr std::string_view kRunReportMarker =
+    "<meta name=\"generator\" content=\"Brisvane run report\">";
+
 std::string RenderRunReport(const RunReportInput& input);
 
-// Writes the page to path; false when it could not be written whole.
+// Whether a file's first bytes are those of a page RenderRunReport made.
+bool IsRunReportHead(std::string_view head);
+
+// Writes the page to path, replacing a file there only with a whole page;
+// false when it could not be written whole.
 bool WriteRunReport(const std::filesystem::path& path, const RunReportInput& input);
 
 // The page of a run that wrote csvPath: its new rows are the file's rows whose

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include <xlsxwriter.h>
@@ -40,6 +42,65 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
   return cp;
+}
+
+// The code point at text[i] when it is well-formed UTF-8 (no overlong form,
+// no surrogate, nothing past U+10FFFF), with its length; nothing otherwise.
+std::optional<std::pair<char32_t, std::size_t>> WellFormedAt(std::string_view text, std::size_t i) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || i + length > text.size()) return std::nullopt;
+  char32_t cp = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(byte(i + k))) return std::nullopt;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return std::nullopt;
+  return std::pair{cp, length};
+}
+
+// Whether XML 1.0 allows the character in text: tab, line ends, and the
+// ranges without the other C0 controls, the surrogates, U+FFFE and U+FFFF.
+bool XmlAllows(char32_t cp) {
+  return cp == 0x09 || cp == 0x0A || cp == 0x0D || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";     // 「…」
+
+// The text as a cell's XML may hold it: every character XML forbids, and
+// every byte that is not part of well-formed UTF-8, becomes U+FFFD. Then no
+// longer than kMaxCellChars (counted as a spreadsheet counts, in UTF-16
+// units): a longer text keeps what fits before a closing 「…」, and cut says so.
+std::string CellText(std::string_view text, bool& cut) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t units = 0;
+  cut = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto at = WellFormedAt(text, i);
+    std::string_view piece = kReplacement;
+    std::size_t pieceUnits = 1;
+    if (at && XmlAllows(at->first)) {
+      piece = text.substr(i, at->second);
+      pieceUnits = at->first >= 0x10000 ? 2 : 1;
+    }
+    i += at ? at->second : 1;
+    if (units + pieceUnits > kMaxCellChars - 1 && (units + pieceUnits > kMaxCellChars || i < text.size())) {
+      // Room for the ellipsis only when something is left out.
+      cut = true;
+      out += kEllipsis;
+      return out;
+    }
+    out += piece;
+    units += pieceUnits;
+  }
+  return out;
 }
 
 // The first max characters of UTF-8 text, never cutting a character apart.
@@ -114,6 +175,8 @@ std::string WorkbookSheetName(std::string_view label) {
   return name;
 }
 
+bool IsWorkbookHead(std::string_view head) { return head.starts_with("PK\x03\x04"); }
+
 std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath) {
   std::filesystem::path path = csvPath;
   return path.replace_extension(".xlsx");
@@ -135,7 +198,8 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
   {
     WorkbookHandle workbook(workbook_new_opt(partialText.c_str(), &options));
     if (!workbook) return {false, "the workbook could not be started"};
-    const std::string name = WorkbookSheetName(sheetName);
+    bool nameCut = false;
+    const std::string name = WorkbookSheetName(CellText(sheetName, nameCut));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), name.c_str());
     if (!sheet) sheet = workbook_add_worksheet(workbook.get(), nullptr);
     lxw_format* header = workbook_add_format(workbook.get());
@@ -152,8 +216,10 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
     lxw_row_t row = 1;
     for (const ItemRecord& record : rows) {
       for (int column = 1; column <= static_cast<int>(kItemColumns); ++column) {
-        const std::string& value = record[column];
-        if (value.empty()) continue;
+        if (record[column].empty()) continue;
+        bool cut = false;
+        const std::string value = CellText(record[column], cut);
+        outcome.cutCells += cut ? 1 : 0;
         const lxw_col_t c = static_cast<lxw_col_t>(column - 1);
         // Counts are numbers, so they sum and sort; addresses are links.
         const CellType type = ColumnAt(column).cell;
@@ -167,8 +233,7 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
           continue;
         }
         // Text stays text: a size "02" or a date-like "1/2" is shown as given.
-        const std::string cell(FirstChars(value, kMaxCellChars));
-        worksheet_write_string(sheet, row, c, cell.c_str(), nullptr);
+        worksheet_write_string(sheet, row, c, value.c_str(), nullptr);
       }
       ++row;
     }
@@ -187,6 +252,7 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
   }
   if (!outcome.cause.empty()) {
     std::filesystem::remove(partial, ec);
+    outcome.cutCells = 0;
     return outcome;
   }
   outcome.written = true;

@@ -19,6 +19,7 @@ struct WorkbookOutcome {
   // Rows read back from a code page 932 file (characters it could not hold
   // are "?" there, and so in the workbook).
   std::size_t rowsFromCp932 = 0;
+  int cutCells = 0;   // cells whose text was longer than a cell holds, cut with 「…」
 };
 
 // The sheet's name for a category label: the characters a sheet name cannot
@@ -26,11 +27,18 @@ struct WorkbookOutcome {
 // for an empty label.
 std::string WorkbookSheetName(std::string_view label);
 
+// Whether a file's first bytes are those of a workbook (a ZIP archive): a
+// file that is not one is never written over.
+bool IsWorkbookHead(std::string_view head);
+
 // FILE.csv → FILE.xlsx (any other extension is replaced the same way).
 std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath);
 
 // Writes rows (UTF-8) under the header row into path, replacing a file there
-// only when the new workbook is whole.
+// only when the new workbook is whole. The CSV keeps what the site sent; the
+// workbook gets what its XML may hold: a character XML forbids (or a byte
+// that is no UTF-8) as U+FFFD, and a text longer than a cell holds (32,767
+// characters) cut with 「…」 at its end, counted in cutCells.
 WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
                               const std::vector<ItemRecord>& rows);
 

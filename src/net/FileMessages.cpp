@@ -23,6 +23,9 @@ std::string FileMessage(const FileFailure& failure, FileRole role, FileStep step
     case FileProblem::DiskFull:
       cause = "ディスクの空き容量が不足している為\n";
       break;
+    case FileProblem::NotAFile:
+      cause = "通常のファイルではない（フォルダ、デバイスなど）為\n";
+      break;
     case FileProblem::Other:
       break;
   }

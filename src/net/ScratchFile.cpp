@@ -32,10 +32,6 @@ std::string ScratchFile::Token() const {
   return name.empty() ? std::string("run") : name;
 }
 
-bool ScratchTokenHeld(const std::filesystem::path& folder, std::string_view token) {
-  return IsHeld(folder / (kPrefix + std::string(token) + kSuffix));
-}
-
 bool IsScratchFileName(const std::string& name) {
   const std::string_view n = name;
   if (n == "tmp.dat") return true;

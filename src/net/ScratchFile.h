@@ -49,10 +49,6 @@ class ScratchFile {
 // True for the names scratch files get (and the one fixed name older versions used).
 bool IsScratchFileName(const std::string& name);
 
-// Whether the run whose scratch token this is still lives: its scratch file
-// in folder is held.
-bool ScratchTokenHeld(const std::filesystem::path& folder, std::string_view token);
-
 // 16 random hexadecimal digits, for names nobody else picks.
 std::string RandomToken();
 

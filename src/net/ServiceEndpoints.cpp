@@ -1,11 +1,10 @@
 #include "net/ServiceEndpoints.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "text/TextRoutines.h"
 #include "platform/PathText.h"
+#include "platform/InputFile.h"
 #include "platform/ProfileFile.h"
 
 namespace brisvane {
@@ -20,9 +19,9 @@ std::string Base(std::string text) {
 
 std::vector<std::string> ServiceFileWarnings(const std::filesystem::path& serviceIni) {
   std::vector<std::string> warnings;
-  std::ifstream in(serviceIni, std::ios::binary);
-  if (!in) return warnings;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  InputRead file = ReadInputFile(serviceIni, ProfileFile::kMaxFileBytes);
+  if (!file.Ok()) return warnings;
+  std::string text = std::move(file.bytes);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   std::vector<std::string> lines = SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -79,9 +78,10 @@ ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
     std::cerr << "brisvane: " << warning << std::endl;
   }
   ServiceConfig c;
+  ProfileFile file(serviceIni);
+  if (const auto problem = file.Problem()) Refuse(serviceIni, InputProblemText(*problem));
   std::error_code ec;
   if (!std::filesystem::exists(serviceIni, ec)) return c;
-  ProfileFile file(serviceIni);
   // Without its section every key would be ignored and the run would go to
   // the real marketplace instead of the one the file names.
   if (!file.HasSection(kSection))
@@ -96,6 +96,10 @@ ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
   CheckAddress(file, "ItemPageBase", c.itemPageBase, c.allowPlainHttp);
   CheckAddress(file, "CategoryPageBase", c.categoryPageBase, c.allowPlainHttp);
   if (!c.tokenUrl.empty()) CheckAddress(file, "TokenUrl", c.tokenUrl, c.allowPlainHttp);
+  // A certificate file that is not there would fail every request, after
+  // every retry, as an unreachable site.
+  if (!c.caFile.empty() && !std::filesystem::is_regular_file(PathFromUtf8(c.caFile), ec))
+    Refuse(serviceIni, KeyText("CaFile", c.caFile) + "（ファイルが見つかりません）");
   return c;
 }
 

@@ -31,6 +31,11 @@ FileFailure FailureOf(const std::filesystem::path& path, int error) {
     case EFBIG:
       problem = FileProblem::DiskFull;
       break;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+      problem = FileProblem::NotAFile;
+      break;
     default:
       break;
   }

@@ -20,6 +20,7 @@ enum class FileProblem {
   NoPermission,   // not allowed to write there (also a read-only file system)
   InUse,          // another run or program holds it, or a file is already there
   DiskFull,       // no space left (or over a size limit)
+  NotAFile,       // a folder, a device, a FIFO or a socket is at the name
   Other,
 };
 
@@ -60,7 +61,8 @@ class LockedFile {
   // rights the user's settings give.
   static LockedFile CreateNew(const std::filesystem::path& path, bool ownerOnly = true);
   // The file at path, created when missing and otherwise left as it is;
-  // InUse when another holder has it locked.
+  // InUse when another holder has it locked, NotAFile when a folder, a device,
+  // a FIFO or a socket is there (never waited on, never written into).
   static LockedFile OpenExisting(const std::filesystem::path& path);
 
   bool IsOpen() const { return m_fd >= 0; }

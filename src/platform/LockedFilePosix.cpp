@@ -51,12 +51,17 @@ LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOn
 
 LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
   const int fd =
-      RetryInterrupted([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); });
+      RetryInterrupted([&] {
+        // O_NONBLOCK: a FIFO at the name must not wait for a reader.
+        return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      });
   if (fd < 0) Fail(path, errno);
   LockedFile file(fd, path, 0);
-  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) Fail(path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) Fail(path, errno);
+  if (!S_ISREG(st.st_mode)) Fail(path, S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) Fail(path, errno);
+  if (RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) Fail(path, errno);
   file.m_end = static_cast<std::uint64_t>(st.st_size);
   return file;
 }

@@ -141,6 +141,11 @@ LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(path, GetLastError());
   LockedFile file(AsValue(h), path, 0);
+  // A device or a pipe at the name is never written into.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    file.Close();
+    throw FileError(FileFailure{FileProblem::NotAFile, path, "not a file", 0});
+  }
   if (!TakeLock(h, false)) Fail(path, GetLastError());
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(h, &size)) Fail(path, GetLastError());

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "platform/InputFile.h"
+
 namespace brisvane {
 namespace {
 
@@ -32,8 +34,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path, bool& exists) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
+  // Anything but a regular file of a sane size reads as no file: a FIFO or
+  // a device must never hang or flood the program (Problem() names it).
+  const InputRead file = ReadInputFile(path, ProfileFile::kMaxFileBytes);
+  exists = file.Ok();
+  std::istringstream in(file.bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -91,6 +96,12 @@ std::string ProfileFile::Read(std::string_view section, std::string_view key,
   return Find(section, key).value_or(std::string(fallback));
 }
 
+std::optional<InputProblem> ProfileFile::Problem() const {
+  const InputRead file = ReadInputFile(m_path, kMaxFileBytes);
+  if (file.Ok() || file.problem == InputProblem::Missing) return std::nullopt;
+  return file.problem;
+}
+
 bool ProfileFile::HasSection(std::string_view section) const {
   bool exists = false;
   for (const auto& line : ReadLines(m_path, exists)) {
@@ -117,6 +128,8 @@ bool ProfileFile::Write(std::string_view section, std::string_view key,
       key.find_first_of("\r\n=") != std::string_view::npos) {
     return false;  // no line of the file could hold it
   }
+  // A file that cannot be read is never replaced by one without its lines.
+  if (Problem()) return false;
   bool exists = false;
   auto lines = ReadLines(m_path, exists);
   std::string newLine = std::string(key) + "=" + std::string(value);

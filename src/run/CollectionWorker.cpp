@@ -73,11 +73,23 @@ void CollectionWorker::RunCollection() {
     return;
   }
 
+  // Held while the run saves photos: its partial files there are known as a
+  // living run's by any other run, whatever its data folder.
+  LockedFile photoFolderLock;
   if (c.saveImages) {
-    // What runs killed during their downloads left in the photo folder.
-    RemoveStalePhotoParts(PathFromUtf8(TrimCopy(c.imageDir)),
-                          m_setup.files.scratch.Path().parent_path());
+    try {
+      photoFolderLock =
+          HoldPhotoFolder(PathFromUtf8(TrimCopy(c.imageDir)), m_setup.files.scratch.Token());
+    } catch (const FileError& e) {
+      m_failureMessage = FileMessage(e.Failure(), FileRole::PhotoFolder, FileStep::Create);
+      m_failureSystemText = e.Failure().systemText;
+      return;
+    }
   }
+  struct ReleaseOnExit {
+    LockedFile& lock;
+    ~ReleaseOnExit() { lock.RemoveAndClose(); }
+  } releasePhotoFolder{photoFolderLock};
   HttpFetch http(m_setup.config, m_setup.pacer, &m_terminate);
   ScratchFile& scratch = m_setup.files.scratch;
   RunContext ctx(m_setup.config, c, http, scratch, m_setup.pacer, m_setup.tokens, m_setup.host,

@@ -14,6 +14,9 @@ namespace brisvane {
 namespace {
 
 constexpr std::string_view kPartSuffix = ".part";
+// ".brisvane-<token>.lock": held by the run of that token while it saves photos.
+constexpr std::string_view kLockPrefix = ".brisvane-";
+constexpr std::string_view kLockSuffix = ".lock";
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -58,6 +61,13 @@ std::optional<std::string_view> PartToken(std::string_view name) {
     return std::nullopt;
   }
   return token;
+}
+
+bool IsPhotoFolderLockName(std::string_view name) {
+  if (!name.starts_with(kLockPrefix) || !name.ends_with(kLockSuffix)) return false;
+  name.remove_prefix(kLockPrefix.size());
+  name.remove_suffix(kLockSuffix.size());
+  return IsAlnumText(name);
 }
 
 std::string FirstBytes(const std::filesystem::path& file, std::size_t count) {
@@ -140,14 +150,31 @@ bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp) {
   return StartsWithNoCase(url, "https://") || (allowPlainHttp && StartsWithNoCase(url, "http://"));
 }
 
-void RemoveStalePhotoParts(const std::filesystem::path& folder,
-                           const std::filesystem::path& scratchFolder) {
-  // A file being downloaded is held; between its last byte and its rename it
-  // is not, but its run's scratch file still is.
-  RemoveUnheldFiles(folder, [&scratchFolder](const std::string& name) {
+std::filesystem::path PhotoFolderLockPath(const std::filesystem::path& folder,
+                                          std::string_view runToken) {
+  return folder / (std::string(kLockPrefix) + std::string(runToken) + std::string(kLockSuffix));
+}
+
+LockedFile HoldPhotoFolder(const std::filesystem::path& folder, std::string_view runToken) {
+  const std::filesystem::path path = PhotoFolderLockPath(folder, runToken);
+  LockedFile lock;
+  // A clean-up of another run may take the new file for a stale one in the
+  // moment before it is locked; the name is free again then.
+  for (int attempt = 1; !lock.IsOpen(); ++attempt) {
+    try {
+      lock = LockedFile::CreateNew(path, false);
+    } catch (const FileError& e) {
+      if (attempt == 3 || e.Failure().problem != FileProblem::InUse) throw;
+    }
+  }
+  // Partial files whose run holds no lock here any more, whatever its data
+  // folder; then the locks nobody holds.
+  RemoveUnheldFiles(folder, [&folder](const std::string& name) {
     const auto token = PartToken(name);
-    return token && !ScratchTokenHeld(scratchFolder, *token);
+    return token && !IsHeld(PhotoFolderLockPath(folder, *token));
   });
+  RemoveUnheldFiles(folder, [](const std::string& name) { return IsPhotoFolderLockName(name); });
+  return lock;
 }
 
 int SavePhotos(RunContext& ctx, const ItemRecord& record) {

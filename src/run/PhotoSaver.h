@@ -7,6 +7,7 @@
 
 #include "run/RunContext.h"
 #include "export/ItemRecord.h"
+#include "platform/LockedFile.h"
 
 namespace brisvane {
 
@@ -27,12 +28,17 @@ std::optional<std::string_view> PhotoExtension(std::string_view head);
 // allowed. Any other scheme (file:, ftp:, ...) never is.
 bool IsFetchablePhotoUrl(std::string_view url, bool allowPlainHttp);
 
-// Removes the partial photos in folder that no living run is writing: those
-// nobody holds whose run's scratch file in scratchFolder is not held either
-// (a run killed during its downloads). Partial files of older versions go too
-// once nobody holds them.
-void RemoveStalePhotoParts(const std::filesystem::path& folder,
-                           const std::filesystem::path& scratchFolder);
+// The lock file a run holds in the photo folder while it saves photos there.
+std::filesystem::path PhotoFolderLockPath(const std::filesystem::path& folder,
+                                          std::string_view runToken);
+
+// Claims the photo folder for the run of runToken: creates and holds its lock
+// file there, then removes the partial photos of runs that no longer hold
+// theirs (runs killed during their downloads, with whatever data folder) and
+// the locks nobody holds. Partial files of older versions go too once nobody
+// holds them. The run keeps the returned file until it ends, and removes it
+// then. Throws FileError when the folder takes no lock file.
+LockedFile HoldPhotoFolder(const std::filesystem::path& folder, std::string_view runToken);
 
 // Downloads the record's photos, when the run saves photos: at the same time,
 // numbered in answer order, and all of them ended when it returns. Each is

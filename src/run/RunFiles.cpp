@@ -1,10 +1,10 @@
 #include "run/RunFiles.h"
 
-#include <fstream>
-
 #include "net/FileMessages.h"
 #include "run/StartChecks.h"
 #include "export/CsvResume.h"
+#include "export/CsvRows.h"
+#include "platform/InputFile.h"
 #include "platform/PathText.h"
 
 namespace brisvane {
@@ -13,8 +13,10 @@ namespace {
 RunFilesOpened Refused(const FileFailure& failure, FileRole role, FileStep step) {
   RunFilesOpened result;
   result.message = FileMessage(failure, role, step);
-  // "Resource temporarily unavailable" would only confuse the in-use message.
-  if (failure.problem != FileProblem::InUse) result.systemText = failure.systemText;
+  // "Resource temporarily unavailable" would only confuse the in-use message,
+  // "No such device" the one about a folder or a device.
+  if (failure.problem != FileProblem::InUse && failure.problem != FileProblem::NotAFile)
+    result.systemText = failure.systemText;
   return result;
 }
 
@@ -43,16 +45,22 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     std::uint64_t keep = 0;
     files.encoding = encoding.value_or(kPlatformCsvEncoding);
     if (start == OutputStart::Continue && files.output.End() > 0) {
-      const std::string bytes = files.output.ReadAll();
-      if (!encoding)
-        files.encoding =
-            bytes.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
-      CsvContents contents = ScanCsvFile(bytes, files.encoding);
-      if (!contents.ours) {
+      const auto refuse = [&output](std::string_view why) {
         RunFilesOpened refused;
         refused.message = std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output);
+        refused.systemText = std::string(why);
         return refused;
-      }
+      };
+      // The header line first: a large file of another program is refused
+      // before it is read.
+      const std::string head = files.output.Read(0, kInputHeadBytes);
+      if (!encoding)
+        files.encoding =
+            head.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
+      if (!ScanCsvFile(head, files.encoding).ours) return refuse({});
+      if (files.output.End() > kMaxCsvFileBytes) return refuse(InputProblemText(InputProblem::TooLarge));
+      CsvContents contents = ScanCsvFile(files.output.Read(0, static_cast<std::size_t>(files.output.End())), files.encoding);
+      if (!contents.ours) return refuse({});
       keep = contents.wholeEnd;
       files.writtenIds = std::move(contents.itemIds);
     }
@@ -79,9 +87,13 @@ std::optional<std::string> OutputInUseMessage(const std::filesystem::path& outpu
 }
 
 bool OutputHoldsRows(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  int lineEnds = 0;
-  for (char c; lineEnds < 2 && in.get(c);) lineEnds += c == '\n';
+  // The head of a regular file only: a FIFO or a device never holds the window up.
+  const InputRead head = ReadInputHead(path, std::size_t{1} << 20);
+  std::size_t lineEnds = 0;
+  for (std::size_t at = head.bytes.find('\n'); at != std::string::npos && lineEnds < 2;
+       at = head.bytes.find('\n', at + 1)) {
+    ++lineEnds;
+  }
   return lineEnds >= 2;
 }
 

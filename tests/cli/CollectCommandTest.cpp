@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,12 +60,16 @@ std::vector<std::string> ItemIds(const std::string& csv) {
 // Holds the first request for one item until released; later ones pass.
 class ItemHold {
  public:
-  explicit ItemHold(std::string id) : m_id(std::move(id)) {}
+  explicit ItemHold(std::string id)
+      : m_matches([id](const sim::SimRequest& r) { return r.QueryParam("id") == id; }) {}
+  // Any request matches asks for.
+  explicit ItemHold(std::function<bool(const sim::SimRequest&)> matches)
+      : m_matches(std::move(matches)) {}
   ~ItemHold() { Release(); }
 
   std::optional<sim::SimResponse> Check(const sim::SimRequest& request) {
     std::unique_lock lock(m_mutex);
-    if (request.QueryParam("id") != m_id || m_state != State::Waiting) return std::nullopt;
+    if (!m_matches(request) || m_state != State::Waiting) return std::nullopt;
     m_state = State::Holding;
     m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_state == State::Released; });
@@ -87,7 +92,7 @@ class ItemHold {
 
  private:
   enum class State { Waiting, Holding, Released };
-  const std::string m_id;
+  const std::function<bool(const sim::SimRequest&)> m_matches;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   State m_state = State::Waiting;
@@ -471,6 +476,9 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
       {"no [Service] line",
        "ApiBase=" + base + "\nAllowPlainHttp=1\n",
        {serviceFile, "[Service] の行がありません"}},
+      {"a CaFile that is not there",
+       "[Service]\nApiBase=" + base + "\nAllowPlainHttp=1\nCaFile=/no/such/ca.pem\n",
+       {serviceFile, "[Service] CaFile=/no/such/ca.pem（ファイルが見つかりません）"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -488,8 +496,9 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
   for (const auto& [dataDir, first] :
        {std::pair{missing, "指定されたデータフォルダが見つかりません。"},
         std::pair{noDb, "指定されたデータフォルダに db フォルダがありません。"}}) {
-    for (const std::string& command : {"collect --out " + (m_dir / "x.csv").string(),
-                                       std::string("rebuild-brands"), std::string("categories")}) {
+    for (const std::string& command :
+         {"collect --out " + (m_dir / "x.csv").string(), std::string("rebuild-brands"),
+          std::string("categories"), std::string("check-site")}) {
       SCOPED_TRACE(command + " " + dataDir);
       CliRun run = RunCli(BRISVANE_CLI, command + " --data-dir " + dataDir, true);
       EXPECT_EQ(run.exitCode, 2);
@@ -502,6 +511,105 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "no-db" / "db"));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "out.csv"));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "x.csv"));
+  EXPECT_TRUE(m_server->Requests().empty());
+}
+
+// The files a run writes besides its CSV file never land on the CSV file, on
+// each other or on a file another program wrote: refused before any request,
+// naming the files, and nothing touched.
+TEST_F(CollectCommand, FilesItWouldWriteOverAreRefused) {
+  const std::filesystem::path csv = m_dir / "out.csv";
+  const std::string rows = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  std::filesystem::create_directories(m_dir / "folder.html");
+  std::ofstream(m_dir / "notes.html") << "<p>my own notes</p>\n";
+  const std::string csvText = csv.string();
+  const std::string logText = (m_dir / "out.log").string();
+  struct Case {
+    const char* label;
+    std::string options;
+    const char* plantedLog;    // out.log before the run, if any
+    const char* plantedBook;   // out.xlsx before the run, if any
+    std::vector<std::string> named;  // in the message's last line
+  } cases[] = {
+      {"the report onto the CSV file", "--resume --report " + csvText, nullptr, nullptr, {csvText}},
+      {"the report onto the log", "--report " + logText, nullptr, nullptr, {logText}},
+      {"the report onto the workbook", "--xlsx --report " + (m_dir / "out.xlsx").string(),
+       nullptr, nullptr, {(m_dir / "out.xlsx").string()}},
+      {"the report onto another program's file", "--report " + (m_dir / "notes.html").string(),
+       nullptr, nullptr, {(m_dir / "notes.html").string()}},
+      {"the report onto a folder", "--report " + (m_dir / "folder.html").string(), nullptr,
+       nullptr, {(m_dir / "folder.html").string()}},
+      {"the log over another program's file", "", "my own log\n", nullptr, {logText}},
+      {"the workbook over a file that is no workbook", "--xlsx", nullptr, "a,b\r\n",
+       {(m_dir / "out.xlsx").string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::ofstream(csv, std::ios::binary) << rows;
+    std::filesystem::remove(m_dir / "out.log");
+    std::filesystem::remove(m_dir / "out.xlsx");
+    if (c.plantedLog) std::ofstream(m_dir / "out.log") << c.plantedLog;
+    if (c.plantedBook) std::ofstream(m_dir / "out.xlsx") << c.plantedBook;
+    CliRun run = Collect("--count 4 " + c.options);
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_FALSE(run.lines.empty());
+    for (const std::string& name : c.named) {
+      EXPECT_NE(run.lines.back().find(name), std::string::npos) << run.lines.back();
+    }
+    EXPECT_EQ(ReadBytes(csv), rows);
+    EXPECT_EQ(ReadBytes(m_dir / "notes.html"), "<p>my own notes</p>\n");
+    if (c.plantedLog) EXPECT_EQ(ReadBytes(m_dir / "out.log"), c.plantedLog);
+    if (c.plantedBook) EXPECT_EQ(ReadBytes(m_dir / "out.xlsx"), c.plantedBook);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.html"));
+  }
+  EXPECT_TRUE(m_server->Requests().empty());
+
+  // A report of an earlier run is replaced, whole, and nothing partial stays.
+  std::filesystem::remove(csv);
+  std::filesystem::remove(m_dir / "out.log");
+  const std::string report = (m_dir / "report.html").string();
+  ASSERT_EQ(Collect("--count 2 --report " + report).exitCode, 0);
+  ASSERT_EQ(Collect("--count 4 --report " + report).exitCode, 0);
+  const std::vector<std::string> ids = ItemIds(ReadBytes(csv));
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_NE(ReadBytes(report).find(ids.back()), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(report + ".part"));
+}
+
+// A file read on the user's word is a regular file, read within a limit and
+// refused by its first line: a folder, a FIFO, a device and a large file of
+// another program end at once with exit 2, for every command that reads one.
+TEST_F(CollectCommand, InputsThatCouldHangAreRefused) {
+  const std::filesystem::path fifo = m_dir / "fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", m_dir / "zero.csv");
+  const std::filesystem::path large = m_dir / "large.csv";
+  std::ofstream(large) << "not, a, file, of, ours\r\n";
+  std::filesystem::resize_file(large, std::uint64_t{200} << 20);  // sparse: costs no disk
+  for (const std::filesystem::path& input :
+       {m_dir.Path(), std::filesystem::path("/"), fifo, m_dir / "zero.csv", large}) {
+    SCOPED_TRACE(input.string());
+    for (const std::string& command :
+         {"collect --data-dir " + m_dir.Path().string() + " --out " + (m_dir / "out").string() +
+              " --skip-known " + input.string(),
+          "to-xlsx " + input.string() + " --out " + (m_dir / "book.xlsx").string()}) {
+      CliRun run = RunCli(BRISVANE_CLI, command, true);
+      EXPECT_EQ(run.exitCode, 2) << command;
+      ASSERT_FALSE(run.lines.empty());
+      EXPECT_NE(run.lines.back().find(input.string()), std::string::npos) << run.lines.back();
+    }
+  }
+  // Continued or as settings: the same.
+  CliRun resume = RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " +
+                                           fifo.string() + " --resume", true);
+  EXPECT_EQ(resume.exitCode, 2);
+  std::filesystem::remove(m_dir / "db" / "service.ini");
+  std::filesystem::create_directories(m_dir / "db" / "service.ini");
+  CliRun settings = Collect("--count 4");
+  EXPECT_EQ(settings.exitCode, 2);
+  ASSERT_FALSE(settings.lines.empty());
+  EXPECT_EQ(settings.lines.back(), "通常のファイルではありません（フォルダ、デバイスなど）");
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "book.xlsx"));
   EXPECT_TRUE(m_server->Requests().empty());
 }
 
@@ -891,6 +999,52 @@ TEST_F(CollectPhotos, TheReportShowsTheSavedPhotos) {
     SCOPED_TRACE(source);
     EXPECT_EQ(source.rfind("../photos/m", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_regular_file(pages / source));
+  }
+}
+
+// Runs of different data folders saving into one photo folder: a partial
+// photo of a living run (its last byte written, not yet renamed) is never
+// taken for a killed run's, so neither run loses a photo.
+TEST_F(CollectPhotos, RunsOfOtherDataFoldersKeepEachOthersPhotos) {
+  const std::filesystem::path photos = m_dir / "photos";
+  std::filesystem::create_directories(photos);
+  TempDir otherData;
+  std::filesystem::create_directories(otherData / "db");
+  std::filesystem::copy_file(m_dir / "db" / "service.ini", otherData / "db" / "service.ini");
+  auto held = std::make_shared<ItemHold>([](const sim::SimRequest&) { return true; });
+  m_server->SetRequestCheck("/item/detail/orig/photos/m15566778890_1.jpg",
+                            [held](const sim::SimRequest& r) { return held->Check(r); });
+  auto first = std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
+  const bool firstHeld = held->WaitUntilHeldOrEnded(first);
+  // The first run's token, from the lock it holds in the photo folder.
+  std::filesystem::path inFlight;
+  for (const auto& entry : std::filesystem::directory_iterator(photos)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".brisvane-", 0) == 0 && name.ends_with(".lock")) {
+      inFlight = photos / ("m15566778890_01." + name.substr(10, name.size() - 15) + ".part");
+    }
+  }
+  if (!inFlight.empty()) std::ofstream(inFlight) << "whole, about to be renamed";
+  CliRun second = firstHeld ? RunCli(BRISVANE_CLI,
+                                     "collect --data-dir " + otherData.Path().string() + " --out " +
+                                         (m_dir / "b.csv").string() + " --photos " +
+                                         photos.string() + " --count 1",
+                                     true)
+                            : CliRun{};
+  const bool keptMeanwhile = !inFlight.empty() && std::filesystem::exists(inFlight);
+  std::filesystem::remove(inFlight);
+  held->Release();
+  ASSERT_TRUE(firstHeld) << "the first run ended before its first photo";
+  ASSERT_FALSE(inFlight.empty()) << "the first run holds no lock in the photo folder";
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(keptMeanwhile) << "the second run removed the first run's partial photo";
+  const CliRun firstRun = first.get();
+  EXPECT_EQ(firstRun.exitCode, 0);
+  for (const std::string& line : firstRun.lines) {
+    EXPECT_EQ(line.find("photo not saved"), std::string::npos) << line;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(photos)) {
+    EXPECT_EQ(entry.path().extension(), ".jpg") << "nothing but photos stays: " << entry.path();
   }
 }
 

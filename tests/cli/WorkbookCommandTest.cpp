@@ -4,9 +4,11 @@
 
 #include <fstream>
 
+#include "export/CsvWriter.h"
 #include "export/WorkbookReadBack.h"
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
+#include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -60,6 +62,31 @@ TEST_F(WorkbookCommand, ToXlsxRefusesAFileOfAnotherProgram) {
 
   CliRun missing = Cli("to-xlsx " + (m_dir / "missing.csv").string());
   EXPECT_EQ(missing.exitCode, 2);
+}
+
+// A text longer than a cell holds is cut in the workbook, and the command
+// says how many cells were; the workbook never replaces the CSV file.
+TEST_F(WorkbookCommand, ToXlsxCountsTheCellsItCut) {
+  const auto csv = m_dir / "long.csv";
+  {
+    std::ofstream out(csv, std::ios::binary);
+    CsvWriter writer(out, CsvFormat{CsvEncoding::Utf8Bom, false});
+    ItemRecord row;
+    row[col::ItemId] = "m1";
+    row[col::Description] = std::string(40000, 'x');
+    ASSERT_TRUE(writer.WriteHeader());
+    ASSERT_TRUE(writer.WriteRow(row));
+  }
+  CliRun run = Cli("to-xlsx " + csv.string());
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), (m_dir / "long.xlsx").string() +
+                                  " に書き出しました（Excelのセルに収まらず「…」で切った値 1件）");
+
+  const std::string before = ReadBytes(csv);
+  CliRun onto = Cli("to-xlsx " + csv.string() + " --out " + csv.string());
+  EXPECT_EQ(onto.exitCode, 2);
+  EXPECT_EQ(ReadBytes(csv), before);
 }
 
 }  // namespace

@@ -75,6 +75,36 @@ TEST(Workbook, CountsAreNumbersLinksAreLinksEverythingElseStaysText) {
   EXPECT_EQ(book.At(2, col::Photo1).link, "");
 }
 
+// Whatever text the site sent, every spreadsheet opens the workbook: the
+// characters XML forbids (and bytes that are no UTF-8) become U+FFFD, a text
+// over a cell's 32,767 characters is cut with 「…」 and counted; a text that
+// fills a cell exactly is whole.
+TEST(Workbook, EveryCellHoldsTextXmlAllows) {
+  TempDir dir;
+  const auto path = dir / "out.xlsx";
+  const std::string fffd = "\xEF\xBF\xBD";
+  ItemRecord r;
+  r[col::ItemId] = "m1";
+  // U+FFFE, U+FFFF, a C0 control, a lone surrogate (3 bytes no UTF-8 allows).
+  r[col::Name] = "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\x01" "d\xED\xA0\x80" "e";
+  std::string longText;
+  for (int i = 0; i < 40000; ++i) longText += "あ";
+  r[col::Description] = longText;
+  std::string exactFit;
+  for (int i = 0; i < 32767; ++i) exactFit += "い";
+  r[col::SellerName] = exactFit;
+  const WorkbookOutcome outcome = WriteWorkbook(path, "a\xEF\xBF\xBF", {r});
+  ASSERT_TRUE(outcome.written) << outcome.cause;
+  EXPECT_EQ(outcome.cutCells, 1);
+
+  const auto book = ReadWorkbook(path.string());
+  ASSERT_TRUE(book.read);
+  EXPECT_EQ(book.sheet, "a" + fffd);
+  EXPECT_EQ(book.At(2, col::Name).value, "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + fffd + fffd + "e");
+  EXPECT_EQ(book.At(2, col::Description).value, longText.substr(0, 32766 * 3) + "…");
+  EXPECT_EQ(book.At(2, col::SellerName).value, exactFit);
+}
+
 TEST(Workbook, SheetNamesTheFormatAccepts) {
   EXPECT_EQ(WorkbookSheetName(""), "商品一覧");
   EXPECT_EQ(WorkbookSheetName("a[b]:c*d?e\\f"), "a［b］：c＊d？e＼f");

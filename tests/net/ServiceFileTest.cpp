@@ -12,16 +12,19 @@ namespace {
 TEST(ServiceFile, ByteOrderMarkAndUnreadableLines) {
   test::TempDir dir;
   const auto file = dir / "service.ini";
+  const std::string caFile = (dir / "ca.pem").string();
+  std::ofstream(caFile) << "-----BEGIN CERTIFICATE-----\n";
   std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF[Service]\r\n"
                                            "; local simulator\r\n"
                                            "ApiBase=https://127.0.0.1:8080/\r\n"
                                            "AllowPlainHttp 1\r\n"
                                            "\r\n"
                                            "=orphan\r\n"
-                                           "CaFile=certs/ca.pem\r\n";
+                                           "CaFile="
+                                        << caFile << "\r\n";
   ServiceConfig c = ServiceConfig::Load(file);
   EXPECT_EQ(c.apiBase, "https://127.0.0.1:8080");
-  EXPECT_EQ(c.caFile, "certs/ca.pem");
+  EXPECT_EQ(c.caFile, caFile);
   EXPECT_FALSE(c.allowPlainHttp);
   EXPECT_EQ(ServiceFileWarnings(file),
             (std::vector<std::string>{

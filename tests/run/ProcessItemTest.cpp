@@ -361,30 +361,45 @@ TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
   }
 }
 
-// A run removes at its start the partial photos of runs that no longer live,
-// and nothing else.
+// A run claiming the photo folder removes the partial photos of runs that no
+// longer live there, and nothing else: a living run is known by its lock in
+// the photo folder, whatever data folder it runs from.
 TEST(PhotoParts, OnlyPartsOfNoLivingRunAreRemoved) {
   test::TempDir dir;
-  fs::create_directories(dir / "db");
   fs::create_directories(dir / "photos");
   const fs::path photos = dir / "photos";
   const std::string folder = photos.string() + "/";
-  ScratchFile living = ScratchFile::InFolder(dir / "db");
-  const fs::path betweenByteAndRename = PhotoPartPath(folder, "m1", 1, living.Token());
+  const std::string living = "aaaaaaaaaaaaaaaa";  // another data folder's run, alive
+  const std::string killed = "0123456789abcdef";  // killed: its lock is there, held by nobody
+  LockedFile livingLock = HoldPhotoFolder(photos, living);
+  std::ofstream(PhotoFolderLockPath(photos, killed)) << "";
+  const fs::path betweenByteAndRename = PhotoPartPath(folder, "m1", 1, living);
   const fs::path downloading = PhotoPartPath(folder, "m1", 4, "fedcba9876543210");
   std::ofstream(betweenByteAndRename) << "a living run's, whole but not renamed yet";
-  std::ofstream(PhotoPartPath(folder, "m1", 2, "0123456789abcdef")) << "a killed run's";
+  std::ofstream(PhotoPartPath(folder, "m1", 2, killed)) << "a killed run's";
   std::ofstream(photos / "m1_03.jpg.part") << "an older version's";
   LockedFile held = LockedFile::CreateNew(downloading);
   std::ofstream(photos / "m1_01.jpg") << "a photo";
   std::ofstream(photos / "holiday.part") << "someone else's";
-  RemoveStalePhotoParts(photos, dir / "db");
+  std::ofstream(photos / ".brisvane-notes.txt") << "not a lock";
+
+  LockedFile own = HoldPhotoFolder(photos, "bbbbbbbbbbbbbbbb");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(photos)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"holiday.part", betweenByteAndRename.filename().string(),
-                                      "m1_01.jpg", downloading.filename().string()}));
+  std::vector<std::string> expected = {
+      ".brisvane-aaaaaaaaaaaaaaaa.lock", ".brisvane-bbbbbbbbbbbbbbbb.lock",
+      ".brisvane-notes.txt", "holiday.part", betweenByteAndRename.filename().string(),
+      "m1_01.jpg", downloading.filename().string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+
+  // Once the living run has ended without clean-up, its part goes too.
+  livingLock.Close();
+  own.RemoveAndClose();
+  own = HoldPhotoFolder(photos, "bbbbbbbbbbbbbbbb");
+  EXPECT_FALSE(fs::exists(betweenByteAndRename));
+  EXPECT_FALSE(fs::exists(PhotoFolderLockPath(photos, living)));
 }
 
 TEST_F(ProcessItemTest, CancelDuringPhotosWritesNoRow) {
