@@ -1,20 +1,18 @@
-// A search answer: the result count and the items of the page.
+// A search answer: the result count, the items of the page and the next
+// page's token.
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "run/SearchRequest.h"
-#include "text/TextRoutines.h"
+#include "net/HttpFetch.h"
+#include "run/ListPages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brisvane;
-  static fuzz::ScanRun run;
-  const std::string answer = TrimCopy(fuzz::Text(data, size));
-  std::vector<std::string> pieces;
-  if (!answer.empty()) SplitFields(answer, pieces);
-  RunContext ctx = run.Context();
-  ctx.itemLimit = ScannedNumFound(pieces).value_or(kSearchPageSize);
-  int handed = 0;
-  ScanItemPieces(ctx, pieces, ItemScan{"\"m", kSearchPageSize, false, true},
-                 [&handed](RunContext&, const FoundItem& item) { handed += !item.id.empty(); });
+  const nlohmann::json answer = ParseAnswerJson(fuzz::Text(data, size));
+  if (answer.is_discarded()) return 0;
+  const ListPage page = ReadSearchPage(answer);
+  for (const FoundItem& item : page.items) {
+    if (item.id.empty()) __builtin_trap();  // an item is never handed on without its ID
+  }
   return 0;
 }

@@ -1,13 +1,13 @@
 // A seller's profile answer: the number of listed items.
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
-#include "run/SellerMode.h"
-#include "text/TextRoutines.h"
+#include "net/HttpFetch.h"
+#include "run/ListPages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brisvane;
-  const std::string answer = TrimCopy(fuzz::Text(data, size));
-  std::vector<std::string> pieces;
-  if (!answer.empty()) SplitFields(answer, pieces);
-  (void)ScannedSellItems(pieces);
+  const nlohmann::json answer = ParseAnswerJson(fuzz::Text(data, size));
+  if (!answer.is_discarded()) (void)ReadSellerProfile(answer, "123456789");
   return 0;
 }

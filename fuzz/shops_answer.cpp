@@ -3,14 +3,14 @@
 
 #include "FuzzSupport.h"
 #include "export/ShopProduct.h"
+#include "net/HttpFetch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brisvane;
   static const ServiceConfig config;
   const std::string_view text = fuzz::Text(data, size);
-  const std::string line(text.substr(0, text.find('\n')));
-  (void)IsShopProductNotFound(line);
-  const nlohmann::json answer = nlohmann::json::parse(line, nullptr, false);
+  (void)IsShopProductNotFound(text);
+  const nlohmann::json answer = ParseAnswerJson(text);
   if (!answer.is_discarded()) (void)ExtractShopProduct(answer, "aBcD1234", config);
   return 0;
 }
