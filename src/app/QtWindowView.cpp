@@ -162,7 +162,7 @@ int QtWindowView::PositionOfNode(const QTreeWidgetItem* node) const {
 
 bool QtWindowView::NodeChecked(int position) const {
   const QTreeWidgetItem* node = TreeNode(position);
-  return node && node->checkState(0) != Qt::Unchecked;
+  return node && node->checkState(0) == Qt::Checked;
 }
 
 void QtWindowView::SetNodeChecked(int position, bool checked) {
@@ -170,6 +170,15 @@ void QtWindowView::SetNodeChecked(int position, bool checked) {
   if (!node) return;
   const QSignalBlocker quiet(TreeView);
   node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void QtWindowView::SetNodePartlyChecked(int position, bool partly) {
+  QTreeWidgetItem* node = TreeNode(position);
+  if (!node || node->checkState(0) == Qt::Checked) return;
+  const QSignalBlocker quiet(TreeView);
+  // A click on a partly checked box checks it (the item is not tristate for
+  // the user), as for a clear one.
+  node->setCheckState(0, partly ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void QtWindowView::ExpandNode(int position) {

@@ -68,6 +68,21 @@ void CategoryRules::PropagateCheck(int position, bool checked) {
     }
   }
   for (int child : ChildrenOf(position)) SetNodeChecked(child, checked);
+  ShowPartlyChecked();
+}
+
+NodeMark CategoryRules::MarkOf(int position) const {
+  if (IsNodeChecked(position)) return NodeMark::Checked;
+  for (int child : ChildrenOf(position)) {
+    if (MarkOf(child) != NodeMark::Clear) return NodeMark::Partly;
+  }
+  return NodeMark::Clear;
+}
+
+void CategoryRules::ShowPartlyChecked() {
+  for (int i = 0; i < NodeCount(); ++i) {
+    m_view.SetNodePartlyChecked(i, MarkOf(i) == NodeMark::Partly);
+  }
 }
 
 void CategoryRules::SyncSelectAllBox() {
@@ -104,6 +119,7 @@ void CategoryRules::cmbCtgrClick() {
 void CategoryRules::chkItemClick() {
   const bool checked = m_view.Checked(chkItem);
   for (int i = 0; i < NodeCount(); ++i) m_view.SetNodeChecked(i, checked);
+  ShowPartlyChecked();
 }
 
 void CategoryRules::spbButtonClick(ControlId button) {
@@ -154,6 +170,7 @@ void CategoryRules::RestoreChoice(const std::string& topCode,
   for (int i = 0; i < NodeCount(); ++i) {
     if (marks[static_cast<std::size_t>(i)] == '1') SetNodeChecked(i, true);
   }
+  ShowPartlyChecked();
   m_view.SetChecked(chkItem, false);
   SyncSelectAllBox();
 }

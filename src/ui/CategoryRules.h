@@ -16,6 +16,10 @@ namespace brisvane {
 class ReferenceDatabase;
 class WindowView;
 
+// What a node's box shows: a clear node with some checked node below it is
+// partly checked.
+enum class NodeMark { Clear, Partly, Checked };
+
 class CategoryRules {
  public:
   explicit CategoryRules(WindowView& view) : m_view(view) {}
@@ -33,8 +37,11 @@ class CategoryRules {
   void SetNodeChecked(int position, bool checked);  // one node's mark, nothing else
   int ParentOf(int position) const;                 // -1 for a top node or outside
   std::vector<int> ChildrenOf(int position) const;
+  NodeMark MarkOf(int position) const;  // Clear outside the tree
   // Sets the node, applies the parent rule and sets its children.
   void PropagateCheck(int position, bool checked);
+  // Brings every node's partly checked look in line with the marks.
+  void ShowPartlyChecked();
   // Brings the select-all box in line with the marks, without its handler.
   void SyncSelectAllBox();
 

@@ -89,6 +89,7 @@ void SettingsRules::ApplyTreeList(const std::string& marks) {
         someUnset = true;
       }
     }
+    tree.ShowPartlyChecked();
     if (someUnset) {
       // A marked child under an unmarked parent must be visible.
       for (int i = 0; i < tree.NodeCount(); ++i) {

@@ -43,6 +43,9 @@ class WindowView {
   virtual void SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) = 0;
   virtual bool NodeChecked(int position) const = 0;
   virtual void SetNodeChecked(int position, bool checked) = 0;
+  // Shows a clear node as partly checked, or as plainly clear again; it
+  // stays unchecked for NodeChecked. A checked node keeps its mark.
+  virtual void SetNodePartlyChecked(int position, bool partly) = 0;
   virtual void ExpandNode(int position) = 0;
   virtual void ExpandAll(bool expand) = 0;
   // Selects the node; with scrollToTop it is also scrolled to the top row.

@@ -133,6 +133,22 @@ TEST_F(CategorySelectorTest, PointerClickOnTheBoxTogglesAndPropagates) {
   EXPECT_EQ(Marks(), "0101000");
 }
 
+TEST_F(CategorySelectorTest, ACollapsedParentShowsItsPartlyCheckedChildren) {
+  PickTopCategory(1);
+  m_window->spbExpand->click();
+  ClickCheckBoxOf(kKnit);
+  m_window->spbCollapse->click();
+  EXPECT_EQ(Node(kTops)->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(Node(kJackets)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Marks(), "0010000");  // partly checked is not checked
+  ClickCheckBoxOf(kTops);         // a click checks the parent and all its children
+  EXPECT_EQ(Node(kTops)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Marks(), "1111000");
+  PressSpaceOn(kTops);
+  EXPECT_EQ(Marks(), "0000000");
+  EXPECT_EQ(Node(kTops)->checkState(0), Qt::Unchecked);
+}
+
 TEST_F(CategorySelectorTest, SelectAllBoxSetsEveryNodeAndFollowsUserChanges) {
   PickTopCategory(1);
   m_window->chkItem->click();

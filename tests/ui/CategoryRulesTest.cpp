@@ -92,6 +92,47 @@ TEST_F(CategoryRulesTest, TogglingFollowsParentAndChildRules) {
   }
 }
 
+// "C" checked, "P" partly checked, "-" clear: what the rules decide for each
+// node and what the view was told to show.
+TEST_F(CategoryRulesTest, AParentShowsPartlyCheckedWhileOnlySomeChildrenAre) {
+  PickTopCategory(1);
+  const auto shown = [this] {
+    std::string decided, told;
+    for (int i = 0; i < Selector().NodeCount(); ++i) {
+      const NodeMark mark = Selector().MarkOf(i);
+      decided += mark == NodeMark::Checked ? 'C' : mark == NodeMark::Partly ? 'P' : '-';
+      const auto at = static_cast<std::size_t>(i);
+      told += View().marks[at] ? 'C' : View().partlyShown[at] ? 'P' : '-';
+    }
+    EXPECT_EQ(told, decided);
+    return decided;
+  };
+  const struct {
+    const char* step;
+    int position;
+    const char* shown;  // after toggling that position
+  } steps[] = {
+      {"one child of three", kTShirt, "PC-----"},
+      {"two of three", kKnit, "PCC----"},
+      {"all three: checked, not partly", kTopsOther, "CCCC---"},
+      {"one cleared again", kKnit, "PC-C---"},
+      {"clicking the partly parent checks it all", kTops, "CCCC---"},
+      {"clearing the parent clears it all", kTops, "-------"},
+      {"the other parent alone", kCoat, "----PC-"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    ToggleNode(s.position);
+    EXPECT_EQ(shown(), s.shown);
+  }
+  Click(chkItem);  // select all, then none: nothing stays partly checked
+  EXPECT_EQ(shown(), "CCCCCCC");
+  Click(chkItem);
+  EXPECT_EQ(shown(), "-------");
+  EXPECT_EQ(Selector().MarkOf(-1), NodeMark::Clear);
+  EXPECT_EQ(Selector().MarkOf(kNodeCount), NodeMark::Clear);
+}
+
 TEST_F(CategoryRulesTest, SelectAllBoxSetsEveryNodeAndFollowsUserChanges) {
   PickTopCategory(1);
   Click(chkItem);

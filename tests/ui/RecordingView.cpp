@@ -42,6 +42,7 @@ void RecordingView::SetListItems(ControlId id, const std::vector<std::string>& i
 void RecordingView::SetTreeNodes(const std::vector<TreeNodeInfo>& tree) {
   nodes = tree;
   marks.assign(tree.size(), false);
+  partlyShown.assign(tree.size(), false);
   expanded.assign(tree.size(), false);
   currentNode = -1;
 }
@@ -54,6 +55,13 @@ bool RecordingView::NodeChecked(int position) const {
 void RecordingView::SetNodeChecked(int position, bool checked) {
   if (position >= 0 && position < static_cast<int>(marks.size())) {
     marks[static_cast<std::size_t>(position)] = checked;
+    partlyShown[static_cast<std::size_t>(position)] = false;
+  }
+}
+
+void RecordingView::SetNodePartlyChecked(int position, bool partly) {
+  if (position >= 0 && position < static_cast<int>(partlyShown.size())) {
+    partlyShown[static_cast<std::size_t>(position)] = partly;
   }
 }
 

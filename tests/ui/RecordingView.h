@@ -37,6 +37,7 @@ class RecordingView : public WindowView {
   ControlId focus = ControlId::txtWord;
   std::vector<TreeNodeInfo> nodes;
   std::vector<bool> marks;
+  std::vector<bool> partlyShown;  // a set mark shows plainly again
   std::vector<bool> expanded;
   std::string title = "Brisvane";
   int currentNode = -1;
@@ -66,6 +67,7 @@ class RecordingView : public WindowView {
   void SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) override;
   bool NodeChecked(int position) const override;
   void SetNodeChecked(int position, bool checked) override;
+  void SetNodePartlyChecked(int position, bool partly) override;
   void ExpandNode(int position) override;
   void ExpandAll(bool expand) override;
   void SetCurrentNode(int position, bool toTop) override {
