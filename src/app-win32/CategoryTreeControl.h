@@ -1,6 +1,8 @@
 #pragma once
 // The category tree as a Win32 tree view with check boxes: nodes by their
-// position in the tree's flat order, and the marks the user changed.
+// position in the tree's flat order, and the marks the user changed. A box
+// shows clear, checked or partly checked (a clear node with checked nodes
+// below it); a user's click or space on a box checks it unless it was checked.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -12,7 +14,8 @@ namespace brisvane::win32 {
 
 class CategoryTreeControl {
  public:
-  void Attach(HWND tree) { m_tree = tree; }
+  // Takes the tree (with its check boxes on) and gives it a partly checked box.
+  void Attach(HWND tree);
   HWND Handle() const { return m_tree; }
 
   // Replaces every node: all clear and collapsed.
@@ -23,21 +26,32 @@ class CategoryTreeControl {
 
   bool Checked(int position) const;
   void SetChecked(int position, bool checked);
+  // Shows a clear node partly checked or clear; a checked node keeps its mark.
+  void SetPartlyChecked(int position, bool partly);
   void Expand(int position);
   void ExpandAll(bool expand);
   void SetCurrent(int position, bool scrollToTop);
 
-  // The tree toggles a mark itself (a click on a check box, the space key);
-  // this finds the marks that changed since the program last set or saw
-  // them, in position order, and takes them as seen.
+  // Notes the node a click (at the message's cursor position, when on a
+  // box) or the space key (the current node) is meant for.
+  void NoteClick();
+  void NoteSpace();
+  // The tree toggles a box itself (a click on it, the space key), through
+  // its own cycle of images; this finds the boxes that changed since the
+  // program last set them, and the noted node when its partly checked box
+  // did not change (some trees keep that image on a click), in position
+  // order, and sets each to checked (or clear when it was checked).
   std::vector<int> TakeUserToggles();
 
  private:
-  bool MarkOf(HTREEITEM item) const;
+  UINT ImageOf(HTREEITEM item) const;
+  void SetImage(int position, UINT image);
+  void EnsurePartlyImage();
 
   HWND m_tree = nullptr;
   std::vector<HTREEITEM> m_items;  // by position
-  std::vector<bool> m_marks;       // as the program last set or saw them
+  std::vector<UINT> m_images;      // state images as the program last set them
+  HTREEITEM m_noted = nullptr;     // the node the last input was meant for
 };
 
 }  // namespace brisvane::win32

@@ -226,6 +226,9 @@ bool Win32WindowView::NodeChecked(int position) const { return m_tree.Checked(po
 void Win32WindowView::SetNodeChecked(int position, bool checked) {
   m_tree.SetChecked(position, checked);
 }
+void Win32WindowView::SetNodePartlyChecked(int position, bool partly) {
+  m_tree.SetPartlyChecked(position, partly);
+}
 void Win32WindowView::ExpandNode(int position) { m_tree.Expand(position); }
 void Win32WindowView::ExpandAll(bool expand) { m_tree.ExpandAll(expand); }
 void Win32WindowView::SetCurrentNode(int position, bool scrollToTop) {

@@ -69,6 +69,7 @@ class Win32WindowView final : public WindowView {
   void SetTreeNodes(const std::vector<TreeNodeInfo>& nodes) override;
   bool NodeChecked(int position) const override;
   void SetNodeChecked(int position, bool checked) override;
+  void SetNodePartlyChecked(int position, bool partly) override;
   void ExpandNode(int position) override;
   void ExpandAll(bool expand) override;
   void SetCurrentNode(int position, bool scrollToTop) override;

@@ -119,6 +119,11 @@ LRESULT Win32WindowView::OnNotify(const NMHDR& header) {
     const bool space = header.code == TVN_KEYDOWN &&
                        reinterpret_cast<const NMTVKEYDOWN&>(header).wVKey == VK_SPACE;
     if (header.code == NM_CLICK || header.code == NM_DBLCLK || space) {
+      if (space) {
+        m_tree.NoteSpace();
+      } else {
+        m_tree.NoteClick();
+      }
       PostMessageW(m_window.get(), WM_APP_TREE_MARKS, 0, 0);
     }
   }

@@ -111,6 +111,9 @@ class WindowRunWin32 : public ::testing::Test {
     hit.pt = {text.left - 8, (text.top + text.bottom) / 2};
     SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+    POINT screen = hit.pt;  // the pointer is where the click is (the message's position)
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(tree, WM_LBUTTONUP, 0, at);
     Pump(view.Window());
@@ -229,6 +232,18 @@ TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
   EXPECT_FALSE(view.NodeChecked(0));
   if (children.size() > 1) {
     EXPECT_TRUE(view.NodeChecked(children[1]));
+    // The parent of some checked children shows the partly checked box (state
+    // image 3, which the tree has), and a click on it checks it all.
+    HWND tree = Of(TreeView);
+    const auto state = SendMessageW(tree, TVM_GETITEMSTATE,
+                                    reinterpret_cast<WPARAM>(view.Tree().Item(0)), TVIS_STATEIMAGEMASK);
+    EXPECT_EQ(static_cast<UINT>(state) & TVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(3));
+    const auto images =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
+    EXPECT_GE(ImageList_GetImageCount(images), 4);
+    ClickCheckBox(0);
+    EXPECT_TRUE(view.NodeChecked(0));
+    for (const int child : children) EXPECT_TRUE(view.NodeChecked(child)) << child;
   }
 
   Pick(cmbCtgr, 0);  // all categories: no tree
