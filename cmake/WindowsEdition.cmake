@@ -57,6 +57,9 @@ add_custom_target(reference_db ALL
 # depend on it). The window's fonts are Windows' own Japanese ones; Wine is
 # given the IPA fonts of this machine (scripts/deps.sh) in their place, as the
 # Linux edition uses them. The names travel as UTF-8, hence the locale.
+# Prefixes are made one at a time: two wineboots at once on a loaded machine
+# have been seen to leave a prefix without its system libraries.
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS wine_prefix=1)
 function(brisvane_add_wine_prefix target prefix)
   set(wine ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} ${CMAKE_SOURCE_DIR}/scripts/wine)
   set(replacements HKCU\\Software\\Wine\\Fonts\\Replacements)
@@ -75,6 +78,7 @@ function(brisvane_add_wine_prefix target prefix)
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} wineserver -w
     COMMAND ${CMAKE_COMMAND} -E touch ${prefix}/prefix.stamp
     COMMENT "Making the Wine prefix ${prefix}"
+    JOB_POOL wine_prefix
     VERBATIM)
   add_custom_target(${target} ${ARGN} DEPENDS ${prefix}/prefix.stamp)
 endfunction()
