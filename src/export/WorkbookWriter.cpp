@@ -12,6 +12,7 @@
 #include "export/CsvRows.h"
 #include "export/ItemColumns.h"
 #include "platform/PathText.h"
+#include "text/DisplayWidth.h"
 
 namespace brisvane {
 namespace {
@@ -108,21 +109,6 @@ std::string_view FirstChars(std::string_view text, std::size_t max) {
   std::size_t i = 0;
   for (std::size_t n = 0; i < text.size() && n < max; ++n) NextCodePoint(text, i);
   return text.substr(0, i);
-}
-
-// Columns a character takes in a spreadsheet's default font: Japanese
-// (and other East Asian wide) characters take two.
-int DisplayWidth(std::string_view text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t cp = NextCodePoint(text, i);
-    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
-                      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-                      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-                      (cp >= 0xFFE0 && cp <= 0xFFE6) || cp >= 0x20000;
-    width += wide ? 2 : 1;
-  }
-  return width;
 }
 
 bool AllDigits(std::string_view text) {
