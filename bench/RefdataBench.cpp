@@ -102,12 +102,13 @@ std::string TodaysBrandDataSet() {
 // 22 tops, then tier after tier of children until the count is reached.
 std::string TodaysCategoryDataSet() {
   std::vector<DataSetCategory> tree;
-  for (int top = 0; top < 22; ++top) tree.push_back({top + 1, "大分類" + std::to_string(top), 0, top, 0});
+  for (int top = 0; top < 22; ++top)
+    tree.push_back({top + 1, "大分類" + std::to_string(top), 0, top, 0});
   for (std::size_t parent = 0; static_cast<int>(tree.size()) < kTodaysCategories; ++parent) {
     for (int child = 0; child < 12 && static_cast<int>(tree.size()) < kTodaysCategories; ++child) {
       const long long id = static_cast<long long>(tree.size()) + 1;
-      tree.push_back({id, "カテゴリ" + std::to_string(id), tree[parent].level + 1, child,
-                      tree[parent].id});
+      tree.push_back(
+          {id, "カテゴリ" + std::to_string(id), tree[parent].level + 1, child, tree[parent].id});
     }
   }
   return sim::CategoryDataSetJson(tree);

@@ -73,7 +73,8 @@ class QuietHost final : public RunHost {
 // touches, with addresses on a closed loopback port in case anything asked.
 class ScanRun {
  public:
-  ScanRun() : m_scratch(ScratchFile::InFolder(OwnFolder())), m_http(Config(), m_pacer, &m_terminate) {
+  ScanRun()
+      : m_scratch(ScratchFile::InFolder(OwnFolder())), m_http(Config(), m_pacer, &m_terminate) {
     m_conditions.count = 1000;
   }
 

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)file.ReadInt("Config", key, 0);
   }
   (void)file.HasSection("Config");
-  if (!file.Write("Config", "Word", "ことば") || file.Read("Config", "Word") != "ことば") std::abort();
+  if (!file.Write("Config", "Word", "ことば") || file.Read("Config", "Word") != "ことば")
+    std::abort();
   return 0;
 }

@@ -43,8 +43,8 @@ void CategoryTreeControl::Attach(HWND tree) {
 // A tree that ignores the partly checked style has only the blank, clear and
 // checked images: draw the fourth, a box with the grey mark, to match them.
 void CategoryTreeControl::EnsurePartlyImage() {
-  const auto images = reinterpret_cast<HIMAGELIST>(
-      SendMessageW(m_tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
+  const auto images =
+      reinterpret_cast<HIMAGELIST>(SendMessageW(m_tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
   if (!images || ImageList_GetImageCount(images) != 3) return;
   int width = 0;
   int height = 0;
@@ -62,8 +62,7 @@ void CategoryTreeControl::EnsurePartlyImage() {
     RECT box{(width - side) / 2, (height - side) / 2, 0, 0};
     box.right = box.left + side;
     box.bottom = box.top + side;
-    DrawFrameControl(dc.get(), &box, DFC_BUTTON,
-                     DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_FLAT);
+    DrawFrameControl(dc.get(), &box, DFC_BUTTON, DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_FLAT);
   }
   ImageList_AddMasked(images, bitmap.get(), GetSysColor(COLOR_WINDOW));
 }
@@ -174,8 +173,8 @@ void CategoryTreeControl::NoteClick() {
   TVHITTESTINFO hit{};
   hit.pt = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
   ScreenToClient(m_tree, &hit.pt);
-  const auto item =
-      reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  const auto item = reinterpret_cast<HTREEITEM>(
+      SendMessageW(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
   m_noted = (hit.flags & TVHT_ONITEMSTATEICON) ? item : nullptr;
 }
 

@@ -98,8 +98,8 @@ std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title,
                                                     const std::string& startFolder) {
   // Starts at the folder given (the home folder when it is gone); folders
   // only, and the dialog's own button makes a new one.
-  const QString start = QDir(Q(startFolder)).exists() && !startFolder.empty() ? Q(startFolder)
-                                                                             : QDir::homePath();
+  const QString start =
+      QDir(Q(startFolder)).exists() && !startFolder.empty() ? Q(startFolder) : QDir::homePath();
   const QString dir =
       QFileDialog::getExistingDirectory(m_parent, Q(title), start, QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;

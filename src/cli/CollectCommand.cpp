@@ -192,9 +192,7 @@ int RunCollect(const CollectOptions& opt) {
 
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
-  BrandSuggestions suggest = [&db](const std::string& text) {
-    return BrandCandidates(*db, text);
-  };
+  BrandSuggestions suggest = [&db](const std::string& text) { return BrandCandidates(*db, text); };
   if (auto refusal = RunStartChecks(form, lookup, values, suggest)) return Refuse(*refusal);
 
   c.brandCode = values.brandCode;
@@ -248,8 +246,8 @@ int RunCollect(const CollectOptions& opt) {
   std::optional<WorkbookOutcome> workbook;
   bool workbookFailed = false;  // the workbook or the report
   if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
-    workbook =
-        WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText), worker.WrittenRows());
+    workbook = WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText),
+                                  worker.WrittenRows());
     workbookFailed =
         !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
   }
@@ -281,7 +279,6 @@ int RunCollect(const CollectOptions& opt) {
   }
 
   if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
-
 
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};

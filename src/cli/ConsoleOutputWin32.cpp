@@ -70,7 +70,8 @@ bool EraseToEndOfLine(HANDLE console) {
 std::string WideToCodePage(std::wstring_view text, UINT codePage) {
   if (text.empty()) return {};
   const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
@@ -145,8 +146,8 @@ bool ConsoleOutput::WritePending() {
   }
   std::size_t ready = m_pending.size() - CutOffTail(m_pending);
   // An escape sequence cut off at the end waits for its rest too.
-  if (const std::size_t escape = m_pending.rfind('\x1b', ready); escape != std::string::npos &&
-                                                                 !EscapeEnd(m_pending, escape)) {
+  if (const std::size_t escape = m_pending.rfind('\x1b', ready);
+      escape != std::string::npos && !EscapeEnd(m_pending, escape)) {
     ready = escape;
   }
   const std::string_view text(m_pending.data(), ready);

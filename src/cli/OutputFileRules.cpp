@@ -36,8 +36,9 @@ std::optional<std::string> ForeignRefusal(std::string_view who, const OwnFile& f
   if (head.problem == InputProblem::Missing) return std::nullopt;
   const std::string name = PathToUtf8(file.path);
   if (head.problem == InputProblem::NotAFile) {
-    return std::string(who) + ": " + name + " は通常のファイルではない（フォルダ、デバイスなど）ため、" +
-           std::string(file.what) + "を書けません";
+    return std::string(who) + ": " + name +
+           " は通常のファイルではない（フォルダ、デバイスなど）ため、" + std::string(file.what) +
+           "を書けません";
   }
   if (head.Ok() && file.isOurs(head.bytes)) return std::nullopt;
   return std::string(who) + ": " + name + " はこのプログラムが書いた" + std::string(file.what) +
@@ -51,13 +52,13 @@ std::optional<std::string> RunOutputRefusal(std::string_view who, const RunOutpu
   if (files.report) {
     own.push_back({"取得結果のページ", *files.report, IsRunReportHead});
   }
-  own.push_back({"ログ", files.log, [&files](std::string_view head) {
-                   return IsRunLogHead(head, files.logLabels);
-                 }});
+  own.push_back({"ログ", files.log,
+                 [&files](std::string_view head) { return IsRunLogHead(head, files.logLabels); }});
   if (files.workbook) own.push_back({"Excelブック", *files.workbook, IsWorkbookHead});
 
   // Each file against the CSV file and the files before it.
-  std::vector<std::pair<std::string_view, std::filesystem::path>> taken = {{"CSVファイル", files.csv}};
+  std::vector<std::pair<std::string_view, std::filesystem::path>> taken = {
+      {"CSVファイル", files.csv}};
   for (const OwnFile& file : own) {
     for (const auto& [what, path] : taken) {
       if (SameFile(file.path, path)) {

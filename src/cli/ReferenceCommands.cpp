@@ -167,8 +167,8 @@ int RebuildBrands(const RebuildOptions& options) {
     if (result.outcome == RebuildOutcome::Replaced) {
       std::cerr << "T04_Brand: " << result.rows << " rows (" << result.counted << " in the list; "
                 << "left out: " << result.withoutCode << " without a numeric ID, "
-                << result.duplicates << " repeated IDs, " << result.rejected
-                << " rejected; " << result.nulRemoved << " NUL characters removed)\n";
+                << result.duplicates << " repeated IDs, " << result.rejected << " rejected; "
+                << result.nulRemoved << " NUL characters removed)\n";
     }
     return result;
   });
@@ -210,8 +210,10 @@ Command AddCategories(CLI::App& main) {
 Command AddBrands(CLI::App& main) {
   CLI::App* app = AddCommand(main, "brands", "ブランド名に合うブランドのコードと名前を表示します");
   app->footer(
-      "全角・半角、大文字・小文字、ひらがな・カタカナ、空白と「・」、先頭の「ザ」/THE を区別せずに探します。\n"
-      "一致するもの、前方一致、部分一致、一文字違いの順に、コード・ブランド名・第二名を表示します。\n"
+      "全角・半角、大文字・小文字、ひらがな・カタカナ、空白と「・」、先頭の「ザ」/THE "
+      "を区別せずに探します。\n"
+      "一致するもの、前方一致、部分一致、一文字違いの順に、コード・ブランド名・第二名を表示します。"
+      "\n"
       "見つからないときは終了コード 1。");
   auto options = std::make_shared<BrandsOptions>();
   AddDataDirOption(*app, options->dataDir);
@@ -237,12 +239,14 @@ std::vector<Command> AddReferenceCommands(CLI::App& main) {
   return {
       AddCategories(main),
       AddBrands(main),
-      AddRebuild(main, "rebuild-categories",
-                 "分類の表をカテゴリーのデータセット（取れないときはカテゴリーページ）から作り直します",
-                 &RebuildCategories),
-      AddRebuild(main, "rebuild-brands",
-                 "ブランドの表をブランドのデータセット（取れないときはブランド一覧）から作り直します",
-                 &RebuildBrands),
+      AddRebuild(
+          main, "rebuild-categories",
+          "分類の表をカテゴリーのデータセット（取れないときはカテゴリーページ）から作り直します",
+          &RebuildCategories),
+      AddRebuild(
+          main, "rebuild-brands",
+          "ブランドの表をブランドのデータセット（取れないときはブランド一覧）から作り直します",
+          &RebuildBrands),
   };
 }
 

@@ -30,7 +30,8 @@ int ToXlsx(const ToXlsxOptions& options) {
     std::cerr << *refusal << "\n";
     return kExitUsage;
   }
-  const WorkbookOutcome outcome = WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet);
+  const WorkbookOutcome outcome =
+      WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet);
   if (!outcome.written) return kExitUsage;
   std::cerr << PathToUtf8(xlsx) << " に書き出しました";
   if (outcome.cutCells > 0) {
@@ -43,7 +44,8 @@ int ToXlsx(const ToXlsxOptions& options) {
 }  // namespace
 
 WorkbookOutcome WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
-                            const std::filesystem::path& xlsx, std::string_view sheetLabel) {
+                                       const std::filesystem::path& xlsx,
+                                       std::string_view sheetLabel) {
   WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
   ReportWorkbookOutcome(who, csv, xlsx, outcome);
   return outcome;

@@ -306,7 +306,8 @@ std::string RelativePhotoAddress(const std::filesystem::path& photo,
 std::string RenderRunReport(const RunReportInput& input) {
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << kRunReportMarker << "\n"
+      << kRunReportMarker
+      << "\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
          // Nothing but images: the saved photos beside the page, or the site's.
          // No script, no style or font from outside.

@@ -92,7 +92,8 @@ std::string CellText(std::string_view text, bool& cut) {
       pieceUnits = at->first >= 0x10000 ? 2 : 1;
     }
     i += at ? at->second : 1;
-    if (units + pieceUnits > kMaxCellChars - 1 && (units + pieceUnits > kMaxCellChars || i < text.size())) {
+    if (units + pieceUnits > kMaxCellChars - 1 &&
+        (units + pieceUnits > kMaxCellChars || i < text.size())) {
       // Room for the ellipsis only when something is left out.
       cut = true;
       out += kEllipsis;

@@ -19,7 +19,7 @@ struct WorkbookOutcome {
   // Rows read back from a code page 932 file (characters it could not hold
   // are "?" there, and so in the workbook).
   std::size_t rowsFromCp932 = 0;
-  int cutCells = 0;   // cells whose text was longer than a cell holds, cut with 「…」
+  int cutCells = 0;  // cells whose text was longer than a cell holds, cut with 「…」
 };
 
 // The sheet's name for a category label: the characters a sheet name cannot

@@ -18,7 +18,8 @@ InputRead ReadInputFile(const std::filesystem::path& path, std::uint64_t maxByte
 
   // The head first: a large file of another program is refused by its first
   // line, not after reading it whole.
-  const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(kInputHeadBytes, maxBytes + 1));
+  const std::size_t head =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kInputHeadBytes, maxBytes + 1));
   while (result.bytes.size() < head) {
     const std::size_t before = result.bytes.size();
     if (!file.ReadSome(result.bytes, head - before)) return fail(InputProblem::Unreadable);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-
 namespace brisvane::detail {
 namespace {
 
@@ -19,10 +18,9 @@ std::string ErrorText(DWORD error) { return "Windows error " + std::to_string(er
 }  // namespace
 
 InputHandle::InputHandle(const std::filesystem::path& path) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS,
-                               nullptr);
+  const HANDLE h = CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     m_systemText = ErrorText(error);

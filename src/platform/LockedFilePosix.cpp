@@ -50,11 +50,10 @@ LockedFile LockedFile::CreateNew(const std::filesystem::path& path, bool ownerOn
 }
 
 LockedFile LockedFile::OpenExisting(const std::filesystem::path& path) {
-  const int fd =
-      RetryInterrupted([&] {
-        // O_NONBLOCK: a FIFO at the name must not wait for a reader.
-        return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-      });
+  const int fd = RetryInterrupted([&] {
+    // O_NONBLOCK: a FIFO at the name must not wait for a reader.
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  });
   if (fd < 0) Fail(path, errno);
   LockedFile file(fd, path, 0);
   struct stat st {};

@@ -120,12 +120,12 @@ RebuildResult WriteBrands(ReferenceDatabase& db, const RebuildContext& context,
     result.message = kShrinking;
     return result;
   }
-  BrandWriteCount written = db.ReplaceBrandTable(
-      list.brands,
-      [&](int counter) {
-        if (context.progress) context.progress(std::to_string(counter) + "件");
-      },
-      {}, {source, FilledNow()});
+  BrandWriteCount written =
+      db.ReplaceBrandTable(list.brands,
+                           [&](int counter) {
+                             if (context.progress) context.progress(std::to_string(counter) + "件");
+                           },
+                           {}, {source, FilledNow()});
   result.rows = written.written;
   result.rejected = written.rejected;
   if (written.written == 0) {
@@ -208,7 +208,9 @@ BrandListRead ReadBrandDataSet(std::string_view answer) {
     const std::string pronunciation = StoredMember(brand, "jaPronunciation", nuls);
     const std::string second = StoredMember(brand, "subname", nuls);
     // Name: the katakana reading, as the table has always held it.
-    BrandRow row{!furigana.empty() ? furigana : !pronunciation.empty() ? pronunciation : shown,
+    BrandRow row{!furigana.empty()        ? furigana
+                 : !pronunciation.empty() ? pronunciation
+                                          : shown,
                  shown, *code};
     for (const std::string* other : {&second, &pronunciation}) {
       if (!other->empty() && *other != row.name && *other != row.subName) {

@@ -93,8 +93,7 @@ DataSetTree TreeFromDataSet(const std::vector<DataSetCategory>& categories) {
     for (const auto* second : ChildrenOf(children, top->id)) {
       Category2Row row{ct1, ++ct2, second->name, second->id, {}};
       for (const auto* third : ChildrenOf(children, second->id)) {
-        row.children.push_back(
-            {static_cast<int>(row.children.size()) + 1, third->name, third->id});
+        row.children.push_back({static_cast<int>(row.children.size()) + 1, third->name, third->id});
       }
       tree.categories += 1 + static_cast<int>(row.children.size());
       tree.second.push_back(std::move(row));

@@ -34,7 +34,7 @@ enum class DataSetStatus {
 struct CategoryDataSetRead {
   DataSetStatus status = DataSetStatus::Incomplete;
   std::vector<DataSetCategory> categories;  // in the answer's order, each ID once
-  int skipped = 0;  // rows without a usable ID or name, or an ID met before
+  int skipped = 0;                          // rows without a usable ID or name, or an ID met before
 };
 
 // Reads numbers given as strings or as numbers alike; unknown members are

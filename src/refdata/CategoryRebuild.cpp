@@ -206,19 +206,18 @@ RebuildResult RebuildFromCategoryPage(ReferenceDatabase& db, const RebuildContex
     result.message = kShrinking;
     return result;
   }
-  db.ReplaceCategoryTables(
-      scan.rows,
-      [&](const Category2Row& row) {
-        ++result.rows;
-        result.childRows += static_cast<int>(row.children.size());
-        if (context.progress) context.progress(std::to_string(row.ct1Id) + "件");
-      },
-      {kFromPage, FilledNow()});
+  db.ReplaceCategoryTables(scan.rows,
+                           [&](const Category2Row& row) {
+                             ++result.rows;
+                             result.childRows += static_cast<int>(row.children.size());
+                             if (context.progress)
+                               context.progress(std::to_string(row.ct1Id) + "件");
+                           },
+                           {kFromPage, FilledNow()});
   result.outcome = RebuildOutcome::Replaced;
   result.message = kRebuildDone;
   return result;
 }
-
 
 // The data set's tree into all three tables.
 RebuildResult RebuildFromDataSet(ReferenceDatabase& db, const RebuildContext& context) {

@@ -18,9 +18,8 @@ using nlohmann::json;
 std::optional<std::string> DownloadDataSet(const RebuildContext& context, const std::string& url,
                                            FetchResult& fetch) {
   context.scratch.Clear();
-  fetch = context.fetch.GetDataSet(url, context.scratch.Path(), [&] {
-    return "DPoP: " + context.proofs.MakeProof("GET", url);
-  });
+  fetch = context.fetch.GetDataSet(url, context.scratch.Path(),
+                                   [&] { return "DPoP: " + context.proofs.MakeProof("GET", url); });
   if (!IsWholeAnswer(fetch)) return std::nullopt;
   std::ifstream in(context.scratch.Path(), std::ios::binary);
   if (!in) return std::nullopt;

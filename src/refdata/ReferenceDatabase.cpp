@@ -61,7 +61,8 @@ constexpr const char* kDropBrandIndexesSql =
     "DROP INDEX IF EXISTS T04_SubName;";
 constexpr std::string_view kInsertBrandKeySql =
     "INSERT INTO T04_BrandKey (Key, Code, Kind) VALUES (?, ?, ?)";
-constexpr std::string_view kSourceSql = "SELECT Source, FilledAt FROM T00_Source WHERE TableSet = ?";
+constexpr std::string_view kSourceSql =
+    "SELECT Source, FilledAt FROM T00_Source WHERE TableSet = ?";
 constexpr std::string_view kWriteSourceSql =
     "INSERT OR REPLACE INTO T00_Source (TableSet, Source, FilledAt) VALUES (?, ?, ?)";
 constexpr const char* kDeleteT02Sql = "DELETE FROM T02_Category2";
@@ -196,10 +197,10 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
     if (!m_hasKeyTable) {
       auto same = FindBrands(brandText, 1);
       return !same.empty() && same.front().fit == BrandFit::Same ? same.front().code
-                                                                  : std::string();
+                                                                 : std::string();
     }
-    for (const std::string* key : {&typed.full, typed.withoutArticle ? &*typed.withoutArticle
-                                                                     : nullptr}) {
+    for (const std::string* key :
+         {&typed.full, typed.withoutArticle ? &*typed.withoutArticle : nullptr}) {
       if (!key || key->empty()) continue;
       auto query = m_db.Prepare(kBrandKeySql);
       query.Bind(1, *key);

@@ -93,7 +93,7 @@ enum class ReferenceTable { TopCategories, Categories2, Categories3, Brands };
 // Where a set of tables was last filled from, and when.
 enum class ReferenceSet { Categories, Brands };
 struct TableSource {
-  std::string source;    // for the user: 「カテゴリデータセット」, 「初期データ」, ...
+  std::string source;  // for the user: 「カテゴリデータセット」, 「初期データ」, ...
   std::string filledAt;  // "YYYY-MM-DD HH:MM UTC"; empty for the seed data
 
   bool operator==(const TableSource&) const = default;
@@ -160,10 +160,9 @@ class ReferenceDatabase {
   // Empties T02_Category2 and T03_Category3 and writes the rows, all in one
   // transaction, noting the source. `written` runs after each second-level
   // row and its children.
-  virtual void ReplaceCategoryTables(
-      const std::vector<Category2Row>& rows,
-      const std::function<void(const Category2Row&)>& written = {},
-      const TableSource& source = {}) = 0;
+  virtual void ReplaceCategoryTables(const std::vector<Category2Row>& rows,
+                                     const std::function<void(const Category2Row&)>& written = {},
+                                     const TableSource& source = {}) = 0;
   // The same with the top list refilled too (its row 0 included), in the same
   // transaction.
   virtual void ReplaceCategoryTree(

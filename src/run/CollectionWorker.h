@@ -117,7 +117,7 @@ class CollectionWorker {
   std::string m_failureMessage;
   std::string m_failureSystemText;
   std::string m_haltMessage;
-  std::string m_layoutLine;  // written before the end call, read after it
+  std::string m_layoutLine;               // written before the end call, read after it
   std::vector<ItemRecord> m_writtenRows;  // the same
   std::thread m_thread;
 };

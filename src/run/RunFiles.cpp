@@ -58,8 +58,10 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
         files.encoding =
             head.starts_with(kUtf8ByteOrderMark) ? CsvEncoding::Utf8Bom : CsvEncoding::Cp932;
       if (!ScanCsvFile(head, files.encoding).ours) return refuse({});
-      if (files.output.End() > kMaxCsvFileBytes) return refuse(InputProblemText(InputProblem::TooLarge));
-      CsvContents contents = ScanCsvFile(files.output.Read(0, static_cast<std::size_t>(files.output.End())), files.encoding);
+      if (files.output.End() > kMaxCsvFileBytes)
+        return refuse(InputProblemText(InputProblem::TooLarge));
+      CsvContents contents = ScanCsvFile(
+          files.output.Read(0, static_cast<std::size_t>(files.output.End())), files.encoding);
       if (!contents.ours) return refuse({});
       keep = contents.wholeEnd;
       files.writtenIds = std::move(contents.itemIds);

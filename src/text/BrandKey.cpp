@@ -52,11 +52,16 @@ std::optional<char32_t> Joined(char32_t base, char32_t mark) {
   }
   if (voiced) {
     switch (base) {
-      case 0x30A6: return char32_t{0x30F4};  // ヴ
-      case 0x30EF: return char32_t{0x30F7};
-      case 0x30F2: return char32_t{0x30FA};
-      case 0x30FD: return char32_t{0x30FE};
-      default: break;
+      case 0x30A6:
+        return char32_t{0x30F4};  // ヴ
+      case 0x30EF:
+        return char32_t{0x30F7};
+      case 0x30F2:
+        return char32_t{0x30FA};
+      case 0x30FD:
+        return char32_t{0x30FE};
+      default:
+        break;
     }
   }
   return std::nullopt;

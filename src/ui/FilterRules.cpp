@@ -62,7 +62,8 @@ void FilterRules::chkImgSaveClick() {
 }
 
 void FilterRules::btnDirPathClick() {
-  const auto folder = m_prompter.BrowseFolder("フォルダを指定して下さい。", m_view.Text(txtDirPath));
+  const auto folder =
+      m_prompter.BrowseFolder("フォルダを指定して下さい。", m_view.Text(txtDirPath));
   if (!folder || folder->empty()) return;
   // Ends with one separator, as the default folder does.
   const char separator = static_cast<char>(std::filesystem::path::preferred_separator);

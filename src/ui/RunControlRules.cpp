@@ -370,8 +370,8 @@ void RunControlRules::TakeEndedRunSummary() {
 std::string RunControlRules::ProducedLine() const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
   const std::string& file = m_workbookPath.empty() ? m_outputPath : m_workbookPath;
-  std::string line = messages::ProducedLine(s, m_outputs.encoding,
-                                            PathToUtf8(PathFromUtf8(file).filename()));
+  std::string line =
+      messages::ProducedLine(s, m_outputs.encoding, PathToUtf8(PathFromUtf8(file).filename()));
   if (m_endState == RunEndState::RunCancelled) line += std::string(kCancelledLine);
   if (!m_olderWorkbook.empty()) line += "\n" + OlderWorkbookLine();
   if (!m_logLine.empty()) line += "\n" + m_logLine;

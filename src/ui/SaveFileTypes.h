@@ -35,7 +35,6 @@ std::size_t TypeOfName(const std::string& name, const std::string& filter);
 
 // The name with its extension replaced by the given type's (where it ends with
 // another offered type's extension), for the name a dialog proposes.
-std::string WithTypeExtension(const std::string& name, const std::string& filter,
-                              std::size_t type);
+std::string WithTypeExtension(const std::string& name, const std::string& filter, std::size_t type);
 
 }  // namespace brisvane

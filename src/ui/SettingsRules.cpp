@@ -30,10 +30,10 @@ enum class Stored {
   // without them (or with them empty) is read by position.
   CategoryCode,  // the top category's code
   TreeCodes,     // the checked nodes' codes, comma-separated
-  Count,     // the confirmed count, clamped when read
-  Folder,    // the folder of the last file chosen for a run (no control)
-  FileType,  // the save dialog's type of that file, 0 or 1 (no control)
-  Streak,    // known items in a row that end a newest-first search (no control)
+  Count,         // the confirmed count, clamped when read
+  Folder,        // the folder of the last file chosen for a run (no control)
+  FileType,      // the save dialog's type of that file, 0 or 1 (no control)
+  Streak,        // known items in a row that end a newest-first search (no control)
 };
 
 struct SettingKey {

@@ -183,12 +183,13 @@ TEST(QtPrompterTest, SwitchingTheTypeReplacesTheProposedExtension) {
       dialog->selectNameFilter(QString::fromUtf8(c.switchTo));
       static_cast<QDialog*>(dialog)->accept();
     });
-    const auto chosen = prompter.SaveFile(
-        {"保存先", filter, c.proposed, dir.path().toStdString(), c.startType});
-    EXPECT_EQ(startedWith.toStdString(), c.startType == 0 ? "CSVファイル (*.csv)"
-                                                          : "Excel ブック (*.xlsx)");
+    const auto chosen =
+        prompter.SaveFile({"保存先", filter, c.proposed, dir.path().toStdString(), c.startType});
+    EXPECT_EQ(startedWith.toStdString(),
+              c.startType == 0 ? "CSVファイル (*.csv)" : "Excel ブック (*.xlsx)");
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, QDir(dir.path()).absoluteFilePath(QString::fromUtf8(c.chosen)).toStdString());
+    EXPECT_EQ(*chosen,
+              QDir(dir.path()).absoluteFilePath(QString::fromUtf8(c.chosen)).toStdString());
   }
 }
 

@@ -74,19 +74,20 @@ TEST_F(RebuildWindowTest, ACategoryRebuildKeepsTheChoiceByCode) {
       "GET", "/master/v2/datasets/item_categories",
       [](const sim::SimRequest&) {
         sim::SimResponse r;
-        r.body = R"({"itemCategories":[)"
-                 R"({"id":"3088","name":"ファッション","displayOrder":"20","hasChild":true},)"
-                 R"({"id":"7","name":"家電","displayOrder":"10","hasChild":true},)"
-                 R"({"id":"1","name":"レディース","level":"1","parentCategoryId":"3088"},)"
-                 R"({"id":"11","name":"トップス","level":"2","parentCategoryId":"1"},)"
-                 R"({"id":"111","name":"Tシャツ","level":"3","parentCategoryId":"11"},)"
-                 R"({"id":"112","name":"ニット","level":"3","parentCategoryId":"11"},)"
-                 R"({"id":"12","name":"ジャケット","level":"2","parentCategoryId":"1"},)"
-                 R"({"id":"121","name":"コート","level":"3","parentCategoryId":"12"},)"
-                 R"({"id":"73","name":"オーディオ","level":"1","displayOrder":"1","parentCategoryId":"7"},)"
-                 R"({"id":"74","name":"新製品","level":"1","displayOrder":"2","parentCategoryId":"7"},)"
-                 R"({"id":"71","name":"テレビ","level":"1","displayOrder":"3","parentCategoryId":"7"},)"
-                 R"({"id":"72","name":"カメラ","level":"1","displayOrder":"4","parentCategoryId":"7"}]})";
+        r.body =
+            R"({"itemCategories":[)"
+            R"({"id":"3088","name":"ファッション","displayOrder":"20","hasChild":true},)"
+            R"({"id":"7","name":"家電","displayOrder":"10","hasChild":true},)"
+            R"({"id":"1","name":"レディース","level":"1","parentCategoryId":"3088"},)"
+            R"({"id":"11","name":"トップス","level":"2","parentCategoryId":"1"},)"
+            R"({"id":"111","name":"Tシャツ","level":"3","parentCategoryId":"11"},)"
+            R"({"id":"112","name":"ニット","level":"3","parentCategoryId":"11"},)"
+            R"({"id":"12","name":"ジャケット","level":"2","parentCategoryId":"1"},)"
+            R"({"id":"121","name":"コート","level":"3","parentCategoryId":"12"},)"
+            R"({"id":"73","name":"オーディオ","level":"1","displayOrder":"1","parentCategoryId":"7"},)"
+            R"({"id":"74","name":"新製品","level":"1","displayOrder":"2","parentCategoryId":"7"},)"
+            R"({"id":"71","name":"テレビ","level":"1","displayOrder":"3","parentCategoryId":"7"},)"
+            R"({"id":"72","name":"カメラ","level":"1","displayOrder":"4","parentCategoryId":"7"}]})";
         return r;
       },
       sim::RouteKind::Api);

@@ -45,7 +45,7 @@ TEST_F(RunControlTest, EachRefusalShowsItsOneMessageAndKeepsWhatWasNormalised) {
   const std::string photos = (m_dir.path() + "/photos").toStdString();
   std::filesystem::create_directory(photos);
   const std::string inUse = (m_dir.path() + "/list.csv").toStdString();
-  std::ofstream(inUse) << "header\nrow of another run\n";  // the continue question would come
+  std::ofstream(inUse) << "header\nrow of another run\n";       // the continue question would come
   const LockedFile otherRun = LockedFile::OpenExisting(inUse);  // held as a running run holds it
   const struct {
     const char* label;

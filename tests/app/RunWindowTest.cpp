@@ -231,7 +231,8 @@ class RunWindowTest : public WindowTest {
     // How the run ended, said by its first word (or the whole line, when given).
     const std::string shown = w.lblStatus->text().toStdString();
     if (status.empty()) {
-      EXPECT_TRUE(shown.starts_with("完了") || shown.starts_with("中断") || shown.starts_with("中止"))
+      EXPECT_TRUE(shown.starts_with("完了") || shown.starts_with("中断") ||
+                  shown.starts_with("中止"))
           << shown;
     } else {
       EXPECT_EQ(shown, status);
@@ -547,8 +548,7 @@ TEST_F(RunWindowTest, RunsThatEndWithAMessage) {
     if (c.text == messages::kNothingFound) text += "\n" + ProducedText({}, file);
     if (c.rowsKept) {
       // The failed search is in the run's log.
-      text += "\n" + ProducedText({}, file) +
-              "\n取得・保存できなかったものの記録: " +
+      text += "\n" + ProducedText({}, file) + "\n取得・保存できなかったものの記録: " +
               std::filesystem::path(file).replace_extension(".log").string() + "\n" +
               messages::kRowsKept;
     }

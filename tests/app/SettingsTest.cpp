@@ -135,11 +135,11 @@ TEST_F(SettingsTest, CloseWritesEveryKeyInOrderAndTheNextStartReadsThemBack) {
   EXPECT_TRUE(w.close());
   const std::string text = ReadBytes(Paths().SettingsFile());
   const std::vector<std::string> order = {
-      "Brand",      "Word",       "PriceMin",   "PriceMax",   "Seller",     "ImageDir",
-      "Shipping",   "Status",     "Order",      "Category",   "CategoryCode", "Count",
-      "Condition1", "Condition2", "Condition3", "Condition4", "Condition5",   "Condition6",
-      "CheckSeller", "CheckImage", "TreeList",  "TreeCodes",  "SaveFolder",   "KnownStreak",
-      "SaveType"};
+      "Brand",        "Word",       "PriceMin",   "PriceMax",    "Seller",
+      "ImageDir",     "Shipping",   "Status",     "Order",       "Category",
+      "CategoryCode", "Count",      "Condition1", "Condition2",  "Condition3",
+      "Condition4",   "Condition5", "Condition6", "CheckSeller", "CheckImage",
+      "TreeList",     "TreeCodes",  "SaveFolder", "KnownStreak", "SaveType"};
   EXPECT_EQ(KeysInOrder(text), order);
   for (const char* line :
        {"Word=バッグ\r\n", "Count=12\r\n", "TreeList=0000010\r\n", "Category=1\r\n",

@@ -54,9 +54,10 @@ TEST_F(StartupTest, MissingDatabaseShowsTheMessageAndEndsWithoutTouchingSettings
 
   ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
-  EXPECT_TRUE(shown.text.starts_with(
-      "DBファイルの設定が正しくありません。\n管理者に確認してください。\n\nDBファイルが見つかりません。\n" +
-      Paths().DatabaseFile().string() + "\n"))
+  EXPECT_TRUE(
+      shown.text.starts_with("DBファイルの設定が正しくありません。\n管理者に確認してください。\n\nD"
+                             "Bファイルが見つかりません。\n" +
+                             Paths().DatabaseFile().string() + "\n"))
       << shown.text;
   EXPECT_EQ(shown.caption, "設定エラー");
   EXPECT_EQ(shown.icon, PromptIcon::Information);
@@ -83,7 +84,8 @@ TEST_F(StartupTest, BrokenDatabaseNamesFileAndCauseAndEndsWithoutTouchingSetting
   const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
   EXPECT_EQ(shown.text,
             std::string("DBファイルの設定が正しくありません。\n管理者に確認してください。\n\n"
-                        "DBファイルを使用できません。\n" + Paths().DatabaseFile().string() +
+                        "DBファイルを使用できません。\n" +
+                        Paths().DatabaseFile().string() +
                         "\nファイルが壊れているか、DBファイルではありません。"));
   EXPECT_EQ(shown.caption, "設定エラー");
   EXPECT_FALSE(window.Rules().DatabaseReady());

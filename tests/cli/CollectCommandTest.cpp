@@ -519,7 +519,8 @@ TEST_F(CollectCommand, ConfigurationErrorsAreRefusedBeforeAnyRequest) {
 // naming the files, and nothing touched.
 TEST_F(CollectCommand, FilesItWouldWriteOverAreRefused) {
   const std::filesystem::path csv = m_dir / "out.csv";
-  const std::string rows = ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
+  const std::string rows =
+      ReadBytes(std::filesystem::path(BRISVANE_E2E_DIR) / "expected" / "all-categories-4.csv");
   std::filesystem::create_directories(m_dir / "folder.html");
   std::ofstream(m_dir / "notes.html") << "<p>my own notes</p>\n";
   const std::string csvText = csv.string();
@@ -527,20 +528,32 @@ TEST_F(CollectCommand, FilesItWouldWriteOverAreRefused) {
   struct Case {
     const char* label;
     std::string options;
-    const char* plantedLog;    // out.log before the run, if any
-    const char* plantedBook;   // out.xlsx before the run, if any
+    const char* plantedLog;          // out.log before the run, if any
+    const char* plantedBook;         // out.xlsx before the run, if any
     std::vector<std::string> named;  // in the message's last line
   } cases[] = {
       {"the report onto the CSV file", "--resume --report " + csvText, nullptr, nullptr, {csvText}},
       {"the report onto the log", "--report " + logText, nullptr, nullptr, {logText}},
-      {"the report onto the workbook", "--xlsx --report " + (m_dir / "out.xlsx").string(),
-       nullptr, nullptr, {(m_dir / "out.xlsx").string()}},
-      {"the report onto another program's file", "--report " + (m_dir / "notes.html").string(),
-       nullptr, nullptr, {(m_dir / "notes.html").string()}},
-      {"the report onto a folder", "--report " + (m_dir / "folder.html").string(), nullptr,
-       nullptr, {(m_dir / "folder.html").string()}},
+      {"the report onto the workbook",
+       "--xlsx --report " + (m_dir / "out.xlsx").string(),
+       nullptr,
+       nullptr,
+       {(m_dir / "out.xlsx").string()}},
+      {"the report onto another program's file",
+       "--report " + (m_dir / "notes.html").string(),
+       nullptr,
+       nullptr,
+       {(m_dir / "notes.html").string()}},
+      {"the report onto a folder",
+       "--report " + (m_dir / "folder.html").string(),
+       nullptr,
+       nullptr,
+       {(m_dir / "folder.html").string()}},
       {"the log over another program's file", "", "my own log\n", nullptr, {logText}},
-      {"the workbook over a file that is no workbook", "--xlsx", nullptr, "a,b\r\n",
+      {"the workbook over a file that is no workbook",
+       "--xlsx",
+       nullptr,
+       "a,b\r\n",
        {(m_dir / "out.xlsx").string()}},
   };
   for (const auto& c : cases) {
@@ -600,8 +613,10 @@ TEST_F(CollectCommand, InputsThatCouldHangAreRefused) {
     }
   }
   // Continued or as settings: the same.
-  CliRun resume = RunCli(BRISVANE_CLI, "collect --data-dir " + m_dir.Path().string() + " --out " +
-                                           fifo.string() + " --resume", true);
+  CliRun resume = RunCli(
+      BRISVANE_CLI,
+      "collect --data-dir " + m_dir.Path().string() + " --out " + fifo.string() + " --resume",
+      true);
   EXPECT_EQ(resume.exitCode, 2);
   std::filesystem::remove(m_dir / "db" / "service.ini");
   std::filesystem::create_directories(m_dir / "db" / "service.ini");
@@ -1014,7 +1029,8 @@ TEST_F(CollectPhotos, RunsOfOtherDataFoldersKeepEachOthersPhotos) {
   auto held = std::make_shared<ItemHold>([](const sim::SimRequest&) { return true; });
   m_server->SetRequestCheck("/item/detail/orig/photos/m15566778890_1.jpg",
                             [held](const sim::SimRequest& r) { return held->Check(r); });
-  auto first = std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
+  auto first =
+      std::async(std::launch::async, [&] { return Collect("a.csv", photos, "--count 2"); });
   const bool firstHeld = held->WaitUntilHeldOrEnded(first);
   // The first run's token, from the lock it holds in the photo folder.
   std::filesystem::path inFlight;

@@ -55,9 +55,9 @@ TEST(ConsoleOutput, RedirectedOutputFollowsTheConsolesCodePage) {
   const std::wstring file = std::wstring(folder) + L"brisvane-console-test.txt";
   for (int written = 0; written < 2; ++written) {
     // The second time into the same file, appended: no mark in the middle.
-    HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, 0, nullptr,
-                                written == 0 ? CREATE_ALWAYS : OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(file.c_str(), FILE_APPEND_DATA, 0, nullptr,
+                    written == 0 ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     {
       ConsoleOutput output(handle);
@@ -104,7 +104,8 @@ TEST(ConsoleOutput, TheLineIsRewrittenWithoutEscapeCodes) {
   ASSERT_TRUE(ReadConsoleOutputCharacterW(console, cells, 48, COORD{0, 0}, &read));
   const std::wstring shown(cells, read);
   EXPECT_EQ(shown.substr(0, 16), L"[#####---] 13/24");
-  EXPECT_EQ(shown.find_first_not_of(L' ', 16), std::wstring::npos) << "no escape code, no leftovers";
+  EXPECT_EQ(shown.find_first_not_of(L' ', 16), std::wstring::npos)
+      << "no escape code, no leftovers";
   CloseHandle(console);
   FreeConsole();
 }

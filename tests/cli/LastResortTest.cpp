@@ -16,13 +16,15 @@ TEST(LastResort, AnExceptionBecomesAMessageAndExitTwo) {
   EXPECT_EQ(RunGuarded([] { return 4; }, err), 4);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(RunGuarded(
-                [] () -> int {
+                []() -> int {
                   throw std::filesystem::filesystem_error(
                       "status", std::make_error_code(std::errc::permission_denied));
                 },
                 err),
             2);
-  EXPECT_EQ(err.str(), "brisvane-cli: 予期しないエラーのため終了しました（filesystem error: status: Permission denied）\n")
+  EXPECT_EQ(err.str(),
+            "brisvane-cli: 予期しないエラーのため終了しました（filesystem error: status: "
+            "Permission denied）\n")
       << err.str();
   err.str("");
   EXPECT_EQ(RunGuarded([]() -> int { throw 7; }, err), 2);

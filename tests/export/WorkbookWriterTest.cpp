@@ -86,7 +86,12 @@ TEST(Workbook, EveryCellHoldsTextXmlAllows) {
   ItemRecord r;
   r[col::ItemId] = "m1";
   // U+FFFE, U+FFFF, a C0 control, a lone surrogate (3 bytes no UTF-8 allows).
-  r[col::Name] = "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\x01" "d\xED\xA0\x80" "e";
+  r[col::Name] =
+      "a\xEF\xBF\xBE"
+      "b\xEF\xBF\xBF"
+      "c\x01"
+      "d\xED\xA0\x80"
+      "e";
   std::string longText;
   for (int i = 0; i < 40000; ++i) longText += "あ";
   r[col::Description] = longText;
@@ -100,7 +105,8 @@ TEST(Workbook, EveryCellHoldsTextXmlAllows) {
   const auto book = ReadWorkbook(path.string());
   ASSERT_TRUE(book.read);
   EXPECT_EQ(book.sheet, "a" + fffd);
-  EXPECT_EQ(book.At(2, col::Name).value, "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + fffd + fffd + "e");
+  EXPECT_EQ(book.At(2, col::Name).value,
+            "a" + fffd + "b" + fffd + "c" + fffd + "d" + fffd + fffd + fffd + "e");
   EXPECT_EQ(book.At(2, col::Description).value, longText.substr(0, 32766 * 3) + "…");
   EXPECT_EQ(book.At(2, col::SellerName).value, exactFit);
 }

@@ -48,8 +48,8 @@ class BrandLookup : public ::testing::Test {
         {"ＬＥＶＩＳ", "1285"},
         {"ZOJIRUSHI", furtherSpellings ? "3284" : ""},
         {"ぞうじるし", "3284"},
-        {"ラ", ""},              // ザラ's 「ザ」 is part of its name
-        {"ナイ", ""},            // a beginning is a candidate, not a match
+        {"ラ", ""},    // ザラ's 「ザ」 is part of its name
+        {"ナイ", ""},  // a beginning is a candidate, not a match
         {"・", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(db.LookupBrandCode(c.typed), c.code) << c.typed;
@@ -71,16 +71,18 @@ TEST_F(BrandLookup, CandidatesForANameThatFitsNone) {
     std::vector<std::string> labels;
   } cases[] = {
       {"ノースフェース", {"ザ ノースフェイス（THE NORTH FACE）"}},  // one character off
-      {"ナイ", {"ナイキ（NIKE）", "ナイキゴルフ（NIKE GOLF）"}},        // beginning, closest first
+      {"ナイ", {"ナイキ（NIKE）", "ナイキゴルフ（NIKE GOLF）"}},    // beginning, closest first
       {"purple", {"ノースフェイス パープルレーベル（THE NORTH FACE PURPLE LABEL）"}},  // inside
-      {"north", {"ザ ノースフェイス（THE NORTH FACE）",
-                 "ノースフェイス パープルレーベル（THE NORTH FACE PURPLE LABEL）"}},
+      {"north",
+       {"ザ ノースフェイス（THE NORTH FACE）",
+        "ノースフェイス パープルレーベル（THE NORTH FACE PURPLE LABEL）"}},
       {"xyzzy", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(BrandCandidates(*db, c.typed), c.labels) << c.typed;
   // At most five, each brand once.
   std::vector<BrandRow> many;
-  for (int i = 0; i < 8; ++i) many.push_back({"アルファ" + std::to_string(i), "", std::to_string(i + 1)});
+  for (int i = 0; i < 8; ++i)
+    many.push_back({"アルファ" + std::to_string(i), "", std::to_string(i + 1)});
   db->ReplaceBrandTable(many);
   EXPECT_EQ(BrandCandidates(*db, "アルファ").size(), 5u);
   EXPECT_EQ(db->FindBrands("あるふぁ", 50).size(), 8u);

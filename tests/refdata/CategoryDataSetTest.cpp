@@ -45,20 +45,19 @@ TEST(CategoryDataSet, SiteFormGivesTheThreeTables) {
   // ファッション stands as its children; スポーツ and DIY・工具 share an
   // order, so the lower ID comes first.
   EXPECT_EQ(tree.top, (std::vector<TopCategoryRow>{{0, "（指定なし）", 0},
-                                                  {1, "レディース", 1},
-                                                  {2, "メンズ", 2},
-                                                  {3, "スポーツ", 8},
-                                                  {4, "DIY・工具", 5597}}));
+                                                   {1, "レディース", 1},
+                                                   {2, "メンズ", 2},
+                                                   {3, "スポーツ", 8},
+                                                   {4, "DIY・工具", 5597}}));
   // The deeper tiers stay under their third-level ancestor, whose ID the
   // search takes for all of them.
-  EXPECT_EQ(tree.second,
-            (std::vector<Category2Row>{
-                {1, 1, "トップス", 11, {{1, "Tシャツ/カットソー(半袖/袖なし)", 119}}},
-                {1, 2, "ワンピース", 15, {{1, "ひざ丈ワンピース", 173}}},
-                {2, 1, "トップス", 30, {}},
-                {3, 1, "ゴルフ", 68, {{1, "クラブ", 1000}}},
-                {3, 2, "その他", 9999, {}},
-            }));
+  EXPECT_EQ(tree.second, (std::vector<Category2Row>{
+                             {1, 1, "トップス", 11, {{1, "Tシャツ/カットソー(半袖/袖なし)", 119}}},
+                             {1, 2, "ワンピース", 15, {{1, "ひざ丈ワンピース", 173}}},
+                             {2, 1, "トップス", 30, {}},
+                             {3, 1, "ゴルフ", 68, {{1, "クラブ", 1000}}},
+                             {3, 2, "その他", 9999, {}},
+                         }));
   EXPECT_EQ(tree.categories, 8);
 }
 

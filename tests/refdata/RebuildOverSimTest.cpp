@@ -515,7 +515,6 @@ TEST_F(RebuildOverSim, CommandLineReplacesAFarSmallerResultOnlyWithForce) {
   EXPECT_LT(rows, 16940u * 9 / 10);
 }
 
-
 // Today's data sets, as the site serves them.
 class DataSetRebuild : public RebuildOverSim {
  protected:
@@ -528,14 +527,15 @@ class DataSetRebuild : public RebuildOverSim {
 std::vector<std::string> RowsOfCode(const std::vector<std::string>& rows, const std::string& code) {
   std::vector<std::string> found;
   for (const auto& row : rows) {
-    if (row.size() > code.size() && row.compare(row.size() - code.size() - 1, std::string::npos,
-                                                "|" + code) == 0)
+    if (row.size() > code.size() &&
+        row.compare(row.size() - code.size() - 1, std::string::npos, "|" + code) == 0)
       found.push_back(row);
   }
   return found;
 }
 
-std::vector<std::string> RowsHolding(const std::vector<std::string>& rows, const std::string& part) {
+std::vector<std::string> RowsHolding(const std::vector<std::string>& rows,
+                                     const std::string& part) {
   std::vector<std::string> found;
   for (const auto& row : rows) {
     if (row.find(part) != std::string::npos) found.push_back(row);
@@ -579,9 +579,9 @@ TEST_F(DataSetRebuild, CategoriesComeFromTodaysTreeWithTheTopListRefilled) {
   EXPECT_EQ(requests[0].Header("Accept"), "application/json");
   EXPECT_EQ(requests[0].Header("X-Platform"), "web");
   ASSERT_TRUE(requests[0].Header("DPoP"));
-  EXPECT_TRUE(VerifyDpopProof(*requests[0].Header("DPoP"), "GET",
-                              "/master/v2/datasets/item_categories")
-                  .valid);
+  EXPECT_TRUE(
+      VerifyDpopProof(*requests[0].Header("DPoP"), "GET", "/master/v2/datasets/item_categories")
+          .valid);
   EXPECT_TRUE(m_server->RequestsTo("/jp/category/").empty());
 }
 
@@ -592,9 +592,11 @@ TEST_F(DataSetRebuild, BrandsComeWithTheirReadingsAndFurtherSpellings) {
   EXPECT_EQ(result.rows, 16940 + sim::kNewBrands);
   EXPECT_TRUE(m_pacer.Pauses().empty());
   const auto t04 = Dump(DbFile(), "T04_Brand");
-  EXPECT_EQ(RowsOfCode(t04, "572"), (std::vector<std::string>{"ザ ノースフェイス|THE NORTH FACE|572"}));
+  EXPECT_EQ(RowsOfCode(t04, "572"),
+            (std::vector<std::string>{"ザ ノースフェイス|THE NORTH FACE|572"}));
   // Name: the reading as shown; the other reading and subname are found too.
-  EXPECT_EQ(RowsOfCode(t04, "57001"), (std::vector<std::string>{"オーレリア ノヴァ|Aurelia Nova|57001"}));
+  EXPECT_EQ(RowsOfCode(t04, "57001"),
+            (std::vector<std::string>{"オーレリア ノヴァ|Aurelia Nova|57001"}));
   EXPECT_EQ(m_db->LookupBrandCode("オーレリアノヴァ"), "57001");
   EXPECT_EQ(m_db->LookupBrandCode("HOKUTO KOBO"), "57002");
   EXPECT_EQ(m_db->LookupBrandCode("ほくとこうぼう"), "57002");
@@ -605,12 +607,14 @@ TEST_F(DataSetRebuild, BrandsComeWithTheirReadingsAndFurtherSpellings) {
 
 // Any other Accept is refused as the site refuses it; a proof is still needed.
 TEST_F(DataSetRebuild, DataSetsTakeOnlyJsonAccept) {
-  for (const char* path : {"/master/v2/datasets/item_categories", "/master/v2/datasets/item_brands"}) {
+  for (const char* path :
+       {"/master/v2/datasets/item_categories", "/master/v2/datasets/item_brands"}) {
     SCOPED_TRACE(path);
     const std::string url = m_server.BaseUrl() + path;
     const auto proof = [&] { return "DPoP: " + m_proofs.MakeProof("GET", url); };
     // The JSON header block's usual "application/json, text/plain, */*".
-    FetchResult other = m_fetch.GetToFileWithHeader(url, m_scratch.Path(), proof, AnswerKind::DataSet);
+    FetchResult other =
+        m_fetch.GetToFileWithHeader(url, m_scratch.Path(), proof, AnswerKind::DataSet);
     EXPECT_EQ(other.status, 406);
     EXPECT_EQ(m_scratch.Lines(), (std::vector<std::string>{"no accepted candidate variant"}));
     EXPECT_EQ(m_fetch.GetDataSet(url, m_scratch.Path(), proof).status, 200);
@@ -654,8 +658,8 @@ TEST_F(DataSetRebuild, CommandLineBringsTodaysDataAndFindsBrandsAsTyped) {
   // A name that fits none is refused with the brands it is close to (exit 2).
   std::filesystem::create_directories(m_dir / "out");
   CliRun refused = test::RunCli(
-      BRISVANE_CLI, "collect --brand ノースフェース --out " + (m_dir / "out" / "a.csv").string() + dataDir,
-      true);
+      BRISVANE_CLI,
+      "collect --brand ノースフェース --out " + (m_dir / "out" / "a.csv").string() + dataDir, true);
   EXPECT_EQ(refused.exitCode, 2);
   ASSERT_GE(refused.lines.size(), 3u);
   EXPECT_EQ(refused.lines[0], "入力されたブランド名では絞り込みができません。");

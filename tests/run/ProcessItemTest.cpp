@@ -387,10 +387,13 @@ TEST(PhotoParts, OnlyPartsOfNoLivingRunAreRemoved) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(photos)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  std::vector<std::string> expected = {
-      ".brisvane-aaaaaaaaaaaaaaaa.lock", ".brisvane-bbbbbbbbbbbbbbbb.lock",
-      ".brisvane-notes.txt", "holiday.part", betweenByteAndRename.filename().string(),
-      "m1_01.jpg", downloading.filename().string()};
+  std::vector<std::string> expected = {".brisvane-aaaaaaaaaaaaaaaa.lock",
+                                       ".brisvane-bbbbbbbbbbbbbbbb.lock",
+                                       ".brisvane-notes.txt",
+                                       "holiday.part",
+                                       betweenByteAndRename.filename().string(),
+                                       "m1_01.jpg",
+                                       downloading.filename().string()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
 

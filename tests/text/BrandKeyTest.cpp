@@ -11,18 +11,18 @@ TEST(BrandKey, TypedFormsMeetTheStoredOnes) {
     const char* typed;
     const char* stored;
   } same[] = {
-      {"ＮＩＫＥ", "NIKE"},                 // full-width Latin, as an input method types it
-      {"nike", "NIKE"},                     // letter case
-      {"ﾅｲｷ", "ナイキ"},                    // half-width katakana
-      {"ないき", "ナイキ"},                 // hiragana
-      {"ﾀﾞｲｿｰ", "ダイソー"},                // sound marks joined to their kana
+      {"ＮＩＫＥ", "NIKE"},   // full-width Latin, as an input method types it
+      {"nike", "NIKE"},       // letter case
+      {"ﾅｲｷ", "ナイキ"},      // half-width katakana
+      {"ないき", "ナイキ"},   // hiragana
+      {"ﾀﾞｲｿｰ", "ダイソー"},  // sound marks joined to their kana
       {"ﾊﾟﾀｺﾞﾆｱ", "パタゴニア"},
       {"ｳﾞｨﾄﾝ", "ヴィトン"},
       {"ザノースフェイス", "ザ ノースフェイス"},  // blanks
       {"ザ　ノース・フェイス", "ザ ノースフェイス"},
-      {"ｻﾞ･ﾉｰｽ･ﾌｪｲｽ", "ザ ノースフェイス"},      // 「･」 too
+      {"ｻﾞ･ﾉｰｽ･ﾌｪｲｽ", "ザ ノースフェイス"},  // 「･」 too
       {"the north face", "THE NORTH FACE"},
-      {"Levi's", "Levi’s"},                 // either apostrophe, or none
+      {"Levi's", "Levi’s"},  // either apostrophe, or none
       {"Levis", "Levi’s"},
       {"ＣÉＬＩＮＥ", "céline"},
   };
@@ -41,9 +41,9 @@ TEST(BrandKey, ALeadingArticleThatStandsApartIsOptional) {
       {"ザ ノースフェイス", "ノースフェイス"},
       {"ザ・ノース・フェイス", "ノースフェイス"},
       {"THE NORTH FACE", "northface"},
-      {"ザラ", nullptr},       // part of the name
+      {"ザラ", nullptr},  // part of the name
       {"Theory", nullptr},
-      {"THE", nullptr},        // the article alone is the name
+      {"THE", nullptr},  // the article alone is the name
       {"ザ ", nullptr},
   };
   for (const auto& c : cases) {

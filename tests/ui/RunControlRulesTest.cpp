@@ -213,12 +213,9 @@ TEST_F(RunControlRulesTest, TheWorkbookTypeKeepsTheCsvFileUnderItsName) {
     bool workbook;
     bool olderWorkbook = false;  // a workbook of that name is there before the run
   } cases[] = {
-      {"chosen", 1, "chosen", true},
-      {"typed.xlsx", 1, "typed", true},
-      {"proposed.csv", 1, "proposed", true},
-      {"plain", 0, "plain", false},
-      {"back.xlsx", 0, "back", false},
-      {"kept", 0, "kept", false, true},
+      {"chosen", 1, "chosen", true},         {"typed.xlsx", 1, "typed", true},
+      {"proposed.csv", 1, "proposed", true}, {"plain", 0, "plain", false},
+      {"back.xlsx", 0, "back", false},       {"kept", 0, "kept", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -245,8 +242,8 @@ TEST_F(RunControlRulesTest, TheWorkbookTypeKeepsTheCsvFileUnderItsName) {
     EXPECT_NE(text.find(std::string(": ") + c.stem + (c.workbook ? ".xlsx" : ".csv")),
               std::string::npos)
         << text;
-    const std::string older = std::string(c.stem) +
-                              ".xlsx は以前の実行で作ったもので、このCSVファイルより古い内容です。";
+    const std::string older =
+        std::string(c.stem) + ".xlsx は以前の実行で作ったもので、このCSVファイルより古い内容です。";
     EXPECT_EQ(text.find(older) != std::string::npos, c.olderWorkbook) << text;
     if (c.olderWorkbook) {
       EXPECT_EQ(test::ReadBytes(xlsx), "an earlier run's workbook");

@@ -63,7 +63,8 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
          EXPECT_FALSE(View().Checked(chkItem));
        }},
       // Codes win over positions: after a rebuild the positions may have moved.
-      {"top category and nodes by code", "Category=1\r\nCategoryCode=7\r\nTreeList=1000000\r\n"
+      {"top category and nodes by code",
+       "Category=1\r\nCategoryCode=7\r\nTreeList=1000000\r\n"
        "TreeCodes=72,73\r\n",
        [this] {
          EXPECT_EQ(View().ListIndex(cmbCtgr), 2);

@@ -201,7 +201,7 @@ TEST_F(WindowRulesTest, FinishRunReportsEachOutcome) {
     // How the run ended (no summary of its end call here, so no count).
     const char* ended = c.state == RunEndState::RunOk || c.state == RunEndState::RunEmpty ? "完了"
                         : c.state == RunEndState::RunCancelled                            ? "中断"
-                                                                                          : "中止";
+                                                               : "中止";
     EXPECT_EQ(View().Text(lblStatus), ended);
   }
   const auto& refused = m_prompter.AskedSoFar();  // the last case's box

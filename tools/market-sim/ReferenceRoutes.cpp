@@ -233,8 +233,9 @@ std::string CategoryDataSetJson(const std::vector<DataSetCategory>& tree) {
       out += R"(,"showItemBrands":true)";
     }
     if (c.parentId == 0) {
-      out += R"(,"imageUrls":{"CATEGORY_RICH_ICON":"https://static.mercdn.net/images/category/rich_icon/)" +
-             std::to_string(c.id) + R"(.png"})";
+      out +=
+          R"(,"imageUrls":{"CATEGORY_RICH_ICON":"https://static.mercdn.net/images/category/rich_icon/)" +
+          std::to_string(c.id) + R"(.png"})";
     }
     AppendMember(out, "shortLabel", c.name);
     out += '}';
@@ -266,7 +267,8 @@ std::string BrandDataSetJson(const std::vector<SeedBrand>& seed) {
   // Brands that came after the seed; one reading differs from the one shown.
   brand("57001", "Aurelia Nova", "Aurelia Nova", "オ", "オーレリアノヴァ", "オーレリア ノヴァ");
   brand("57002", "北斗工房", "HOKUTO KOBO", "ホ", "ホクトコウボウ", "ホクトコウボウ");
-  brand("57003", "ZEPHYR & CO.", "ZEPHYR & CO.", "セ", "ゼファーアンドコー", "ゼファー アンド コー");
+  brand("57003", "ZEPHYR & CO.", "ZEPHYR & CO.", "セ", "ゼファーアンドコー",
+        "ゼファー アンド コー");
   out += "]}\n";
   return out;
 }
@@ -398,7 +400,8 @@ void AddDataSetRoute(MarketSim& sim, const std::string& path,
 void AddReferenceRoutes(MarketSim& sim, const ReferenceRouteOptions& options) {
   const auto seedCategories = LoadSeedCategories(options.seedDir / kSeedCategoriesFile);
   const auto seedBrands = LoadSeedBrands(options.seedDir / kSeedBrandsFile);
-  auto page = std::make_shared<const std::string>(CategoryPageHtml(seedCategories, options.awkward));
+  auto page =
+      std::make_shared<const std::string>(CategoryPageHtml(seedCategories, options.awkward));
   auto list = std::make_shared<const std::string>(BrandListJson(seedBrands, options.awkward));
   if (options.dataSets) {
     AddDataSetRoute(sim, "/master/v2/datasets/item_categories",

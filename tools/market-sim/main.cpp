@@ -16,24 +16,25 @@
 namespace {
 
 void Usage() {
-  std::cerr << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
-               "                  [--layout items-first|meta-first] [--generated-items N]\n"
-               "                  [--generated-shops N]\n"
-               "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
-               "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
-               "                  [--keep-alive-idle-ms N] [--close-after-answer]\n"
-               "  --seed-dir DIR the reference data's seed files (category page, brand list, data sets)\n"
-               "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
-               "                 the CA file for clients)\n"
-               "  --link-base URL       addresses inside answers start with URL (a proxy)\n"
-               "  --link-base-from-host ... with the address each request was sent to\n"
-               "  --generated-shops N   N generated Shops products among the items\n"
-               "  --photos-per-item N   every item lists N photos\n"
-               "  --photo-bytes N       every photo has N bytes\n"
-               "  --rate-limit-every N  the first request for every N-th item is answered 429\n"
-               "  --keep-alive-idle-ms N  a kept connection idle for N ms is closed\n"
-               "  --close-after-answer  every connection is closed after its answer\n"
-               "On SIGINT or SIGTERM it prints what it served and ends.\n";
+  std::cerr
+      << "usage: market-sim --catalog DIR [--port N] [--tls-dir DIR]\n"
+         "                  [--layout items-first|meta-first] [--generated-items N]\n"
+         "                  [--generated-shops N]\n"
+         "                  [--seed-dir DIR] [--link-base URL | --link-base-from-host]\n"
+         "                  [--photos-per-item N] [--photo-bytes N] [--rate-limit-every N]\n"
+         "                  [--keep-alive-idle-ms N] [--close-after-answer]\n"
+         "  --seed-dir DIR the reference data's seed files (category page, brand list, data sets)\n"
+         "  --tls-dir DIR  serve HTTPS with a certificate made in DIR (sim-cert.pem is\n"
+         "                 the CA file for clients)\n"
+         "  --link-base URL       addresses inside answers start with URL (a proxy)\n"
+         "  --link-base-from-host ... with the address each request was sent to\n"
+         "  --generated-shops N   N generated Shops products among the items\n"
+         "  --photos-per-item N   every item lists N photos\n"
+         "  --photo-bytes N       every photo has N bytes\n"
+         "  --rate-limit-every N  the first request for every N-th item is answered 429\n"
+         "  --keep-alive-idle-ms N  a kept connection idle for N ms is closed\n"
+         "  --close-after-answer  every connection is closed after its answer\n"
+         "On SIGINT or SIGTERM it prints what it served and ends.\n";
 }
 
 }  // namespace

@@ -235,8 +235,8 @@ TEST_F(WindowRunWin32, CategoryTreeByPointerAndKey) {
     // The parent of some checked children shows the partly checked box (state
     // image 3, which the tree has), and a click on it checks it all.
     HWND tree = Of(TreeView);
-    const auto state = SendMessageW(tree, TVM_GETITEMSTATE,
-                                    reinterpret_cast<WPARAM>(view.Tree().Item(0)), TVIS_STATEIMAGEMASK);
+    const auto state = SendMessageW(
+        tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(view.Tree().Item(0)), TVIS_STATEIMAGEMASK);
     EXPECT_EQ(static_cast<UINT>(state) & TVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(3));
     const auto images =
         reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
