@@ -113,6 +113,11 @@ void SettingsRules::ApplyTreeList(const std::string& marks) {
 
 void SettingsRules::LoadSettings() {
   const ProfileFile file(m_paths.SettingsFile());
+  if (const auto problem = file.Problem()) {
+    m_unreadable = "設定ファイルを読めません（" + InputProblemText(*problem) + "）。\n" +
+                   PathToUtf8(file.Path()) +
+                   "\n前回の条件は読み込まず、閉じるときにもこのファイルは書き換えません。";
+  }
   std::error_code ec;
   if (!std::filesystem::exists(file.Path(), ec)) {
     m_view.SetText(txtCount, std::to_string(CountCeiling));
@@ -193,6 +198,8 @@ void SettingsRules::SaveSettings() {
   std::error_code ec;
   if (!std::filesystem::is_directory(m_paths.DbFolder(), ec)) return;
   const ProfileFile file(m_paths.SettingsFile());
+  // Told when the window opened: the file that could not be read stays as it is.
+  if (!m_unreadable.empty()) return;
   for (const SettingKey& key : kSettingKeys) {
     std::string value;
     switch (key.kind) {
@@ -237,7 +244,7 @@ void SettingsRules::SaveSettings() {
     }
     // The keys after one that cannot be written stay as they were.
     if (!file.Write(kSection, key.name, value)) {
-      throw std::runtime_error("Cannot write to " + PathToUtf8(file.Path()));
+      throw std::runtime_error("設定ファイルに書き込めませんでした。\n" + PathToUtf8(file.Path()));
     }
   }
 }

@@ -21,6 +21,10 @@ class SettingsRules {
       : m_view(view), m_paths(paths), m_categories(categories), m_filters(filters) {}
 
   void LoadSettings();
+  // Why the settings file, there when LoadSettings ran, could not be read (a
+  // folder, a device, too large, no permission), for the user; empty when it
+  // was read or missing. Such a file is not replaced when the window closes.
+  const std::string& UnreadableText() const { return m_unreadable; }
   // Throws when a key cannot be written (the keys after it stay as they were).
   void SaveSettings();
 
@@ -40,6 +44,7 @@ class SettingsRules {
   const DataPaths& m_paths;
   CategoryRules& m_categories;
   FilterRules& m_filters;  // the count and the check boxes' handlers
+  std::string m_unreadable;
   std::string m_saveFolder;
   int m_saveType = 0;
   int m_knownStreak = kDefaultKnownStreak;

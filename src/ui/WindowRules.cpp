@@ -94,6 +94,10 @@ void WindowRules::AfterShow() {
   if (m_workers.Closing()) return;
   if (m_databaseReady) {
     m_settings.LoadSettings();
+    if (const std::string problem = m_settings.UnreadableText(); !problem.empty()) {
+      m_prompter.Message(
+          {problem, kApplicationTitle, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok});
+    }
     return;
   }
   const std::string text = std::string(kDatabaseMissing) + "\n\n" + m_databaseProblem;

@@ -317,6 +317,24 @@ TEST_F(WindowRulesTest, SettingsRoundTrip) {
   EXPECT_FALSE(View().Checked(chkItem));
 }
 
+// A settings file that is there but cannot be read (here a folder) is named
+// when the window opens, and closing the window leaves it as it is.
+TEST_F(WindowRulesTest, AnUnreadableSettingsFileIsToldAndKept) {
+  std::filesystem::create_directories(Paths().SettingsFile() / "inside");
+  WindowRules& rules = Open();
+  ASSERT_EQ(m_prompter.AskedSoFar().size(), 1u);
+  const MessageRequest& shown = m_prompter.AskedSoFar()[0].message;
+  EXPECT_EQ(shown.icon, PromptIcon::Warning);
+  EXPECT_EQ(
+      shown.text,
+      "設定ファイルを読めません（通常のファイルではありません（フォルダ、デバイスなど））。\n" +
+          PathToUtf8(Paths().SettingsFile()) +
+          "\n前回の条件は読み込まず、閉じるときにもこのファイルは書き換えません。");
+  EXPECT_EQ(View().Text(txtCount), std::to_string(CountCeiling));  // the defaults
+  EXPECT_NO_THROW(rules.SaveSettings());
+  EXPECT_TRUE(std::filesystem::is_directory(Paths().SettingsFile() / "inside"));
+}
+
 TEST_F(WindowRulesTest, TheSaveDialogOpensWhereTheLastSessionSaved) {
   WindowRules& rules = Open();
   const std::filesystem::path folder = m_dir / "保存先";
