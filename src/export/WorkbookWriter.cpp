@@ -13,6 +13,7 @@
 #include "export/ItemColumns.h"
 #include "platform/PathText.h"
 #include "text/DisplayWidth.h"
+#include "text/Utf8.h"
 
 namespace brisvane {
 namespace {
@@ -27,42 +28,6 @@ struct WorkbookCloser {
   void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookCloser>;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The code point starting at text[i], and the index after it.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3   ? lead & 0x07
-                : extra == 2 ? lead & 0x0F
-                : extra == 1 ? lead & 0x1F
-                             : lead;
-  for (; extra > 0 && i < text.size() && IsContinuation(static_cast<unsigned char>(text[i]));
-       --extra) {
-    cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  return cp;
-}
-
-// The code point at text[i] when it is well-formed UTF-8 (no overlong form,
-// no surrogate, nothing past U+10FFFF), with its length; nothing otherwise.
-std::optional<std::pair<char32_t, std::size_t>> WellFormedAt(std::string_view text, std::size_t i) {
-  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return std::nullopt;
-  char32_t cp = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!IsContinuation(byte(i + k))) return std::nullopt;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return std::nullopt;
-  return std::pair{cp, length};
-}
 
 // Whether XML 1.0 allows the character in text: tab, line ends, and the
 // ranges without the other C0 controls, the surrogates, U+FFFE and U+FFFF.
@@ -84,14 +49,14 @@ std::string CellText(std::string_view text, bool& cut) {
   std::size_t units = 0;
   cut = false;
   for (std::size_t i = 0; i < text.size();) {
-    const auto at = WellFormedAt(text, i);
+    const Utf8Char at = Utf8CharAt(text, i);
     std::string_view piece = kReplacement;
     std::size_t pieceUnits = 1;
-    if (at && XmlAllows(at->first)) {
-      piece = text.substr(i, at->second);
-      pieceUnits = at->first >= 0x10000 ? 2 : 1;
+    if (at.wellFormed && XmlAllows(at.code)) {
+      piece = text.substr(i, at.size);
+      pieceUnits = at.code >= 0x10000 ? 2 : 1;
     }
-    i += at ? at->second : 1;
+    i += at.size;
     if (units + pieceUnits > kMaxCellChars - 1 &&
         (units + pieceUnits > kMaxCellChars || i < text.size())) {
       // Room for the ellipsis only when something is left out.
@@ -108,7 +73,7 @@ std::string CellText(std::string_view text, bool& cut) {
 // The first max characters of UTF-8 text, never cutting a character apart.
 std::string_view FirstChars(std::string_view text, std::size_t max) {
   std::size_t i = 0;
-  for (std::size_t n = 0; i < text.size() && n < max; ++n) NextCodePoint(text, i);
+  for (std::size_t n = 0; i < text.size() && n < max; ++n) i += Utf8CharAt(text, i).size;
   return text.substr(0, i);
 }
 

@@ -20,11 +20,6 @@ struct BrandKeys {
 
 BrandKeys BrandKeysOf(std::string_view name);
 
-// UTF-8 to code points and back; a malformed byte stands for itself (U+FFFD
-// is not used, so a key never grows).
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
-
 // True when b is a one character insertion, deletion or substitution away
 // from a (or equal to it); characters, not bytes, of UTF-8 text.
 bool WithinOneEdit(std::string_view a, std::string_view b);

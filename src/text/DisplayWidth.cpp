@@ -2,30 +2,10 @@
 
 #include <cstdint>
 
+#include "text/Utf8.h"
+
 namespace brisvane {
 namespace {
-
-struct Glyph {
-  std::size_t size = 1;  // bytes
-  char32_t code = 0;
-};
-
-Glyph NextGlyph(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t size = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 1;
-  if (at + size > text.size()) return {1, lead};
-  char32_t code = size == 1 ? lead : lead & (0x7F >> size);
-  for (std::size_t i = 1; i < size; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {1, lead};
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  return {size, code};
-}
 
 bool IsWide(char32_t c) {
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -104,7 +84,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
   bool breakIsSpace = false;
   char32_t previous = 0;
   for (std::size_t at = 0; at < line.size();) {
-    const Glyph g = NextGlyph(line, at);
+    const Utf8Char g = Utf8CharAt(line, at);
     const std::string_view bytes = line.substr(at, g.size);
     at += g.size;
     const int w = Width(g.code);
@@ -147,7 +127,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
 int DisplayWidth(std::string_view text) {
   int width = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const Glyph g = NextGlyph(text, at);
+    const Utf8Char g = Utf8CharAt(text, at);
     at += g.size;
     width += Width(g.code);
   }
@@ -173,7 +153,7 @@ std::string CutToWidth(std::string_view text, int width) {
   std::string out;
   int used = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const Glyph g = NextGlyph(text, at);
+    const Utf8Char g = Utf8CharAt(text, at);
     if (used + Width(g.code) > room) break;
     out += text.substr(at, g.size);
     used += Width(g.code);

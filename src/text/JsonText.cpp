@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/Utf8.h"
+
 namespace brisvane {
 namespace {
 
@@ -34,31 +36,8 @@ bool IsLow(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = b(at);
-  if (lead < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + n > text.size()) return 0;
-  if (b(at + 1) < lo || b(at + 1) > hi) return 0;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (b(at + i) < 0x80 || b(at + i) > 0xBF) return 0;
-  }
-  return n;
+  const Utf8Char c = Utf8CharAt(text, at);
+  return c.wellFormed ? c.size : 0;
 }
 
 }  // namespace

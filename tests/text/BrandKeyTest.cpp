@@ -68,9 +68,6 @@ TEST(BrandKey, OneEditAndMalformedText) {
   EXPECT_TRUE(WithinOneEdit("ナイキ", "ナイ"));
   EXPECT_FALSE(WithinOneEdit("ナイキ", "ニイカ"));
   EXPECT_EQ(CharacterCount("aナ𠮷"), 3u);
-  // A byte that is no UTF-8 stays itself; nothing is read past the end.
-  EXPECT_EQ(DecodeUtf8("a\xE3\x83"), (std::u32string{U'a', 0xE3, 0x83}));
-  EXPECT_EQ(EncodeUtf8(DecodeUtf8("ナイキ𠮷")), "ナイキ𠮷");
 }
 
 }  // namespace
