@@ -2,6 +2,10 @@
 // what the backend saw and what the body's sink did. Where several things went
 // wrong at once, the order decides; the target file is made only for an
 // answer that counts.
+// MinGW's GCC 12 at -O3 takes the strings of this table's cases for
+// uninitialized (a false alarm of its own about designated initializers).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
