@@ -39,12 +39,28 @@ UserAgentGenerator& ProcessUserAgents() {
 }
 
 // ---- header blocks ------------------------------------------------------
+//
+// The blocks are the requests the site has always had from this program, line
+// for line: the order, the spelling and the oddities below are what it sees
+// and knows this client by, next to the browser user agents above, so none of
+// them is tidied up. In particular:
+// - "Accept-Encoding: none" is no real coding name; the server takes it as
+//   "no coding" and answers unencoded, which the body needs, as it goes to its
+//   file as it arrives, undecoded.
+// - "Connection: Keep-Alive" in the HTML block and "keep-alive" in the POST
+//   block: each spelled as the program has always sent it.
+// - Accept-Language is "ja-JP" for a page and the longer list for the API:
+//   each request asks as it always has.
 
 std::vector<std::string> HtmlHeaderLines() {
   return {"Accept: text/html, application/xhtml+xml, image/jxr, */*", "Accept-Language: ja-JP",
           "Accept-Encoding: none", "Connection: Keep-Alive"};
 }
 
+// The Referer line goes twice, before and after X-Platform. Not a slip: the
+// program has always sent the block so, and the site knows this client by
+// requests of this shape; a block without the second copy would be one it
+// never had from it.
 std::vector<std::string> JsonGetHeaderLines(const std::string& referer) {
   std::string refererLine = "Referer: " + referer;
   return {"Accept: application/json, text/plain, */*",
@@ -133,6 +149,8 @@ FetchResult HttpFetch::PostToFile(const std::string& body, const std::filesystem
   HttpRequest request;
   request.method = "POST";
   request.url = m_apiBase + requestPath;
+  // HTTP/1.0 through the system's proxy settings, while the GETs go direct:
+  // the search has always gone out so, and the site sees its version line.
   request.http10 = true;
   request.useSystemProxy = true;
   request.userAgent = DrawAgent();
@@ -156,6 +174,9 @@ FetchResult HttpFetch::GetPlainWith(const std::string& url, const std::filesyste
                                     HttpSession* session) {
   HttpRequest request;
   request.url = url;
+  // Photos draw no agent: the generator's sequence belongs to the API and
+  // page requests, and a photo drawing from it would shift the agents the
+  // site sees on every later request.
   request.userAgent = std::string(UserAgentList[0]);
   request.zeroByteRule = false;
   request.redirects = RedirectRule::AnyHost;

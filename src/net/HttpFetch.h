@@ -28,7 +28,11 @@ extern const std::array<std::string_view, 5> UserAgentList;
 
 // Linear congruential generator: state := state * 134775813 + 1 (mod 2^32),
 // index := high half of state * n. Starts at 0 and is never seeded, so every
-// program start draws the same sequence of user agents.
+// program start draws the same sequence of user agents. That is deliberate,
+// not a missing seed: the program has always shown the site this sequence
+// (agent 0 for the first two requests of every start, then 4, 1, 1, 3, ...),
+// and a run that draws it anew would look to the site like another client.
+// It also keeps whole runs repeatable, request for request.
 class UserAgentGenerator {
  public:
   int Draw(std::uint32_t n = 5);

@@ -3,13 +3,12 @@
 #include <curl/curl.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <strings.h>
 
 #include "platform/BodySink.h"
+#include "platform/ExchangeEnd.h"
 #include "platform/HttpExchange.h"
 
 namespace brisvane {
@@ -42,8 +41,6 @@ using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 using ShareHandle = std::unique_ptr<CURLSH, ShareDeleter>;
 
-bool IsRedirect(long status) { return status >= 300 && status < 400; }
-
 // The body goes to the shared sink; a redirect's body is never kept.
 struct BodyReceiver {
   CURL* curl;
@@ -54,7 +51,7 @@ extern "C" std::size_t WriteBody(char* data, std::size_t size, std::size_t count
   auto* receiver = static_cast<BodyReceiver*>(user);
   long status = 0;
   curl_easy_getinfo(receiver->curl, CURLINFO_RESPONSE_CODE, &status);
-  if (IsRedirect(status)) return size * count;
+  if (http::IsRedirect(status)) return size * count;
   return receiver->sink.Consume(data, size * count) ? size * count : 0;
 }
 
@@ -189,53 +186,30 @@ std::optional<std::string> Origin(const std::string& url) {
   return origin;
 }
 
-FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
-                        const HttpClientOptions& options, HttpSession* session,
-                        bool freshConnection, std::string& location, bool& reused) {
-  InitCurlOnce();
-  FetchResult result;
-  result.url = request.url;
-  reused = false;
-  CURL* kept = session ? session->Get().Handle() : nullptr;
-  CurlHandle own;
-  CURL* h = kept;
-  if (!kept) {
-    own.reset(curl_easy_init());
-    h = own.get();
-  }
-  if (!h) {
-    result.error = "curl_easy_init failed";
-    return result;
-  }
-  const char* protocols = options.allowPlainHttp ? "http,https" : "https";
+namespace {
 
-  HeaderList headers;
+// The caller's header lines, and empty Accept: and Expect: lines that keep
+// curl from adding its own: the request carries the caller's lines and no
+// others. False when memory ran out.
+bool HeaderLinesOf(const HttpRequest& request, HeaderList& headers) {
+  bool hasAccept = false;
   for (const auto& line : request.headerLines) {
     // A line of only blanks is no header; sent raw it would read as the
     // continuation of the line before it.
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    if (!AppendLine(headers, line.c_str())) {
-      result.error = "out of memory";
-      return result;
-    }
-  }
-  // Suppress curl's own Accept: and Expect: unless the caller gave them.
-  bool hasAccept = false;
-  for (const auto& line : request.headerLines) {
     if (line.size() >= 7 && strncasecmp(line.c_str(), "Accept:", 7) == 0) hasAccept = true;
+    if (!AppendLine(headers, line.c_str())) return false;
   }
   for (const char* suppress : {hasAccept ? nullptr : "Accept:", "Expect:"}) {
-    if (suppress && !AppendLine(headers, suppress)) {
-      result.error = "out of memory";
-      return result;
-    }
+    if (suppress && !AppendLine(headers, suppress)) return false;
   }
+  return true;
+}
 
-  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes, request.newFileOnly);
-  BodyReceiver receiver{h, sink};
-  std::optional<std::string> retryAfter;
+// Where the request may go and whom it trusts there.
+void SetAddressAndTrust(CURL* h, const HttpRequest& request, const HttpClientOptions& options) {
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, options.allowPlainHttp ? "http,https" : "https");
   // Redirects are followed by FetchToFile (HttpRedirects.cpp), which decides
   // where header lines may go.
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -245,26 +219,39 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   // The extra file takes the place of the bundle; the system's certificate
   // folder (libcurl's built-in CA path) stays trusted beside it.
   if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
+  if (!request.useSystemProxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
+}
+
+void SetTimeOuts(CURL* h, const HttpClientOptions& options) {
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
-  if (!request.useSystemProxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
+}
+
+// A session's handle keeps its connection and shares the session's caches; an
+// exchange of its own opens a connection and closes it at its end.
+void SetConnectionUse(CURL* h, const HttpRequest& request, HttpSession::Impl* kept,
+                      bool freshConnection) {
   // HTTP/2 only where TLS offers it: plain requests stay HTTP/1.1 byte for byte.
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
                    request.http10 ? CURL_HTTP_VERSION_1_0
                                   : (kept ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
-  if (!request.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, request.referer.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  // No transparent decoding: the request asks for an unencoded body.
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
   if (!kept) {
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
   } else {
-    curl_easy_setopt(h, CURLOPT_SHARE, session->Get().Share());
+    curl_easy_setopt(h, CURLOPT_SHARE, kept->Share());
     if (freshConnection) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
   }
+}
+
+// The method, the header lines and the body as given, and the size limit.
+void SetRequest(CURL* h, const HttpRequest& request, curl_slist* headers) {
+  curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (!request.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, request.referer.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  // No transparent decoding: the request asks for an unencoded body.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
   if (request.maxBodyBytes > 0) {
     // An announced length over the limit is refused before the body comes.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
@@ -276,59 +263,82 @@ FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path&
   } else if (request.method != "GET") {
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
+}
+
+// Where the answer goes: the body to the sink, Retry-After to its slot, and
+// the cancel flag looked at while the transfer runs.
+void SetReceivers(CURL* h, BodyReceiver& receiver, std::optional<std::string>& retryAfter,
+                  const std::atomic<bool>* cancel) {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &receiver);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &retryAfter);
-  if (request.cancel) {
+  if (cancel) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   }
+}
 
-  CURLcode rc = curl_easy_perform(h);
+// Sends the request and receives the answer; what happened, in the terms
+// the outcome is judged by. error gets libcurl's text of a failure.
+ExchangeEnd Transfer(CURL* h, bool kept, bool& reused, std::string& error) {
+  const CURLcode rc = curl_easy_perform(h);
   long connects = 0;
   curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects);
   reused = kept && connects == 0;
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  result.status = status;
-  result.answered = status > 0;
-  result.retryAfter = std::move(retryAfter);
-  if (rc != CURLE_OK) result.error = curl_easy_strerror(rc);
-
-  sink.Finish();
-  if (rc == CURLE_ABORTED_BY_CALLBACK) {
-    result.outcome = FetchOutcome::Cancelled;
-  } else if (sink.TooLarge() || rc == CURLE_FILESIZE_EXCEEDED) {
-    result.outcome = FetchOutcome::TooLarge;
-  } else if (sink.WriteFailed()) {
-    // Our side failed, not the site: never retried, never "unreachable".
-    result.outcome = FetchOutcome::NotStored;
-  } else if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
-    result.outcome = FetchOutcome::ClientError;  // an address we never ask
-  } else if (!result.answered) {
-    result.outcome = FetchOutcome::NoAnswer;
-    result.cause = CauseOf(rc);
-  } else if (rc != CURLE_OK) {
-    result.outcome = FetchOutcome::CutShort;
-  } else if (IsRedirect(status)) {
+  ExchangeEnd end;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &end.status);
+  if (rc != CURLE_OK) error = curl_easy_strerror(rc);
+  end.cancelled = rc == CURLE_ABORTED_BY_CALLBACK;
+  end.overLimit = rc == CURLE_FILESIZE_EXCEEDED;
+  end.notSent = rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT;
+  end.cause = CauseOf(rc);
+  end.brokeOff = rc != CURLE_OK;
+  if (IsRedirect(end.status)) {
     char* to = nullptr;
     curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &to);
-    if (to) location = to;
-    result.outcome = FetchOutcome::ClientError;  // unless the caller follows it
-  } else {
-    result.outcome = OutcomeOfStatus(status);
-    // An answer with an empty body still creates (or truncates) the file.
-    sink.Open();
-    if (!sink.Finish()) result.outcome = FetchOutcome::NotStored;
+    if (to) end.redirectTo = to;
   }
-  if (result.outcome == FetchOutcome::NotStored) {
-    result.storeError = sink.WriteError();
-    result.error = "cannot write " + target.string() + ": " + std::strerror(sink.WriteError());
+  return end;
+}
+
+}  // namespace
+
+FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
+                        const HttpClientOptions& options, HttpSession* session,
+                        bool freshConnection, std::string& location, bool& reused) {
+  InitCurlOnce();
+  FetchResult result;
+  result.url = request.url;
+  reused = false;
+  HttpSession::Impl* kept = session && session->Get().Handle() ? &session->Get() : nullptr;
+  CurlHandle own(kept ? nullptr : curl_easy_init());
+  CURL* h = kept ? kept->Handle() : own.get();
+  if (!h) {
+    result.error = "curl_easy_init failed";
+    return result;
   }
+  HeaderList headers;
+  if (!HeaderLinesOf(request, headers)) {
+    result.error = "out of memory";
+    return result;
+  }
+
+  BodySink sink(target, request.zeroByteRule, request.maxBodyBytes, request.newFileOnly);
+  BodyReceiver receiver{h, sink};
+  std::optional<std::string> retryAfter;
+  SetAddressAndTrust(h, request, options);
+  SetTimeOuts(h, options);
+  SetConnectionUse(h, request, kept, freshConnection);
+  SetRequest(h, request, headers.get());
+  SetReceivers(h, receiver, retryAfter, request.cancel);
+
+  const ExchangeEnd end = Transfer(h, kept != nullptr, reused, result.error);
+  result.retryAfter = std::move(retryAfter);
   // The options point at this call's header list and sink: none may outlive it.
   if (kept) curl_easy_reset(h);
+  Classify(end, sink, target, result, location);
   return result;
 }
 

@@ -7,7 +7,6 @@
 #include <winhttp.h>
 
 #include <atomic>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 
 #include "platform/BodySink.h"
 #include "platform/CaFileTrustWin32.h"
+#include "platform/ExchangeEnd.h"
 #include "platform/HttpExchange.h"
 #include "platform/PathText.h"
 #include "platform/WideText.h"
@@ -128,8 +128,6 @@ NoAnswerCause CauseOf(DWORD error) {
   }
 }
 
-bool IsRedirect(DWORD status) { return status >= 300 && status < 400; }
-
 std::optional<std::wstring> HeaderText(HINTERNET h, DWORD query) {
   DWORD size = 0;
   WinHttpQueryHeaders(h, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
@@ -206,6 +204,243 @@ std::string OriginOf(const UrlParts& parts) {
          std::to_string(parts.port) + "|";
 }
 
+Internet OpenWinHttp(const std::wstring& agent, bool useSystemProxy) {
+  return Internet(WinHttpOpen(
+      agent.empty() ? nullptr : agent.c_str(),
+      useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
+      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+}
+
+// One exchange through WinHTTP in its steps: Prepare (the address, the
+// session, the time-outs, the request and its header lines), Send (the head,
+// the check against a CA file, the body) and Receive (the answer's head and
+// body). A step returns false when the exchange ended in it; End() then tells
+// what happened, for the shared judgement. The handles close in reverse
+// order of opening.
+class WinHttpExchange {
+ public:
+  WinHttpExchange(const HttpRequest& request, const HttpClientOptions& options, FetchResult& result)
+      : m_request(request), m_options(options), m_result(result) {}
+
+  bool Prepare(HttpSession* session, bool freshConnection, bool& reused);
+  bool Send();
+  void Receive(BodySink& sink);
+  const ExchangeEnd& End() const { return m_end; }
+
+ private:
+  bool CheckAddress();
+  bool OpenSession(HttpSession* session, bool freshConnection, bool& reused);
+  bool OpenRequest();
+  bool AddHeaderLines();
+  bool TrustedByCaFile();
+  bool ReadHead();
+  void ReadBody(BodySink& sink);
+  bool NotSent(std::string error);
+  bool Failed(const char* step);
+
+  const HttpRequest& m_request;
+  const HttpClientOptions& m_options;
+  FetchResult& m_result;
+  ExchangeEnd m_end;
+  UrlParts m_url;
+  DWORD m_stall = 0;
+  bool m_ownCaCheck = false;
+  std::optional<std::uint64_t> m_announced;  // the answer's Content-Length
+  Internet m_ownSession;
+  HINTERNET m_session = nullptr;  // m_ownSession's or the HttpSession's
+  Internet m_connection;
+  Internet m_handle;
+};
+
+// A request we never send.
+bool WinHttpExchange::NotSent(std::string error) {
+  m_end.notSent = true;
+  m_result.error = std::move(error);
+  return false;
+}
+
+// A step that failed before any answer arrived.
+bool WinHttpExchange::Failed(const char* step) {
+  const DWORD error = GetLastError();
+  m_result.error = ErrorText(step, error);
+  if (Cancelled(m_request) || error == ERROR_WINHTTP_OPERATION_CANCELLED) {
+    m_end.cancelled = true;
+  } else {
+    m_end.cause = CauseOf(error);
+  }
+  return false;
+}
+
+bool WinHttpExchange::Prepare(HttpSession* session, bool freshConnection, bool& reused) {
+  if (!CheckAddress()) return false;
+  if (Cancelled(m_request)) {
+    m_end.cancelled = true;
+    return false;
+  }
+  return OpenSession(session, freshConnection, reused) && OpenRequest() && AddHeaderLines();
+}
+
+// An address we never ask: not http(s), or plain http where it is not allowed.
+bool WinHttpExchange::CheckAddress() {
+  if (!CrackUrl(Utf8ToWide(m_request.url), m_url) || !m_url.web) {
+    return NotSent("malformed or unsupported URL");
+  }
+  if (!m_url.secure && !m_options.allowPlainHttp) return NotSent("plain http:// is not allowed");
+  return true;
+}
+
+// With a session the exchange runs in its WinHTTP session (the pool may hand
+// it a kept connection); without one, or for a fresh connection, in a session
+// of its own that ends with it. WinHTTP does not say whether a pooled socket
+// was used, so an exchange counts as reused once its origin was asked before.
+bool WinHttpExchange::OpenSession(HttpSession* session, bool freshConnection, bool& reused) {
+  const std::wstring agent = Utf8ToWide(m_request.userAgent);
+  if (session && !freshConnection) {
+    HttpSession::Impl::Kept& kept = session->Get().sessions[{agent, m_request.useSystemProxy}];
+    if (!kept.handle) {
+      kept.handle = OpenWinHttp(agent, m_request.useSystemProxy);
+      if (!kept.handle) return Failed("WinHttpOpen");
+    }
+    m_session = kept.handle.get();
+    reused = !kept.origins.insert(OriginOf(m_url)).second;
+  } else {
+    m_ownSession = OpenWinHttp(agent, m_request.useSystemProxy);
+    if (!m_ownSession) return Failed("WinHttpOpen");
+    m_session = m_ownSession.get();
+  }
+  const DWORD connect = Milliseconds(m_options.connectTimeoutSeconds);
+  m_stall = Milliseconds(m_options.stallTimeoutSeconds);
+  WinHttpSetTimeouts(m_session, static_cast<int>(connect), static_cast<int>(connect),
+                     static_cast<int>(m_stall), static_cast<int>(m_stall));
+  return true;
+}
+
+bool WinHttpExchange::OpenRequest() {
+  m_connection.reset(WinHttpConnect(m_session, m_url.host.c_str(), m_url.port, 0));
+  if (!m_connection) return Failed("WinHttpConnect");
+  const std::wstring method = Utf8ToWide(m_request.method);
+  // No Accept types of WinHTTP's own: the caller's header lines say it.
+  m_handle.reset(WinHttpOpenRequest(m_connection.get(), method.c_str(), m_url.pathAndQuery.c_str(),
+                                    m_request.http10 ? L"HTTP/1.0" : nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                    m_url.secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!m_handle) return Failed("WinHttpOpenRequest");
+  HINTERNET h = m_handle.get();
+  DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+  WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+  // Waiting for the answer's head counts as a stall as well.
+  DWORD responseTimeout = m_stall;
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                   sizeof responseTimeout);
+  m_ownCaCheck = m_url.secure && !m_options.caFile.empty();
+  if (m_ownCaCheck) {
+    // The system still checks the name and the dates; the root is checked
+    // after the head went out, against the system's store and the CA file.
+    DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+  }
+  return true;
+}
+
+bool WinHttpExchange::AddHeaderLines() {
+  const std::wstring headers = HeaderBlock(m_request.referer, m_request.headerLines);
+  if (!headers.empty() &&
+      !WinHttpAddRequestHeaders(m_handle.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                                WINHTTP_ADDREQ_FLAG_ADD)) {
+    return NotSent(LastError("WinHttpAddRequestHeaders"));  // a line the stack will not send
+  }
+  return true;
+}
+
+// The headers go first; the body only once the server's certificate passed.
+bool WinHttpExchange::Send() {
+  HINTERNET h = m_handle.get();
+  const DWORD bodySize = m_request.method == "POST" ? static_cast<DWORD>(m_request.body.size()) : 0;
+  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, bodySize,
+                          0)) {
+    return Failed("WinHttpSendRequest");
+  }
+  if (m_ownCaCheck && !TrustedByCaFile()) return false;
+  if (bodySize > 0) {
+    DWORD written = 0;
+    if (!WinHttpWriteData(h, m_request.body.data(), bodySize, &written) || written != bodySize) {
+      return Failed("WinHttpWriteData");
+    }
+  }
+  return true;
+}
+
+// With a CA file the root is ours to check, before the body goes out.
+bool WinHttpExchange::TrustedByCaFile() {
+  PCCERT_CONTEXT raw = nullptr;
+  DWORD size = sizeof raw;
+  WinHttpQueryOption(m_handle.get(), WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size);
+  std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(raw);
+  const std::string why = CheckChainAgainstCaFile(cert.get(), PathFromUtf8(m_options.caFile));
+  if (why.empty()) return true;
+  m_end.cause = NoAnswerCause::Tls;
+  m_result.error = "certificate not trusted: " + why;
+  return false;
+}
+
+void WinHttpExchange::Receive(BodySink& sink) {
+  if (ReadHead()) ReadBody(sink);
+}
+
+// The status and the lines read from the head; false when no body is to be
+// read (no answer, a redirect, an announced length over the limit).
+bool WinHttpExchange::ReadHead() {
+  HINTERNET h = m_handle.get();
+  if (!WinHttpReceiveResponse(h, nullptr)) return Failed("WinHttpReceiveResponse");
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+      status == 0) {
+    return Failed("WinHttpQueryHeaders");
+  }
+  m_end.status = static_cast<long>(status);
+  if (auto retryAfter = HeaderText(h, WINHTTP_QUERY_RETRY_AFTER))
+    m_result.retryAfter = WideToUtf8(*retryAfter);
+  if (IsRedirect(m_end.status)) {
+    if (auto to = HeaderText(h, WINHTTP_QUERY_LOCATION))
+      m_end.redirectTo = AbsoluteLocation(m_request.url, WideToUtf8(*to));
+    return false;
+  }
+  m_announced = ContentLength(h);
+  // Refused before the body comes.
+  m_end.overLimit =
+      m_request.maxBodyBytes > 0 && m_announced && *m_announced > m_request.maxBodyBytes;
+  return !m_end.overLimit;
+}
+
+void WinHttpExchange::ReadBody(BodySink& sink) {
+  std::uint64_t received = 0;
+  char buffer[16384];
+  for (;;) {
+    // Checked between reads: the handle is closed at once when the run is
+    // cancelled (a server that sends nothing is ended by the stall time-out).
+    if (Cancelled(m_request)) {
+      m_handle.reset();
+      m_end.cancelled = true;
+      return;
+    }
+    DWORD read = 0;
+    if (!WinHttpReadData(m_handle.get(), buffer, sizeof buffer, &read)) {
+      m_result.error = LastError("WinHttpReadData");  // a body that broke off keeps what came
+      m_end.brokeOff = true;
+      break;
+    }
+    if (read == 0) break;
+    received += read;
+    if (!sink.Consume(buffer, read)) break;
+  }
+  if (m_announced && received < *m_announced) m_end.brokeOff = true;
+  // A cancel that came during the last read still counts, unless the body
+  // was refused or not stored: that is told as such.
+  m_end.cancelled = sink.Finish() && !sink.TooLarge() && Cancelled(m_request);
+}
+
 }  // namespace
 
 std::optional<std::string> Origin(const std::string& url) {
@@ -214,202 +449,18 @@ std::optional<std::string> Origin(const std::string& url) {
   return OriginOf(parts);
 }
 
-// With a session the exchange runs in its WinHTTP session (the pool may hand
-// it a kept connection); without one, or for a fresh connection, in a session
-// of its own that ends with it. WinHTTP does not say whether a pooled socket
-// was used, so an exchange counts as reused once its origin was asked before.
 FetchResult PerformOnce(const HttpRequest& request, const std::filesystem::path& target,
                         const HttpClientOptions& options, HttpSession* session,
                         bool freshConnection, std::string& location, bool& reused) {
   reused = false;
   FetchResult result;
   result.url = request.url;
-  // An address we never ask: not http(s), or plain http where it is not allowed.
-  UrlParts url;
-  if (!CrackUrl(Utf8ToWide(request.url), url) || !url.web) {
-    result.outcome = FetchOutcome::ClientError;
-    result.error = "malformed or unsupported URL";
-    return result;
-  }
-  if (!url.secure && !options.allowPlainHttp) {
-    result.outcome = FetchOutcome::ClientError;
-    result.error = "plain http:// is not allowed";
-    return result;
-  }
-  // A step that failed before any answer arrived.
-  auto noAnswer = [&result, &request](const char* step) {
-    const DWORD error = GetLastError();
-    result.error = ErrorText(step, error);
-    if (Cancelled(request) || error == ERROR_WINHTTP_OPERATION_CANCELLED) {
-      result.outcome = FetchOutcome::Cancelled;
-    } else {
-      result.outcome = FetchOutcome::NoAnswer;
-      result.cause = CauseOf(error);
-    }
-    return result;
-  };
-  if (Cancelled(request)) {
-    result.outcome = FetchOutcome::Cancelled;
-    return result;
-  }
-
-  const std::wstring agent = Utf8ToWide(request.userAgent);
-  const auto openSession = [&] {
-    return Internet(WinHttpOpen(
-        agent.empty() ? nullptr : agent.c_str(),
-        request.useSystemProxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
-        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  };
-  Internet own;
-  HINTERNET sessionHandle = nullptr;
-  if (session && !freshConnection) {
-    HttpSession::Impl::Kept& kept = session->Get().sessions[{agent, request.useSystemProxy}];
-    if (!kept.handle) {
-      kept.handle = openSession();
-      if (!kept.handle) return noAnswer("WinHttpOpen");
-    }
-    sessionHandle = kept.handle.get();
-    reused = !kept.origins.insert(OriginOf(url)).second;
-  } else {
-    own = openSession();
-    if (!own) return noAnswer("WinHttpOpen");
-    sessionHandle = own.get();
-  }
-  const DWORD connect = Milliseconds(options.connectTimeoutSeconds);
-  const DWORD stall = Milliseconds(options.stallTimeoutSeconds);
-  WinHttpSetTimeouts(sessionHandle, static_cast<int>(connect), static_cast<int>(connect),
-                     static_cast<int>(stall), static_cast<int>(stall));
-
-  Internet connection(WinHttpConnect(sessionHandle, url.host.c_str(), url.port, 0));
-  if (!connection) return noAnswer("WinHttpConnect");
-  const std::wstring method = Utf8ToWide(request.method);
-  // No Accept types of WinHTTP's own: the caller's header lines say it.
-  Internet handle(WinHttpOpenRequest(connection.get(), method.c_str(), url.pathAndQuery.c_str(),
-                                     request.http10 ? L"HTTP/1.0" : nullptr, WINHTTP_NO_REFERER,
-                                     WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                     url.secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!handle) return noAnswer("WinHttpOpenRequest");
-  HINTERNET h = handle.get();
-  DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-  WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-  // Waiting for the answer's head counts as a stall as well.
-  DWORD responseTimeout = stall;
-  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
-                   sizeof responseTimeout);
-  const bool ownCaCheck = url.secure && !options.caFile.empty();
-  if (ownCaCheck) {
-    // The system still checks the name and the dates; the root is checked
-    // below against the system's store and the CA file.
-    DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    WinHttpSetOption(h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
-  }
-
-  const std::wstring headers = HeaderBlock(request.referer, request.headerLines);
-  if (!headers.empty() &&
-      !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                WINHTTP_ADDREQ_FLAG_ADD)) {
-    result.outcome = FetchOutcome::ClientError;  // a line the stack will not send
-    result.error = LastError("WinHttpAddRequestHeaders");
-    return result;
-  }
-
-  // The headers go first; the body only once the server's certificate passed.
-  const bool post = request.method == "POST";
-  const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
-  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, bodySize,
-                          0)) {
-    return noAnswer("WinHttpSendRequest");
-  }
-  // With a CA file the root is ours to check, before the body goes out.
-  if (ownCaCheck) {
-    PCCERT_CONTEXT raw = nullptr;
-    DWORD size = sizeof raw;
-    WinHttpQueryOption(h, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size);
-    std::unique_ptr<const CERT_CONTEXT, CertFreer> cert(raw);
-    const std::string why = CheckChainAgainstCaFile(cert.get(), PathFromUtf8(options.caFile));
-    if (!why.empty()) {
-      result.outcome = FetchOutcome::NoAnswer;
-      result.cause = NoAnswerCause::Tls;
-      result.error = "certificate not trusted: " + why;
-      return result;
-    }
-  }
-  if (bodySize > 0) {
-    DWORD written = 0;
-    if (!WinHttpWriteData(h, request.body.data(), bodySize, &written) || written != bodySize) {
-      return noAnswer("WinHttpWriteData");
-    }
-  }
-  if (!WinHttpReceiveResponse(h, nullptr)) return noAnswer("WinHttpReceiveResponse");
-  DWORD status = 0;
-  DWORD size = sizeof status;
-  if (!WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
-      status == 0) {
-    return noAnswer("WinHttpQueryHeaders");
-  }
-  result.status = static_cast<long>(status);
-  result.answered = true;
-  if (auto retryAfter = HeaderText(h, WINHTTP_QUERY_RETRY_AFTER))
-    result.retryAfter = WideToUtf8(*retryAfter);
-
-  if (IsRedirect(status)) {
-    // Its body is never written; the caller decides whether to follow it.
-    result.outcome = FetchOutcome::ClientError;
-    if (auto to = HeaderText(h, WINHTTP_QUERY_LOCATION))
-      location = AbsoluteLocation(request.url, WideToUtf8(*to));
-    return result;
-  }
-  const std::optional<std::uint64_t> announced = ContentLength(h);
-  if (request.maxBodyBytes > 0 && announced && *announced > request.maxBodyBytes) {
-    // Refused before the body comes.
-    result.outcome = FetchOutcome::TooLarge;
-    return result;
-  }
-
   BodySink sink(target, request.zeroByteRule, request.maxBodyBytes, request.newFileOnly);
-  std::uint64_t received = 0;
-  bool broke = false;
-  char buffer[16384];
-  for (;;) {
-    // Checked between reads: the handle is closed at once when the run is
-    // cancelled (a server that sends nothing is ended by the stall time-out).
-    if (Cancelled(request)) {
-      handle.reset();
-      result.outcome = FetchOutcome::Cancelled;
-      return result;
-    }
-    DWORD read = 0;
-    if (!WinHttpReadData(h, buffer, sizeof buffer, &read)) {
-      result.error = LastError("WinHttpReadData");  // a body that broke off keeps what came
-      broke = true;
-      break;
-    }
-    if (read == 0) break;
-    received += read;
-    if (!sink.Consume(buffer, read)) break;
+  WinHttpExchange exchange(request, options, result);
+  if (exchange.Prepare(session, freshConnection, reused) && exchange.Send()) {
+    exchange.Receive(sink);
   }
-  sink.Finish();
-  if (sink.TooLarge()) {
-    result.outcome = FetchOutcome::TooLarge;
-  } else if (sink.WriteFailed()) {
-    // Our side failed, not the site: never retried, never "unreachable".
-    result.outcome = FetchOutcome::NotStored;
-  } else if (Cancelled(request)) {
-    result.outcome = FetchOutcome::Cancelled;
-  } else if (broke || (announced && received < *announced)) {
-    result.outcome = FetchOutcome::CutShort;
-    if (result.error.empty()) result.error = "the body ended before its announced length";
-  } else {
-    result.outcome = OutcomeOfStatus(static_cast<long>(status));
-    // An answer with an empty body still creates (or truncates) the file.
-    sink.Open();
-    if (!sink.Finish()) result.outcome = FetchOutcome::NotStored;
-  }
-  if (result.outcome == FetchOutcome::NotStored) {
-    result.storeError = sink.WriteError();
-    result.error = "cannot write " + PathToUtf8(target) + ": " + std::strerror(sink.WriteError());
-  }
+  Classify(exchange.End(), sink, target, result, location);
   return result;
 }
 

@@ -29,6 +29,7 @@
 #include "support/ProducedText.h"
 #include "support/SmallDisk.h"
 #include "support/ChangedAnswer.h"
+#include "support/FixedAnswer.h"
 
 namespace brisvane::test {
 namespace {
@@ -370,14 +371,7 @@ TEST_F(RunWindowTest, CompletionQuestionNamesAChangedLayout) {
   TypeCount("1");
   const std::string answer =
       test::WithChangedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json"));
-  m_sim->Sim().AddRoute(
-      "GET", "/items/get",
-      [answer](const sim::SimRequest&) {
-        sim::SimResponse r;
-        r.body = answer;
-        return r;
-      },
-      sim::RouteKind::Api);
+  m_sim->Sim().AddRoute("GET", "/items/get", test::FixedAnswer(answer), sim::RouteKind::Api);
   Start(OutFile("shifted.csv"));
   WaitUntilRunEnds();
   EXPECT_EQ(CsvLines(Csv("shifted.csv")), 1 + 1);

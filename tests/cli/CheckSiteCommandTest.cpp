@@ -10,6 +10,7 @@
 #include "refdata/DefaultContent.h"
 #include "support/CliRunner.h"
 #include "support/ChangedAnswer.h"
+#include "support/FixedAnswer.h"
 #include "support/FileBytes.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
@@ -43,14 +44,7 @@ class CheckSite : public ::testing::Test {
   void ShiftItemAnswers() {
     const std::string answer = WithChangedCondition(
         ReadBytes(fs::path(BRISVANE_E2E_DIR) / "catalog" / "items" / "m27103948571.json"));
-    m_server->AddRoute(
-        "GET", "/items/get",
-        [answer](const sim::SimRequest&) {
-          sim::SimResponse r;
-          r.body = answer;
-          return r;
-        },
-        sim::RouteKind::Api);
+    m_server->AddRoute("GET", "/items/get", FixedAnswer(answer), sim::RouteKind::Api);
   }
 
   static std::vector<std::string> Starting(const std::vector<std::string>& lines,

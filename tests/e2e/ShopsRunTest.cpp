@@ -8,6 +8,7 @@
 
 #include "RunFixture.h"
 #include "support/ChangedAnswer.h"
+#include "support/FixedAnswer.h"
 #include "export/ItemAnswer.h"
 #include "platform/TextCodec.h"
 #include "../export/Cp932Bytes.h"
@@ -42,14 +43,7 @@ std::string MixedPage(const std::string& next = "") {
 }
 
 void ServeSearch(RunFixture& f, std::string page) {
-  f.sim->AddRoute(
-      "POST", "/v2/entities:search",
-      [page](const sim::SimRequest&) {
-        sim::SimResponse r;
-        r.body = page;
-        return r;
-      },
-      sim::RouteKind::Api);
+  f.sim->AddRoute("POST", "/v2/entities:search", FixedAnswer(std::move(page)), sim::RouteKind::Api);
 }
 
 void ServeShopProduct(RunFixture& f) {
@@ -244,14 +238,7 @@ TEST(ShopsRun, ChangedLayoutIsReportedWithTheRows) {
   RunFixture f;
   const std::string answer =
       WithChangedCondition(ReadBytes(E2eDir() / "catalog" / "items" / "m27103948571.json"));
-  f.sim->AddRoute(
-      "GET", "/items/get",
-      [answer](const sim::SimRequest&) {
-        sim::SimResponse r;
-        r.body = answer;
-        return r;
-      },
-      sim::RouteKind::Api);
+  f.sim->AddRoute("GET", "/items/get", FixedAnswer(answer), sim::RouteKind::Api);
   SearchConditions c;
   c.count = 2;
   const RunOutcome out = f.Run(c);

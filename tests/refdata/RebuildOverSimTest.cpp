@@ -19,6 +19,7 @@
 #include "support/RecordingPacer.h"
 #include "support/SimFixture.h"
 #include "support/CliRunner.h"
+#include "support/FixedAnswer.h"
 #include "support/TempDir.h"
 
 namespace brisvane {
@@ -195,14 +196,11 @@ std::string SmallList(int keep) {
 }
 
 void Serve(sim::MarketSim& sim, const std::string& path, std::string body) {
-  auto route = [body = std::move(body), html = path == "/jp/category/"](const sim::SimRequest&) {
-    sim::SimResponse r;
-    if (html) r.contentType = "text/html; charset=utf-8";
-    r.body = body;
-    return r;
-  };
-  sim.AddRoute("GET", path, route,
-               path == "/jp/category/" ? sim::RouteKind::Plain : sim::RouteKind::Api);
+  if (path == "/jp/category/") {
+    sim.AddRoute("GET", path, test::FixedAnswer(std::move(body), 200, "text/html; charset=utf-8"));
+  } else {
+    sim.AddRoute("GET", path, test::FixedAnswer(std::move(body)), sim::RouteKind::Api);
+  }
 }
 
 TEST_F(RebuildOverSim, NothingUsableKeepsTheOldRows) {

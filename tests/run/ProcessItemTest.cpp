@@ -27,6 +27,7 @@
 #include "support/RecordingHost.h"
 #include "support/RecordingPacer.h"
 #include "support/ChangedAnswer.h"
+#include "support/FixedAnswer.h"
 #include "support/SimFixture.h"
 #include "support/TempDir.h"
 
@@ -125,11 +126,7 @@ class ProcessItemTest : public ::testing::Test {
     std::string base = server.BaseUrl();
     std::size_t at;
     while ((at = answer.find("{{BASE}}")) != std::string::npos) answer.replace(at, 8, base);
-    server->AddRoute("GET", "/items/get", [answer](const sim::SimRequest&) {
-      sim::SimResponse r;
-      r.body = answer;
-      return r;
-    });
+    server->AddRoute("GET", "/items/get", test::FixedAnswer(answer));
   }
 
   static std::string Fixture(const std::string& itemId) {
@@ -321,13 +318,9 @@ TEST_F(ProcessItemTest, FailedPhotoIsPassedOverAndLeavesNoFile) {
 TEST_F(ProcessItemTest, PhotoBytesDecideTheExtension) {
   conditions.saveImages = true;
   const auto serve = [this](int n, std::string body) {
+    // What the Content-Type says does not count.
     server->AddRoute("GET", PhotoPath("m90000000001", n),
-                     [body = std::move(body)](const sim::SimRequest&) {
-                       sim::SimResponse r;
-                       r.contentType = "image/jpeg";  // what the header says does not count
-                       r.body = body;
-                       return r;
-                     });
+                     test::FixedAnswer(std::move(body), 200, "image/jpeg"));
   };
   const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(100, 'p');
   serve(1, "<!DOCTYPE html><html><body>Access denied</body></html>\n");
@@ -546,16 +539,9 @@ TEST_F(ProcessItemTest, ShopsProductGoneOnlyWithCodeFive) {
   EXPECT_EQ(ctx->items.gone, 1);
   // A 404 page that is not the endpoint's "not found" is a failed request.
   out.str("");
-  server->AddPrefixRoute(
-      "GET", "/v1/marketplaces/shops/products/",
-      [](const sim::SimRequest&) {
-        sim::SimResponse r;
-        r.status = 404;
-        r.contentType = "text/html";
-        r.body = "<html><body>404</body></html>\n";
-        return r;
-      },
-      sim::RouteKind::Api);
+  server->AddPrefixRoute("GET", "/v1/marketplaces/shops/products/",
+                         test::FixedAnswer("<html><body>404</body></html>\n", 404, "text/html"),
+                         sim::RouteKind::Api);
   EXPECT_FALSE(Process("2Zk8PqT6wYbN3cRz5LmQ9v", true));
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(ctx->items.gone, 0);

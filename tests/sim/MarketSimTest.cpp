@@ -18,6 +18,7 @@
 
 #include "support/FileBytes.h"
 #include "SimCatalog.h"
+#include "support/FixedAnswer.h"
 #include "support/SimFixture.h"
 
 namespace brisvane::sim {
@@ -383,14 +384,8 @@ TEST(MarketSimFaultTest, TargetsRetryAfterLengthRedirectAndOutage) {
 
 TEST(MarketSimFaultTest, AddedRoutesAndChecks) {
   SimServer sim;
-  sim->AddRoute(
-      "GET", "/master/get_item_brands",
-      [](const SimRequest&) {
-        SimResponse r;
-        r.body = R"({"result":"OK","data":[],"meta":{}})";
-        return r;
-      },
-      RouteKind::Api);
+  sim->AddRoute("GET", "/master/get_item_brands",
+                test::FixedAnswer(R"({"result":"OK","data":[],"meta":{}})"), RouteKind::Api);
   sim->SetRequestCheck("/master/get_item_brands",
                        [](const SimRequest& r) -> std::optional<SimResponse> {
                          if (r.Header("DPoP")) return std::nullopt;
