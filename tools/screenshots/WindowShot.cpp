@@ -28,6 +28,9 @@ class SilentPrompter : public brisvane::Prompter {
   std::optional<std::string> BrowseFolder(const std::string&, const std::string&) override {
     return {};
   }
+  void SayUnshown(const std::string& text) noexcept override {
+    std::fprintf(stderr, "window-shot: %s\n", text.c_str());
+  }
 };
 
 }  // namespace
