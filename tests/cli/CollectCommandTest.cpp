@@ -60,7 +60,7 @@ std::vector<std::string> ItemIds(const std::string& csv) {
 // Holds the first request for one item until released; later ones pass.
 class ItemHold {
  public:
-  explicit ItemHold(std::string id)
+  explicit ItemHold(const std::string& id)
       : m_matches([id](const sim::SimRequest& r) { return r.QueryParam("id") == id; }) {}
   // Any request matches asks for.
   explicit ItemHold(std::function<bool(const sim::SimRequest&)> matches)
