@@ -102,6 +102,7 @@ std::string TodaysBrandDataSet() {
 // 22 tops, then tier after tier of children until the count is reached.
 std::string TodaysCategoryDataSet() {
   std::vector<DataSetCategory> tree;
+  tree.reserve(kTodaysCategories);
   for (int top = 0; top < 22; ++top)
     tree.push_back({top + 1, "大分類" + std::to_string(top), 0, top, 0});
   for (std::size_t parent = 0; static_cast<int>(tree.size()) < kTodaysCategories; ++parent) {

@@ -72,6 +72,7 @@ void BM_StartToWindowMapped(benchmark::State& state) {
   env.push_back(const_cast<char*>(runtimeVar.c_str()));
   env.push_back(nullptr);
   std::vector<char*> argv;
+  argv.reserve(g_command.size() + 1);
   for (std::string& arg : g_command) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const std::string& program = g_command.front();

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app-win32/Win32Handles.h"
@@ -139,6 +140,10 @@ std::optional<std::string> Win32Prompter::BrowseFolder(const std::string& title,
   }
   path.resize(path.find(L'\0'));
   return WideToUtf8(path);
+}
+
+void Win32Prompter::SayUnshown(const std::string& text) noexcept {
+  std::fprintf(stderr, "Brisvane: %s\n", text.c_str());
 }
 
 }  // namespace brisvane::win32

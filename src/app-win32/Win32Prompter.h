@@ -16,6 +16,7 @@ class Win32Prompter final : public Prompter {
   std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
   std::optional<std::string> BrowseFolder(const std::string& title,
                                           const std::string& startFolder) override;
+  void SayUnshown(const std::string& text) noexcept override;
 
  private:
   HWND m_owner = nullptr;

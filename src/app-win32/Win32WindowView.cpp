@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "app-win32/DesktopServices.h"
@@ -281,6 +282,10 @@ std::string Win32WindowView::HomeFolder() const {
 
 void Win32WindowView::Beep() { PlayQuestionSound(); }
 void Win32WindowView::Alert() { FlashUntilActive(m_window.get()); }
+
+// A program of the window subsystem has a standard error only when it was
+// given one (started from a console with a redirection, say).
+void Win32WindowView::Note(const std::string& line) { std::cerr << "brisvane: " << line << '\n'; }
 bool Win32WindowView::OpenFile(const std::string& utf8Path) {
   return OpenInShell(m_window.get(), utf8Path);
 }

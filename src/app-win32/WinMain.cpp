@@ -37,7 +37,9 @@ std::vector<std::filesystem::path> Arguments() {
 int RunWindow(const DataPaths& paths, win32::Win32Prompter& prompter, int showCommand) {
   win32::Win32WindowView view;
   prompter.SetOwner(view.Window());
-  WindowRules rules(view, paths, prompter, RebuildCommands(paths, prompter));
+  WindowRules rules(
+      view, paths, prompter,
+      RebuildCommands(paths, prompter, [&view](const std::string& line) { view.Note(line); }));
   // The view and the rules are both this function's; the view lets go of the
   // rules before they are destroyed (the view itself goes last).
   const RulesAttachment attachment(view, rules);

@@ -58,7 +58,7 @@ class FirstLineOnly : public QValidator {
 void QtWindowView::ConnectHandlers() {
   // ---- the count box and its arrows ----
   Wire(txtCount, &NumberEdit::Exit, [](WindowRules& rules) { rules.txtCountExit(); });
-  connect(Updown, &UpDownArrows::ChangingEx, this, [this](UpDownDirection direction) {
+  connect(Updown, &UpDownArrows::StepRequested, this, [this](UpDownDirection direction) {
     Handle([direction](WindowRules& rules) { rules.UpdownChangingEx(direction); });
   });
   // Every check box (on any change of its mark) and button (on a click).

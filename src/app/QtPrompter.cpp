@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "ui/SaveFileTypes.h"
@@ -104,6 +105,10 @@ std::optional<std::string> QtPrompter::BrowseFolder(const std::string& title,
       QFileDialog::getExistingDirectory(m_parent, Q(title), start, QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
   return dir.toStdString();
+}
+
+void QtPrompter::SayUnshown(const std::string& text) noexcept {
+  std::fprintf(stderr, "Brisvane: %s\n", text.c_str());
 }
 
 }  // namespace brisvane

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <iostream>
 
 #include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
@@ -247,6 +248,8 @@ std::string QtWindowView::HomeFolder() const { return QDir::homePath().toStdStri
 void QtWindowView::Beep() { m_desktop.beep(); }
 
 void QtWindowView::Alert() { m_desktop.alert(this); }
+
+void QtWindowView::Note(const std::string& line) { std::cerr << "brisvane: " << line << '\n'; }
 
 bool QtWindowView::OpenFile(const std::string& utf8Path) {
   return m_desktop.openUrl(QUrl::fromLocalFile(Q(utf8Path)));

@@ -145,6 +145,7 @@ class QtWindowView : public QWidget, public WindowView {
   std::string HomeFolder() const override;
   void Beep() override;
   void Alert() override;
+  void Note(const std::string& line) override;
   bool OpenFile(const std::string& utf8Path) override;
   bool TaskbarAvailable() override;
   void SetTaskbarState(TaskbarState state) override;

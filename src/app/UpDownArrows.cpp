@@ -22,8 +22,9 @@ UpDownArrows::UpDownArrows(QWidget* parent)
   m_up->setObjectName(QStringLiteral("UpdownUp"));
   m_down->setObjectName(QStringLiteral("UpdownDown"));
   setFocusPolicy(Qt::TabFocus);
-  connect(m_up, &QToolButton::clicked, this, [this] { emit ChangingEx(UpDownDirection::Up); });
-  connect(m_down, &QToolButton::clicked, this, [this] { emit ChangingEx(UpDownDirection::Down); });
+  connect(m_up, &QToolButton::clicked, this, [this] { emit StepRequested(UpDownDirection::Up); });
+  connect(m_down, &QToolButton::clicked, this,
+          [this] { emit StepRequested(UpDownDirection::Down); });
 }
 
 void UpDownArrows::resizeEvent(QResizeEvent* event) {
@@ -35,9 +36,9 @@ void UpDownArrows::resizeEvent(QResizeEvent* event) {
 
 void UpDownArrows::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
-    emit ChangingEx(UpDownDirection::Up);
+    emit StepRequested(UpDownDirection::Up);
   } else if (event->key() == Qt::Key_Down) {
-    emit ChangingEx(UpDownDirection::Down);
+    emit StepRequested(UpDownDirection::Down);
   } else {
     QWidget::keyPressEvent(event);
   }

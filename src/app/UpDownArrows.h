@@ -19,7 +19,8 @@ class UpDownArrows : public QWidget {
   QToolButton* DownButton() const { return m_down; }
 
  signals:
-  void ChangingEx(brisvane::UpDownDirection direction);
+  // An arrow was pressed (or the Up/Down key): the window steps its value this way.
+  void StepRequested(brisvane::UpDownDirection direction);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -31,6 +31,7 @@ int RunProgram(int argc, char** argv) {
 
   const DataFolderChoice dataFolder = ChooseDataFolder({argv, argv + argc});
   const DataPaths& paths = dataFolder.paths;
+  if (!paths.seedProblem.empty()) std::fprintf(stderr, "brisvane: %s\n", paths.seedProblem.c_str());
 
   BrisvaneApplication app(argc, argv);
   QtPrompter prompter;
@@ -43,8 +44,11 @@ int RunProgram(int argc, char** argv) {
     // The view, then the rules on it; the view lets go of the rules before
     // they are destroyed (the view itself goes last).
     QtWindowView window(prompter);
-    WindowRules rules(window, paths, prompter,
-                      RebuildCommands(paths, prompter, &PaintPendingWindows));
+    WindowRules rules(
+        window, paths, prompter,
+        RebuildCommands(
+            paths, prompter, [&window](const std::string& line) { window.Note(line); },
+            &PaintPendingWindows));
     const RulesAttachment attachment(window, rules);
     prompter.SetParent(&window);
     window.show();

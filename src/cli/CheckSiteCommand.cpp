@@ -10,6 +10,7 @@
 #include "cli/CollectCommand.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/ServiceFileWarnings.h"
 #include "cli/ValueChecks.h"
 #include "net/FileMessages.h"
 #include "run/SiteCheck.h"
@@ -31,6 +32,7 @@ class QuietHost final : public RunHost {
   void ResetProgress(int) override {}
   void StepProgress() override {}
   void ShowStatus(const std::string&) override {}
+  void Log(const std::string& line) override { std::cerr << "brisvane: " << line << '\n'; }
   void NotifyRunEnd() override {}
 };
 
@@ -49,6 +51,7 @@ int RunCheckSite(const CheckSiteOptions& opt) {
     std::cerr << *refusal << '\n';
     return kExitRefused;
   }
+  SayServiceFileWarnings(paths.ServiceFile());
   ServiceConfig config;
   try {
     config = ServiceConfig::Load(paths.ServiceFile());

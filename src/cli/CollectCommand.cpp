@@ -19,6 +19,7 @@
 #include "cli/Console.h"
 #include "cli/OutputFileRules.h"
 #include "cli/RunOutcome.h"
+#include "cli/ServiceFileWarnings.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
 #include "run/CategoryRows.h"
@@ -85,6 +86,7 @@ int Refuse(const std::string& message, const std::string& systemText = {}) {
 int RunCollect(const CollectOptions& opt) {
   DataPaths paths = DataPathsFor(opt.dataDir);
   if (auto refusal = DataFolderProblem(opt.dataDir)) return Refuse(*refusal);
+  SayServiceFileWarnings(paths.ServiceFile());
   ServiceConfig config;
   try {
     config = ServiceConfig::Load(paths.ServiceFile());

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -168,7 +169,10 @@ CLI::Option* AddDataDirOption(CLI::App& command, std::string& dataDir) {
 }
 
 DataPaths DataPathsFor(const std::string& dataDir) {
-  return dataDir.empty() ? DataPaths::OfProgram() : DataPaths::Beside(PathFromUtf8(dataDir));
+  if (!dataDir.empty()) return DataPaths::Beside(PathFromUtf8(dataDir));
+  DataPaths paths = DataPaths::OfProgram();
+  if (!paths.seedProblem.empty()) std::cerr << "brisvane: " << paths.seedProblem << '\n';
+  return paths;
 }
 
 std::optional<std::string> DataFolderProblem(const std::string& dataDir) {

@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/ServiceFileWarnings.h"
 #include "cli/ValueChecks.h"
 #include "run/CategoryRows.h"
 #include "net/FileMessages.h"
@@ -118,6 +119,7 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
   DataPaths paths = DataPathsFor(options.dataDir);
   auto db = OpenDatabase(paths);
 
+  SayServiceFileWarnings(paths.ServiceFile());
   RebuildSetupOpened opened = RebuildSetup::Open(paths);
   if (!opened.setup && opened.refusal.serviceFile) {
     std::cerr << opened.refusal.message << '\n';
@@ -133,6 +135,7 @@ int Rebuild(const RebuildOptions& options, RebuildFunction rebuild) {
     if (live) std::cerr << '\r' << status << "\x1b[K" << std::flush;
   });
   if (options.force) context.confirmShrink = [](const ShrinkQuestion&) { return true; };
+  context.rejectedRow = [](const std::string& line) { std::cerr << line << '\n'; };
   RebuildResult result = rebuild(*db, context);
   if (live) std::cerr << "\r\x1b[K";
   std::cout << result.message << '\n';

@@ -35,6 +35,7 @@ int Main(int argc, char** argv) {
   // The arguments as UTF-8 whatever the system's code page.
   std::vector<std::string> args = brisvane::cli::StartConsole(argc, argv);
   std::vector<char*> utf8Argv;
+  utf8Argv.reserve(args.size());
   for (std::string& a : args) utf8Argv.push_back(a.data());
   if (utf8Argv.size() < 2) {
     std::cerr << app.help();
@@ -74,7 +75,7 @@ int Main(int argc, char** argv) {
   }
   // Words but no command.
   std::vector<std::string> words = app.remaining();
-  if (!words.empty() && words.front().rfind("-", 0) != 0) {
+  if (!words.empty() && words.front().rfind('-', 0) != 0) {
     std::cerr << "brisvane-cli: " << brisvane::cli::UnknownCommandText(words.front()) << '\n';
   } else {
     std::cerr << "brisvane-cli: " << brisvane::cli::UnexpectedWordsMessage(app) << '\n';

@@ -1,7 +1,5 @@
 #include "net/ServiceEndpoints.h"
 
-#include <iostream>
-
 #include "text/TextRoutines.h"
 #include "platform/PathText.h"
 #include "platform/InputFile.h"
@@ -74,9 +72,6 @@ void CheckAddress(const ProfileFile& file, std::string_view key, const std::stri
 }  // namespace
 
 ServiceConfig ServiceConfig::Load(const std::filesystem::path& serviceIni) {
-  for (const std::string& warning : ServiceFileWarnings(serviceIni)) {
-    std::cerr << "brisvane: " << warning << std::endl;
-  }
   ServiceConfig c;
   ProfileFile file(serviceIni);
   if (const auto problem = file.Problem()) Refuse(serviceIni, InputProblemText(*problem));

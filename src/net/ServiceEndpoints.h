@@ -19,10 +19,10 @@ struct ServiceConfig {
   bool allowPlainHttp = false;
 
   // Section "Service" of the file; missing keys keep their defaults. A
-  // trailing "/" of a base is dropped. Lines it cannot read are named on
-  // standard error. Throws ServiceFileError, before anything is requested,
-  // for a file without its [Service] line, a boolean key that is not 0 or 1,
-  // or an address whose scheme the program does not fetch.
+  // trailing "/" of a base is dropped; lines it cannot read are skipped (the
+  // front ends name them from ServiceFileWarnings first). Throws ServiceFileError, before anything
+  // is requested, for a file without its [Service] line, a boolean key that is not 0 or 1, or an
+  // address whose scheme the program does not fetch.
   static ServiceConfig Load(const std::filesystem::path& serviceIni);
 };
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,7 +35,8 @@ fs::path HomeFolder() {
 // Copies the shipped database into place under a private name first, so a
 // start that is cut short (or a second copy starting at once) never leaves
 // half a database behind.
-void Seed(const fs::path& shipped, const fs::path& target) {
+// Returns why it could not, or nothing.
+std::string Seed(const fs::path& shipped, const fs::path& target) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   const fs::path part = target.string() + ".seed-" + std::to_string(getpid());
@@ -46,12 +46,10 @@ void Seed(const fs::path& shipped, const fs::path& target) {
     fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                     ec);
   if (!ec) fs::rename(part, target, ec);
-  if (ec) {
-    std::cerr << "brisvane: could not copy " << shipped.string() << " to " << target.string()
-              << ": " << ec.message() << '\n';
-    std::error_code ignored;
-    fs::remove(part, ignored);
-  }
+  if (!ec) return {};
+  std::error_code ignored;
+  fs::remove(part, ignored);
+  return "could not copy " + shipped.string() + " to " + target.string() + ": " + ec.message();
 }
 
 }  // namespace
@@ -76,8 +74,8 @@ DataPaths DataPaths::ForProgramIn(const fs::path& programFolder, const fs::path&
   std::error_code ec;
   if (fs::exists(beside.DbFolder(), ec) || !fs::is_regular_file(shipped, ec)) return beside;
 
-  const DataPaths own = Beside(userDataHome / "brisvane");
-  if (!fs::exists(own.DatabaseFile(), ec)) Seed(shipped, own.DatabaseFile());
+  DataPaths own = Beside(userDataHome / "brisvane");
+  if (!fs::exists(own.DatabaseFile(), ec)) own.seedProblem = Seed(shipped, own.DatabaseFile());
   return own;
 }
 

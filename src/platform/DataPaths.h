@@ -9,6 +9,7 @@
 // whether the folder can be written: root may write anywhere, and a root run
 // must still not put files into /usr/bin.
 #include <filesystem>
+#include <string>
 
 namespace brisvane {
 
@@ -19,6 +20,9 @@ std::filesystem::path UserDataHome();
 
 struct DataPaths {
   std::filesystem::path root;
+  // Why the shipped database could not be copied in at this start, for the
+  // front end to name (empty: nothing went wrong).
+  std::string seedProblem = {};
 
   std::filesystem::path DbFolder() const { return root / "db"; }
   std::filesystem::path SettingsFile() const { return DbFolder() / "bv.ini"; }
@@ -28,7 +32,7 @@ struct DataPaths {
   static DataPaths Beside(const std::filesystem::path& folder) { return DataPaths{folder}; }
   // The data folder of a program living in programFolder (see above), seeding
   // it when installed; a seed that fails leaves the database missing, which
-  // opening it then reports.
+  // opening it then reports (and seedProblem says why).
   static DataPaths ForProgramIn(const std::filesystem::path& programFolder,
                                 const std::filesystem::path& userDataHome);
   static DataPaths OfProgram() { return ForProgramIn(ProgramFolder(), UserDataHome()); }

@@ -71,6 +71,7 @@ int ErrnoOf(FileProblem problem) {
       return EEXIST;
     case FileProblem::DiskFull:
       return ENOSPC;
+    case FileProblem::NotAFile:  // named by the open itself, with no system code
     case FileProblem::Other:
       break;
   }

@@ -90,6 +90,14 @@ std::string DroppedLines(const BrandList& list) {
   return lines;
 }
 
+// One line, whatever the values hold.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
 // Guards and writes what was read; `source` names where it came from.
 RebuildResult WriteBrands(ReferenceDatabase& db, const RebuildContext& context,
                           const BrandListRead& read, RebuildResult result, const char* source) {
@@ -120,12 +128,15 @@ RebuildResult WriteBrands(ReferenceDatabase& db, const RebuildContext& context,
     result.message = kShrinking;
     return result;
   }
-  BrandWriteCount written =
-      db.ReplaceBrandTable(list.brands,
-                           [&](int counter) {
-                             if (context.progress) context.progress(std::to_string(counter) + "件");
-                           },
-                           {}, {source, FilledNow()});
+  BrandWriteCount written = db.ReplaceBrandTable(
+      list.brands,
+      [&](int counter) {
+        if (context.progress) context.progress(std::to_string(counter) + "件");
+      },
+      [&](const std::string& statement) {
+        if (context.rejectedRow) context.rejectedRow(OneLine(statement));
+      },
+      {source, FilledNow()});
   result.rows = written.written;
   result.rejected = written.rejected;
   if (written.written == 0) {

@@ -40,6 +40,9 @@ struct RebuildContext {
   DpopProof& proofs;
   RebuildProgress progress;
   ConfirmShrink confirmShrink = {};
+  // A brand row the database refused, as one line with its values, for the
+  // front end to name.
+  std::function<void(const std::string& line)> rejectedRow = {};
 };
 
 enum class RebuildOutcome {

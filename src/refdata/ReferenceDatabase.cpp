@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
-#include <iostream>
 #include <system_error>
 #include <unordered_map>
 
@@ -102,15 +101,6 @@ const char* TableName(ReferenceTable table) {
       return "T04_Brand";
   }
   return "T01_Category1";
-}
-
-// One line, whatever the values hold.
-void WriteRejectedLine(const std::string& statement) {
-  std::string line = statement;
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  std::cerr << line << '\n';
 }
 
 class SqliteReferenceDatabase final : public ReferenceDatabase {
@@ -278,11 +268,7 @@ class SqliteReferenceDatabase final : public ReferenceDatabase {
           if (insertKey) WriteKeys(*insertKey, brand);
         } else {
           ++count.rejected;
-          if (rejected) {
-            rejected(insert.ExpandedSql());
-          } else {
-            WriteRejectedLine(insert.ExpandedSql());
-          }
+          if (rejected) rejected(insert.ExpandedSql());
         }
         insert.Reset();
       }

@@ -170,7 +170,7 @@ class ReferenceDatabase {
       const TableSource& source, const std::function<void(const Category2Row&)>& written = {}) = 0;
   // Empties T04_Brand and writes every brand that has a code, in one
   // transaction. A row the database rejects goes, with its values, to
-  // `rejected` (default: one line on standard error) and is skipped.
+  // `rejected` when given, and is skipped.
   // `counted` runs after each brand, written or not, with the running count.
   // When no row could be written the old rows stay. Each brand's comparison
   // keys (name, second name, further spellings) are written beside it.

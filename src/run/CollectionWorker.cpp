@@ -1,7 +1,6 @@
 #include "run/CollectionWorker.h"
 
 #include <exception>
-#include <iostream>
 
 #include "net/FileMessages.h"
 #include "run/SearchRequest.h"
@@ -31,6 +30,15 @@ void CollectionWorker::Join() {
   if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
+// The host's log line must not throw out of the worker either.
+void CollectionWorker::SayRunEndedBy(const std::string& cause) noexcept {
+  try {
+    m_setup.host.Log("run ended by " + cause);
+  } catch (...) {
+    // nothing left to tell it with
+  }
+}
+
 void CollectionWorker::Execute() {
   m_workerRunning.store(true);
   m_resultCode.store(RunResult::Nothing);
@@ -38,9 +46,9 @@ void CollectionWorker::Execute() {
     RunCollection();
   } catch (const std::exception& e) {
     // Nothing is thrown across threads: the run ends with what it wrote.
-    std::cerr << "brisvane: run ended by an error: " << e.what() << std::endl;
+    SayRunEndedBy(std::string("an error: ") + e.what());
   } catch (...) {
-    std::cerr << "brisvane: run ended by an unknown error" << std::endl;
+    SayRunEndedBy("an unknown error");
   }
   if (m_failureMessage.empty()) m_haltMessage = HaltMessage(m_summary.halt, m_summary.haltCause);
   // Given up before the end call: the window may open the file or start

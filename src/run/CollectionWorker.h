@@ -105,6 +105,7 @@ class CollectionWorker {
 
  private:
   void Execute();
+  void SayRunEndedBy(const std::string& cause) noexcept;
   void RunCollection();
 
   WorkerSetup m_setup;

@@ -1,7 +1,6 @@
 #pragma once
 // The narrow interface a run reports its progress through. Each call blocks the worker
 // until the host has carried it out (the window runs it on its own thread).
-#include <cstdio>
 #include <string>
 
 namespace brisvane {
@@ -19,11 +18,9 @@ class RunHost {
   // done (the one being fetched included) of limit. The window's bar moves
   // by them within a category; the command line estimates the time left.
   virtual void CountItems(int /*done*/, int /*limit*/) {}
-  // A line for the log (a photo that could not be saved, say): standard
-  // error unless the host shows it its own way.
-  virtual void Log(const std::string& line) {
-    std::fprintf(stderr, "brisvane: %s\n", line.c_str());
-  }
+  // A line for the log (a photo that could not be saved, say; a run ended by
+  // an error): the host says it its own way.
+  virtual void Log(const std::string& line) = 0;
   // Always the worker's last call.
   virtual void NotifyRunEnd() = 0;
 };

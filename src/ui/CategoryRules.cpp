@@ -125,7 +125,7 @@ void CategoryRules::chkItemClick() {
 void CategoryRules::spbButtonClick(ControlId button) {
   if (button != spbExpand && button != spbCollapse) return;
   if (NodeCount() == 0) return;
-  m_view.ExpandAll(Spec(button).tag == 1);
+  m_view.ExpandAll(button == spbExpand);
   m_view.SetCurrentNode(0, true);
   m_view.SetFocus(TreeView);
 }

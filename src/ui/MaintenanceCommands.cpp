@@ -1,6 +1,7 @@
 #include "ui/MaintenanceCommands.h"
 
 #include "net/FileMessages.h"
+#include "net/ServiceEndpoints.h"
 #include "refdata/RebuildSetup.h"
 #include "refdata/BrandRebuild.h"
 #include "refdata/CategoryRebuild.h"
@@ -14,10 +15,12 @@ using Rebuild = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
 // keepPainting: the brand list is long, so the window repaints between brands
 // (the pump); user input waits, so nothing else reaches the database meanwhile.
-MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebuild rebuild,
-                               const char* what, std::function<void()> keepPainting) {
-  return [paths, &prompter, rebuild, what, keepPainting](ReferenceDatabase& database,
-                                                         const StatusReporter& showStatus) {
+MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, NoteWriter note,
+                               Rebuild rebuild, const char* what,
+                               std::function<void()> keepPainting) {
+  return [paths, &prompter, note, rebuild, what, keepPainting](ReferenceDatabase& database,
+                                                               const StatusReporter& showStatus) {
+    for (const std::string& warning : ServiceFileWarnings(paths.ServiceFile())) note(warning);
     RebuildSetupOpened opened = RebuildSetup::Open(paths);
     if (!opened.setup) return opened.refusal.message;
     RebuildContext context = opened.setup->Context([&](const std::string& status) {
@@ -28,6 +31,7 @@ MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, Rebui
       return prompter.Ask(ShrinkQuestionText(what, rows), "確認", PromptAnswer::No) ==
              PromptAnswer::Yes;
     };
+    context.rejectedRow = note;
     return rebuild(database, context).message;
   };
 }
@@ -41,10 +45,10 @@ std::string ShrinkQuestionText(const char* what, const ShrinkQuestion& rows) {
          "を置き換えますか？";
 }
 
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter, NoteWriter note,
                                     std::function<void()> paintPump) {
-  return {MakeCommand(paths, prompter, &RebuildCategoryTables, "カテゴリ", nullptr),
-          MakeCommand(paths, prompter, &RebuildBrandTable, "ブランド", std::move(paintPump))};
+  return {MakeCommand(paths, prompter, note, &RebuildCategoryTables, "カテゴリ", nullptr),
+          MakeCommand(paths, prompter, note, &RebuildBrandTable, "ブランド", std::move(paintPump))};
 }
 
 }  // namespace brisvane

@@ -25,10 +25,12 @@ struct MaintenanceCommands {
 
 // The category and brand rebuilds of the reference data, fetching from the
 // hosts of db/service.ini under the data folder. A result that would shrink
-// a table is put to the user through the prompter first. paintPump, when
-// given, lets the window draw (and nothing else) between the brands of the
-// long brand list.
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+// a table is put to the user through the prompter first. note gets the
+// lines for standard error (skipped lines of db/service.ini, brand rows the
+// database refused). paintPump, when given, lets the window draw (and nothing
+// else) between the brands of the long brand list.
+using NoteWriter = std::function<void(const std::string& line)>;
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter, NoteWriter note,
                                     std::function<void()> paintPump = {});
 
 // The question asked before a rebuild replaces rows with far fewer:

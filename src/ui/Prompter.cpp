@@ -1,7 +1,5 @@
 #include "ui/Prompter.h"
 
-#include <iostream>
-
 namespace brisvane {
 
 void ShowException(Prompter& prompter, std::exception_ptr error) {
@@ -17,7 +15,7 @@ void ShowException(Prompter& prompter, std::exception_ptr error) {
     prompter.Message(
         {text, kApplicationTitle, PromptIcon::Error, PromptButtons::Ok, PromptAnswer::Ok});
   } catch (...) {
-    std::cerr << "Brisvane: " << text << '\n';  // the box itself failed
+    prompter.SayUnshown(text);  // the box itself failed
   }
 }
 

@@ -44,6 +44,8 @@ class Prompter {
   // chooser opens at startFolder (when it exists) and offers a new folder.
   virtual std::optional<std::string> BrowseFolder(const std::string& title,
                                                   const std::string& startFolder) = 0;
+  // The last place for a message whose box itself failed (standard error).
+  virtual void SayUnshown(const std::string& text) noexcept = 0;
 
   // The kinds of box the program shows.
   PromptAnswer Error(const std::string& text, const std::string& caption = "Error") {

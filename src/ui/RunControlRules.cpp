@@ -159,8 +159,8 @@ void RunControlRules::btnActionClick() {
   auto opened =
       OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
               m_paths.DbFolder());
-  if (const auto* refusal = std::get_if<RunRefusal>(&opened)) {
-    m_prompter.Error(refusal->message);
+  if (const auto* notOpened = std::get_if<RunRefusal>(&opened)) {
+    m_prompter.Error(notOpened->message);
     return;
   }
   OpenedRun& run = std::get<OpenedRun>(opened);

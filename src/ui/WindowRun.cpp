@@ -41,6 +41,11 @@ void WindowRunHost::ShowStatus(const std::string& text) {
   });
 }
 
+// Said even for a run already reported: the line is about what happened.
+void WindowRunHost::Log(const std::string& line) {
+  OnWindowThread([this, &line] { m_workers.Note(line); });
+}
+
 void WindowRunHost::NotifyRunEnd() {
   OnWindowThread([this] { m_workers.NotifyRunEnd(m_generation); });
 }

@@ -21,6 +21,7 @@ class WindowRunHost final : public RunHost {
   void StepProgress() override;
   void CountItems(int done, int limit) override;
   void ShowStatus(const std::string& text) override;
+  void Log(const std::string& line) override;
   void NotifyRunEnd() override;
 
   // Calls of this worker waiting for the window thread right now.

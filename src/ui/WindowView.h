@@ -75,6 +75,9 @@ class WindowView {
   // ---- desktop ----
   virtual void Beep() = 0;
   virtual void Alert() = 0;  // flashes the taskbar entry until the window is active
+  // A line for whoever started the program (standard error), for what needs
+  // no box: a line of db/service.ini that was skipped, a photo not saved.
+  virtual void Note(const std::string& line) = 0;
   virtual bool OpenFile(const std::string& utf8Path) = 0;  // in the user's program for it
   virtual bool TaskbarAvailable() = 0;                     // asked once, at creation
   virtual void SetTaskbarState(TaskbarState state) = 0;

@@ -27,7 +27,10 @@ WindowWorkers::~WindowWorkers() { Close(); }
 
 // Read once, at the first start: the tokens are kept for the program run.
 void WindowWorkers::PrepareService() {
-  if (!m_service) m_service = ServiceConfig::Load(m_paths.ServiceFile());
+  if (!m_service) {
+    for (const std::string& warning : ServiceFileWarnings(m_paths.ServiceFile())) Note(warning);
+    m_service = ServiceConfig::Load(m_paths.ServiceFile());
+  }
   if (!m_tokens) m_tokens = MakeTokenSource(*m_service);
 }
 
@@ -169,6 +172,8 @@ void WindowWorkers::CountItems(int done, int limit) {
 void WindowWorkers::ShowStatus(const std::string& text) {
   m_view.SetText(ControlId::lblStatus, text);
 }
+
+void WindowWorkers::Note(const std::string& line) { m_view.Note(line); }
 
 void WindowWorkers::NotifyRunEnd(int generation) {
   WindowRun* run = FindRun(generation);

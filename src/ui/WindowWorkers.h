@@ -76,6 +76,7 @@ class WindowWorkers {
   void StepProgress();
   void CountItems(int done, int limit);
   void ShowStatus(const std::string& text);
+  void Note(const std::string& line);
   void NotifyRunEnd(int generation);
   // Whether `generation` is the run the window still reports.
   bool ReportsRun(int generation) const;

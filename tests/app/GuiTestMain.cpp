@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "WindowFixture.h"
 
 int main(int argc, char** argv) {

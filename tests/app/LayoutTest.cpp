@@ -1,5 +1,5 @@
-// The window as designed: every control's name, parent, bounds and caption,
-// the lists' items, the first states and the tab order.
+// The window as its control table designs it: every control's name, parent,
+// bounds and caption; the lists' items, the first states and the tab order.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +10,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+#include <string>
+
 #include "WindowFixture.h"
 #include "run/StartChecks.h"
+#include "ui/ControlTable.h"
 #include "app/CategoryTreeControl.h"
 #include "app/HintIcon.h"
 #include "app/NumberEdit.h"
@@ -19,65 +23,7 @@
 namespace brisvane::test {
 namespace {
 
-constexpr int kAuto = -1;  // a label sizes itself: only its position is designed
-
-struct Designed {
-  const char* name;
-  const char* parent;
-  int left, top, width, height;
-  const char* caption;  // nullptr: not checked
-};
-
 const QString kIdeographicSpace(QChar(0x3000));
-
-const Designed kLayout[] = {
-    {"grp01", "FrmMain", 8, 12, 249, 183, " 商品データ絞り込み設定 "},
-    {"lblWord", "grp01", 12, 24, kAuto, kAuto, "キーワード : "},
-    {"txtWord", "grp01", 80, 20, 156, 20, ""},
-    {"lblBrand", "grp01", 12, 50, kAuto, kAuto, "ブランド名 : "},
-    {"txtBrand", "grp01", 80, 46, 156, 20, ""},
-    {"lblPrice", "grp01", 12, 76, kAuto, kAuto, "価格範囲 :"},
-    {"txtPriceMin", "grp01", 80, 72, 72, 20, ""},
-    {"lblPriceBar", "grp01", 155, 76, kAuto, kAuto, "-"},
-    {"txtPriceMax", "grp01", 164, 72, 72, 20, ""},
-    {"lblShipping", "grp01", 12, 102, kAuto, kAuto, "送料負担 :"},
-    {"cmbShipping", "grp01", 80, 98, 156, 20, "（指定なし）"},
-    {"lblItemStatus", "grp01", 12, 128, kAuto, kAuto, "販売状況 :"},
-    {"cmbStatus", "grp01", 80, 124, 156, 20, "（指定なし）"},
-    {"lblOrder", "grp01", 12, 154, kAuto, kAuto, "出力順序 :"},
-    {"cmbOrder", "grp01", 80, 150, 156, 20, "おすすめ順"},
-    {"chkConditionAll", "FrmMain", 20, 200, 156, 17, " 商品状態の絞り込み設定"},
-    {"grp02", "FrmMain", 8, 202, 249, 81, nullptr},
-    {"chkCondition1", "grp02", 12, 18, kAuto, kAuto, " 新品、未使用"},
-    {"chkCondition2", "grp02", 138, 18, kAuto, kAuto, " 未使用に近い"},
-    {"chkCondition3", "grp02", 12, 36, kAuto, kAuto, " 目立った傷等なし"},
-    {"chkCondition4", "grp02", 138, 36, kAuto, kAuto, " やや傷等あり"},
-    {"chkCondition5", "grp02", 12, 54, kAuto, kAuto, " 傷等あり"},
-    {"chkCondition6", "grp02", 138, 54, kAuto, kAuto, " 状態が悪い"},
-    {"grp03", "FrmMain", 8, 290, 249, 148, " その他設定 "},
-    {"lblCount", "grp03", 12, 24, kAuto, kAuto, "分類毎の商品最大取得数 :  "},
-    {"txtCount", "grp03", 162, 20, 57, 20, nullptr},
-    {"Updown", "grp03", 220, 19, 16, 20, nullptr},
-    {"chkSeller", "grp03", 12, 48, 191, 17, " 特定出品者から商品情報を取得"},
-    {"img01", "grp03", 219, 49, 17, 17, nullptr},
-    {"lblSeller", "grp03", 12, 72, kAuto, kAuto, "出品者ID/URL : "},
-    {"txtSeller", "grp03", 103, 68, 133, 20, ""},
-    {"chkImgSave", "grp03", 12, 95, 129, 17, " 商品画像を保存する"},
-    {"txtDirPath", "grp03", 12, 115, 196, 20, nullptr},
-    {"btnDirPath", "grp03", 210, 115, 25, 20, "..."},
-    {"btnAction", "FrmMain", 8, 446, 124, 28, "取得開始 (&R)"},
-    {"btnClear", "FrmMain", 133, 446, 124, 28, "クリア (&N)"},
-    {"btnCancel", "FrmMain", 8, 474, 249, 28, "キャンセル (&C)"},
-    {"lblCtgr", "FrmMain", 271, 15, kAuto, kAuto, "大分類の指定 :"},
-    {"cmbCtgr", "FrmMain", 269, 31, 259, 20, "すべて"},
-    {"chkItem", "FrmMain", 269, 65, 121, 14, " 全選択 / 全解除"},
-    {"spbCollapse", "FrmMain", 497, 65, 15, 15, "+"},
-    {"spbExpand", "FrmMain", 513, 65, 15, 15, "-"},
-    {"TreeView", "FrmMain", 269, 82, 259, 420, nullptr},
-    {"prgBar", "FrmMain", 0, 518, 536, 18, nullptr},
-    {"btnGetCategory", "FrmMain", 499, -1, 30, 18, "ｶﾃ"},
-    {"btnGetBrand", "FrmMain", 468, -1, 30, 18, "ﾌﾞﾗ"},
-};
 
 QString CaptionOf(const QWidget* widget) {
   if (auto* w = qobject_cast<const QGroupBox*>(widget)) return w->title();
@@ -96,24 +42,51 @@ QStringList ItemsOf(const QComboBox* list) {
 
 class LayoutTest : public WindowTest {};
 
-TEST_F(LayoutTest, EveryControlHasItsDesignedParentBoundsAndCaption) {
+// The caption a control of this kind shows from its spec; nothing for kinds
+// that show none or whose text is set at start (the photo folder box).
+std::optional<std::string> DesignedCaption(const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlKind::Group:
+    case ControlKind::Label:
+    case ControlKind::StatusLabel:
+    case ControlKind::Check:
+    case ControlKind::Button:
+    case ControlKind::SpeedButton:
+      return std::string(spec.caption);
+    case ControlKind::Edit:
+      if (spec.fixedPitch) return std::nullopt;
+      return std::string(spec.caption);
+    case ControlKind::List: {
+      const auto items = ListItems(spec);  // the first item is shown
+      if (items.empty()) return std::nullopt;
+      return std::string(items.front());
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+TEST_F(LayoutTest, EveryControlOfTheTableHasItsParentBoundsAndCaption) {
   OpenWindow();
-  for (const Designed& d : kLayout) {
-    SCOPED_TRACE(d.name);
-    auto* widget = m_window->findChild<QWidget*>(QString::fromLatin1(d.name));
+  ASSERT_EQ(m_window->objectName(), "FrmMain");
+  for (const ControlSpec& spec : ControlTable()) {
+    const std::string name(spec.name);
+    SCOPED_TRACE(name);
+    auto* widget = m_window->findChild<QWidget*>(QString::fromStdString(name));
     ASSERT_NE(widget, nullptr);
     ASSERT_NE(widget->parentWidget(), nullptr);
-    EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), d.parent);
-    EXPECT_EQ(widget->x(), d.left);
-    EXPECT_EQ(widget->y(), d.top);
-    if (d.width != kAuto) {
-      EXPECT_EQ(widget->width(), d.width);
-      EXPECT_EQ(widget->height(), d.height);
-    } else {
+    EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
+              spec.OnWindow() ? "FrmMain" : std::string(Spec(spec.parent).name));
+    EXPECT_EQ(widget->x(), spec.left);
+    EXPECT_EQ(widget->y(), spec.top);
+    if (spec.width == 0 && spec.height == 0) {
       EXPECT_GT(widget->width(), 0);  // sized to its caption
+    } else {
+      EXPECT_EQ(widget->width(), spec.width);
+      EXPECT_EQ(widget->height(), spec.height);
     }
-    if (d.caption) {
-      EXPECT_EQ(CaptionOf(widget).toStdString(), d.caption);
+    if (const auto caption = DesignedCaption(spec)) {
+      EXPECT_EQ(CaptionOf(widget).toStdString(), *caption);
     }
   }
 }
@@ -183,21 +156,15 @@ TEST_F(LayoutTest, WindowListsStatesAndSpecialControls) {
   EXPECT_FALSE(w.img01->pixmap().isNull());
 }
 
-TEST_F(LayoutTest, TabWalksTheDesignedOrder) {
+TEST_F(LayoutTest, TabWalksTheTablesOrder) {
   OpenWindow();
   QtWindowView& w = *m_window;
-  // The designed order; the chain must visit the ones that can take the focus
+  // The table's order; the chain must visit the ones that can take the focus
   // from the keyboard in this order (disabled and hidden ones are passed by).
-  const char* const designed[] = {
-      "txtWord",       "txtBrand",      "txtPriceMin",     "txtPriceMax",    "cmbShipping",
-      "cmbStatus",     "cmbOrder",      "chkConditionAll", "chkCondition1",  "chkCondition2",
-      "chkCondition3", "chkCondition4", "chkCondition5",   "chkCondition6",  "txtCount",
-      "chkSeller",     "txtSeller",     "Updown",          "chkImgSave",     "txtDirPath",
-      "btnDirPath",    "cmbCtgr",       "chkItem",         "TreeView",       "btnAction",
-      "btnClear",      "btnCancel",     "prgBar",          "btnGetCategory", "btnGetBrand"};
   QList<QWidget*> expected;
-  for (const char* name : designed) {
-    auto* c = w.findChild<QWidget*>(QString::fromLatin1(name));
+  for (ControlId id : TabOrder()) {
+    const std::string name(Spec(id).name);
+    auto* c = w.findChild<QWidget*>(QString::fromStdString(name));
     ASSERT_NE(c, nullptr) << name;
     if (c->isEnabled() && c->isVisible() && (c->focusPolicy() & Qt::TabFocus)) expected << c;
   }

@@ -29,7 +29,7 @@ TEST_F(RebuildWindowTest, AFarSmallerBrandListIsReplacedOnlyOnYes) {
   WriteTestDatabase(Paths().DatabaseFile());
   ReferenceDatabase::Open(Paths().DatabaseFile())
       ->ReplaceBrandTable({{"イ", "I", "1"}, {"ウ", "U", "2"}, {"エ", "E", "3"}});
-  MakeWindow(RebuildCommands(Paths(), m_prompter));
+  MakeWindow(RebuildCommands(Paths(), m_prompter, [](const std::string&) {}));
   m_window->btnGetBrand->setEnabled(true);  // nothing in the program does this
 
   const std::string question =
@@ -93,7 +93,7 @@ TEST_F(RebuildWindowTest, ACategoryRebuildKeepsTheChoiceByCode) {
       sim::RouteKind::Api);
   WriteServiceFile(Paths().ServiceFile(), server.Config());
   WriteTestDatabase(Paths().DatabaseFile());
-  MakeWindow(RebuildCommands(Paths(), m_prompter));
+  MakeWindow(RebuildCommands(Paths(), m_prompter, [](const std::string&) {}));
   m_window->btnGetCategory->setEnabled(true);  // nothing in the program does this
   PickTopCategory(2);
   m_window->Rules().Categories().PropagateCheck(0, true);  // テレビ

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "app/QtWindowView.h"
 #include "net/ServiceEndpoints.h"
 #include "platform/DataPaths.h"

@@ -60,7 +60,7 @@ std::vector<std::string> ItemIds(const std::string& csv) {
 // Holds the first request for one item until released; later ones pass.
 class ItemHold {
  public:
-  explicit ItemHold(std::string id)
+  explicit ItemHold(const std::string& id)
       : m_matches([id](const sim::SimRequest& r) { return r.QueryParam("id") == id; }) {}
   // Any request matches asks for.
   explicit ItemHold(std::function<bool(const sim::SimRequest&)> matches)
@@ -571,8 +571,12 @@ TEST_F(CollectCommand, FilesItWouldWriteOverAreRefused) {
     }
     EXPECT_EQ(ReadBytes(csv), rows);
     EXPECT_EQ(ReadBytes(m_dir / "notes.html"), "<p>my own notes</p>\n");
-    if (c.plantedLog) EXPECT_EQ(ReadBytes(m_dir / "out.log"), c.plantedLog);
-    if (c.plantedBook) EXPECT_EQ(ReadBytes(m_dir / "out.xlsx"), c.plantedBook);
+    if (c.plantedLog) {
+      EXPECT_EQ(ReadBytes(m_dir / "out.log"), c.plantedLog);
+    }
+    if (c.plantedBook) {
+      EXPECT_EQ(ReadBytes(m_dir / "out.xlsx"), c.plantedBook);
+    }
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.html"));
   }
   EXPECT_TRUE(m_server->Requests().empty());

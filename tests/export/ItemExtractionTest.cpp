@@ -275,8 +275,8 @@ TEST_P(FixtureRows, RowHoldsTheExpectedCodePage932Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, FixtureRows, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
-                           return std::string(info.param.itemId);
+                         [](const ::testing::TestParamInfo<FixtureCase>& fixture) {
+                           return std::string(fixture.param.itemId);
                          });
 
 TEST(ItemExtraction, TildeOfShippingDaysIsFullWidth8160) {

@@ -83,6 +83,7 @@ TEST(DataPaths, SeedThatCannotBeWrittenLeavesNoDatabase) {
   const DataPaths paths = DataPaths::ForProgramIn(prefix.bin, prefix.home);
   EXPECT_EQ(paths.root, prefix.home / "brisvane");
   EXPECT_FALSE(fs::exists(paths.DatabaseFile()));
+  EXPECT_EQ(paths.seedProblem.rfind("could not copy ", 0), 0u) << paths.seedProblem;
 }
 
 TEST(DataPaths, UserDataHomeFollowsXdgDataHome) {

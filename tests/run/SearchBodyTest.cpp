@@ -11,6 +11,7 @@ class FixedHost : public RunHost {
   void ResetProgress(int) override {}
   void StepProgress() override {}
   void ShowStatus(const std::string&) override {}
+  void Log(const std::string&) override {}
   void NotifyRunEnd() override {}
 };
 

@@ -81,12 +81,38 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
     int expectedItems;
   };
   const std::vector<Case> cases = {
-      {"250 found, count 10", "250", 10, "", 0, 120, 10, 10},
-      {"3 found, count 10", "3", 10, "", 0, 120, 3, 3},
-      {"count at the ceiling: no cap", std::nullopt, CountCeiling, "", 0, 120,
-       kCatalogListings + kShopProducts, kCatalogListings + kShopProducts},
-      {"a page longer than 120 still stops at 120", std::nullopt, 120, "まとめ出品", 500, 150, 120,
-       120},
+      {.label = "250 found, count 10",
+       .numFound = "250",
+       .count = 10,
+       .keyword = "",
+       .generated = 0,
+       .pageSize = 120,
+       .expectedLimit = 10,
+       .expectedItems = 10},
+      {.label = "3 found, count 10",
+       .numFound = "3",
+       .count = 10,
+       .keyword = "",
+       .generated = 0,
+       .pageSize = 120,
+       .expectedLimit = 3,
+       .expectedItems = 3},
+      {.label = "count at the ceiling: no cap",
+       .numFound = std::nullopt,
+       .count = CountCeiling,
+       .keyword = "",
+       .generated = 0,
+       .pageSize = 120,
+       .expectedLimit = kCatalogListings + kShopProducts,
+       .expectedItems = kCatalogListings + kShopProducts},
+      {.label = "a page longer than 120 still stops at 120",
+       .numFound = std::nullopt,
+       .count = 120,
+       .keyword = "まとめ出品",
+       .generated = 500,
+       .pageSize = 150,
+       .expectedLimit = 120,
+       .expectedItems = 120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -126,11 +152,46 @@ TEST_P(SearchCategoryTest, FollowsPagesWhileTheCountAsksForMore) {
     int expectedItems;
   };
   const std::vector<Case> cases = {
-      {"300 found, count 250", 300, 120, std::nullopt, 250, {"", "v1:1", "v1:2"}, 250, 250},
-      {"count 120: one page as ever", 300, 120, std::nullopt, 120, {""}, 120, 120},
-      {"the last page shorter", 25, 10, std::nullopt, 100, {"", "v1:1", "v1:2"}, 25, 25},
-      {"count ends within a page", 25, 10, std::nullopt, 15, {"", "v1:1"}, 15, 15},
-      {"empty token at once", 5, 10, "50", 100, {""}, 50, 5},
+      {.label = "300 found, count 250",
+       .generated = 300,
+       .pageSize = 120,
+       .numFound = std::nullopt,
+       .count = 250,
+       .tokensAsked = {"", "v1:1", "v1:2"},
+       .expectedLimit = 250,
+       .expectedItems = 250},
+      {.label = "count 120: one page as ever",
+       .generated = 300,
+       .pageSize = 120,
+       .numFound = std::nullopt,
+       .count = 120,
+       .tokensAsked = {""},
+       .expectedLimit = 120,
+       .expectedItems = 120},
+      {.label = "the last page shorter",
+       .generated = 25,
+       .pageSize = 10,
+       .numFound = std::nullopt,
+       .count = 100,
+       .tokensAsked = {"", "v1:1", "v1:2"},
+       .expectedLimit = 25,
+       .expectedItems = 25},
+      {.label = "count ends within a page",
+       .generated = 25,
+       .pageSize = 10,
+       .numFound = std::nullopt,
+       .count = 15,
+       .tokensAsked = {"", "v1:1"},
+       .expectedLimit = 15,
+       .expectedItems = 15},
+      {.label = "empty token at once",
+       .generated = 5,
+       .pageSize = 10,
+       .numFound = "50",
+       .count = 100,
+       .tokensAsked = {""},
+       .expectedLimit = 50,
+       .expectedItems = 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -406,9 +467,9 @@ TEST_P(SearchCategoryTest, ItemsOfTheContinuedFileAreNotAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SearchCategoryTest,
                          ::testing::Values(SearchLayout::ItemsFirst, SearchLayout::MetaFirst),
-                         [](const auto& info) {
-                           return info.param == SearchLayout::ItemsFirst ? "ItemsFirst"
-                                                                         : "MetaFirst";
+                         [](const auto& layout) {
+                           return layout.param == SearchLayout::ItemsFirst ? "ItemsFirst"
+                                                                           : "MetaFirst";
                          });
 
 }  // namespace

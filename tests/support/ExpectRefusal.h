@@ -6,7 +6,7 @@
 #include <string>
 
 #include "net/FileMessages.h"
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 namespace brisvane::test {
 

@@ -86,6 +86,7 @@ class RecordingView : public WindowView {
   std::string DefaultPhotoFolder() const override { return kPhotoFolder; }
   void Beep() override { log.push_back("beep"); }
   void Alert() override { log.push_back("alert"); }
+  void Note(const std::string& line) override { log.push_back("note " + line); }
   bool OpenFile(const std::string& path) override;
   bool TaskbarAvailable() override { return taskbar; }
   void SetTaskbarState(TaskbarState state) override;

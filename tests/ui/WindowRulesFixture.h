@@ -15,7 +15,7 @@
 #include "support/RecordingPacer.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "ui/WindowRules.h"
 
 namespace brisvane::test {

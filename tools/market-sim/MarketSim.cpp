@@ -26,8 +26,8 @@ using detail::Channel;
 using detail::Clock;
 using detail::UniqueFd;
 
-constexpr std::size_t kMaxHead = 64 * 1024;
-constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+constexpr std::size_t kMaxHead = std::size_t{64} * 1024;
+constexpr std::size_t kMaxBody = std::size_t{16} * 1024 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(20);
 constexpr auto kLingerTimeout = std::chrono::seconds(2);
 

@@ -12,8 +12,28 @@
 #include "app/CategoryTreeControl.h"
 #include "app/NumberEdit.h"
 #include "app/QtWindowView.h"
-#include "ui/ScriptedPrompter.h"
+#include "ui/Prompter.h"
 #include "ui/WindowRules.h"
+
+namespace {
+
+// Nothing is asked while the picture is taken; a question gets its box's
+// default answer, a dialog is cancelled.
+class SilentPrompter : public brisvane::Prompter {
+ public:
+  brisvane::PromptAnswer Message(const brisvane::MessageRequest& request) override {
+    return request.defaultAnswer;
+  }
+  std::optional<std::string> SaveFile(const brisvane::SaveFileRequest&) override { return {}; }
+  std::optional<std::string> BrowseFolder(const std::string&, const std::string&) override {
+    return {};
+  }
+  void SayUnshown(const std::string& text) noexcept override {
+    std::fprintf(stderr, "window-shot: %s\n", text.c_str());
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace brisvane;
@@ -22,7 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   BrisvaneApplication app(argc, argv);
-  ScriptedPrompter prompter;
+  SilentPrompter prompter;
   app.SetPrompter(&prompter);
   QtWindowView window(prompter);
   WindowRules rules(window, DataPaths::Beside(argv[1]), prompter);

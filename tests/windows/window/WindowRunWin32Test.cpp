@@ -25,7 +25,7 @@
 #include "support/ProducedText.h"
 #include "support/RecordingPacer.h"
 #include "support/TempDir.h"
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "ui/WindowRules.h"
 #include "window/MessageBoxPress.h"
 

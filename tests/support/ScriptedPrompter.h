@@ -1,6 +1,6 @@
 #pragma once
-// A Prompter that answers from a script and records every question, for tests
-// and unattended runs. Unscripted questions get the box's default answer (a
+// A Prompter that answers from a script and records every question, for the
+// tests. Unscripted questions get the box's default answer (a
 // message), or a cancel (a dialog).
 #include <cstddef>
 #include <deque>
@@ -48,9 +48,12 @@ class ScriptedPrompter : public Prompter {
   std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
   std::optional<std::string> BrowseFolder(const std::string& title,
                                           const std::string& startFolder) override;
+  void SayUnshown(const std::string& text) noexcept override { m_unshown.push_back(text); }
+  const std::vector<std::string>& Unshown() const { return m_unshown; }
 
  private:
   std::vector<Asked> m_asked;
+  std::vector<std::string> m_unshown;
   std::function<void()> m_whileOpen;
   std::deque<PromptAnswer> m_messageAnswers;
   std::deque<std::optional<std::string>> m_fileAnswers;

@@ -1,4 +1,4 @@
-#include "ui/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include "ui/SaveFileTypes.h"
 
