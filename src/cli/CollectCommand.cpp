@@ -37,7 +37,7 @@
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
 #include "text/TextRoutines.h"
-#include "ui/ReportConditions.h"
+#include "run/ReportConditions.h"
 
 namespace brisvane::cli {
 namespace {
@@ -102,7 +102,7 @@ int RunCollect(const CollectOptions& opt) {
   c.count = opt.count;
   c.shopProducts = !opt.noShops;
   c.knownStreak = opt.knownStreak;
-  for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
+  for (const ItemCondition condition : opt.conditions) Wanted(c.conditions, condition) = true;
   CsvFormat format;
   format.formulaGuard = opt.formulaGuard;
 

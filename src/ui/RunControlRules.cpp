@@ -17,7 +17,7 @@
 #include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
-#include "ui/ReportConditions.h"
+#include "run/ReportConditions.h"
 #include "ui/SaveFileTypes.h"
 #include "ui/CategoryRules.h"
 #include "ui/FilterRules.h"
@@ -242,9 +242,9 @@ SearchConditions RunControlRules::Conditions() const {
   c.priceMin = m_view.Text(txtPriceMin);
   c.priceMax = m_view.Text(txtPriceMax);
   c.count = m_filters.CountForRun();
-  c.shipping = m_view.ListIndex(cmbShipping);
-  c.status = m_view.ListIndex(cmbStatus);
-  c.order = m_view.ListIndex(cmbOrder);
+  c.shipping = ChoiceAt<ShippingPayer>(m_view.ListIndex(cmbShipping));
+  c.status = ChoiceAt<SaleStatus>(m_view.ListIndex(cmbStatus));
+  c.order = ChoiceAt<ListOrder>(m_view.ListIndex(cmbOrder));
   for (std::size_t i = 0; i < 6; ++i) c.conditions[i] = m_view.Checked(kConditionBoxes[i]);
   c.topCategory = m_view.ListIndex(cmbCtgr);
   c.topCategoryText = m_view.Text(cmbCtgr);
