@@ -169,9 +169,9 @@ int RunCollect(const CollectOptions& opt) {
           "brisvane-cli collect: --skip-known " + name +
           ": --out のファイルです。置き換えると行が失われます（--resume なら行を残して続けます）");
     }
-    CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
-    if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
-    knownIds.merge(file.ids);
+    Result<std::unordered_set<std::string>> ids = ReadCsvFileIds(PathFromUtf8(name));
+    if (!ids) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + ids.Cause());
+    knownIds.merge(*ids);
   }
 
   // The report, the log and the workbook land on no file of the run's and on
@@ -193,7 +193,8 @@ int RunCollect(const CollectOptions& opt) {
   StartValues values;
   BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
   BrandSuggestions suggest = [&db](const std::string& text) { return BrandCandidates(*db, text); };
-  if (auto refusal = RunStartChecks(form, lookup, values, suggest)) return Refuse(*refusal);
+  if (const Outcome checked = RunStartChecks(form, lookup, values, suggest); !checked)
+    return Refuse(checked.Cause());
 
   c.brandCode = values.brandCode;
   c.categoryNodes = values.categoryNodes;
@@ -214,9 +215,8 @@ int RunCollect(const CollectOptions& opt) {
   auto opening = OpenRun({c, opt.resume ? OutputStart::Continue : OutputStart::Replace,
                           ParseCsvEncoding(opt.encoding), format},
                          paths.DbFolder());
-  if (const auto* refusal = std::get_if<RunRefusal>(&opening))
-    return Refuse(refusal->message, refusal->systemText);
-  OpenedRun& opened = std::get<OpenedRun>(opening);
+  if (!opening) return Refuse(opening.Cause(), opening.Error().systemText);
+  OpenedRun& opened = *opening;
   format = opened.format;  // a continued file keeps its own encoding
   const std::unordered_set<std::string> knownBefore = opened.writtenBefore;
   if (top > 0 && db) opened.conditions.topCategoryCode = db->ReadTopCategoryCode(top);
@@ -243,19 +243,22 @@ int RunCollect(const CollectOptions& opt) {
   // be written is never passed over as success. Written before the summary,
   // which counts the cells it had to cut.
   const std::filesystem::path csv = PathFromUtf8(c.outputPath);
-  std::optional<WorkbookOutcome> workbook;
+  std::optional<Result<WorkbookWritten>> workbook;
   bool workbookFailed = false;  // the workbook or the report
   if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
     workbook = WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText),
                                   worker.WrittenRows());
-    workbookFailed =
-        !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
+    if (!*workbook) {
+      ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), workbook->Error());
+      workbookFailed = true;
+    }
   }
 
   const RunSummary& s = worker.Summary();
   const bool cancelled = g_interrupted.load();
   std::string note = OutputNote(s, format, opt);
-  if (workbook && workbook->cutCells > 0) note += CutCellsNote(workbook->cutCells);
+  if (workbook && *workbook && (*workbook)->cutCells > 0)
+    note += CutCellsNote((*workbook)->cutCells);
   const std::string summary = SummaryLine(s, csv, note, cancelled);
   std::cerr << summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
@@ -266,14 +269,15 @@ int RunCollect(const CollectOptions& opt) {
   // The log is written whatever became of the run; one that cannot be
   // written is said, and leaves the run's result as it is.
   const std::filesystem::path log = RunLogPathFor(csv);
-  const std::string workbookNote = workbook ? WorkbookCp932Note(*workbook) : std::string();
+  const std::string workbookNote =
+      workbook && *workbook ? WorkbookCp932Note(**workbook) : std::string();
   const RunLogBlock block =
       RunLogBlockOf(worker.Log(), ReportConditions(c, opt.brand),
                     workbookNote.empty() ? summary : summary + " " + workbookNote, cancelled);
-  const std::string logCause = WriteRunLog(log, block, opt.resume);
-  if (!logCause.empty()) {
-    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause
-              << "）\n";
+  const Outcome logged = WriteRunLog(log, block, opt.resume);
+  if (!logged) {
+    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（"
+              << logged.Cause() << "）\n";
   } else if (!block.events.empty()) {
     std::cerr << RunLogLine(log) << "\n";
   }
@@ -283,12 +287,12 @@ int RunCollect(const CollectOptions& opt) {
   if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
     const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
     const std::filesystem::path report = PathFromUtf8(*opt.report);
-    const std::string cause = WriteRunReportOfCsv(
+    const Outcome written = WriteRunReportOfCsv(
         report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore,
         worker.Log().Started(), c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
-    if (!cause.empty()) {
-      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause
-                << "）\n";
+    if (!written) {
+      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（"
+                << written.Cause() << "）\n";
       workbookFailed = true;
     }
   }

@@ -116,15 +116,15 @@ void RunControlRules::btnActionClick() {
   const BrandSuggestions suggest = [this](const std::string& text) {
     return m_database ? BrandCandidates(*m_database, text) : std::vector<std::string>();
   };
-  const auto refusal = RunStartChecks(form, lookup, values, suggest);
+  const Outcome checked = RunStartChecks(form, lookup, values, suggest);
   // What the checks normalised stays in the boxes, also when a later check refuses.
   WriteBack(m_view, txtSeller, form.sellerText);
   WriteBack(m_view, txtPriceMin, form.priceMin);
   WriteBack(m_view, txtPriceMax, form.priceMax);
   WriteBack(m_view, txtDirPath, form.imageDir);
   m_brandCode = values.brandCode;
-  if (refusal) {
-    m_prompter.Error(*refusal);
+  if (!checked) {
+    m_prompter.Error(checked.Cause());
     return;
   }
   if (!form.sellerMode) m_categoryNodes = values.categoryNodes;
@@ -159,11 +159,11 @@ void RunControlRules::btnActionClick() {
   auto opened =
       OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
               m_paths.DbFolder());
-  if (const auto* refusal = std::get_if<RunRefusal>(&opened)) {
-    m_prompter.Error(refusal->message);
+  if (!opened) {
+    m_prompter.Error(opened.Cause());
     return;
   }
-  OpenedRun& run = std::get<OpenedRun>(opened);
+  OpenedRun& run = *opened;
   // Only a file the run could open is remembered for the next dialog.
   m_settings.SetSaveFolder(chosen->folder);
   m_settings.SetSaveType(chosen->workbook ? 1 : 0);
@@ -395,9 +395,9 @@ void RunControlRules::WriteRunLogFile() {
   const RunLogBlock block =
       RunLogBlockOf(worker->Log(), ReportConditions(m_outputs.conditions, m_outputs.brandText),
                     summary, m_endState == RunEndState::RunCancelled);
-  const std::string cause = WriteRunLog(log, block, m_outputs.continued);
-  if (!cause.empty()) {
-    m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
+  const Outcome logged = WriteRunLog(log, block, m_outputs.continued);
+  if (!logged) {
+    m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + logged.Cause());
   } else if (!block.events.empty()) {
     m_logLine = RunLogLine(log.filename());
   }
@@ -419,26 +419,26 @@ void RunControlRules::WriteRunOutputs() {
     const std::string sheet = m_outputs.conditions.topCategory > 0
                                   ? std::string(Trim(m_outputs.conditions.topCategoryText))
                                   : "";
-    const WorkbookOutcome outcome =
+    const Result<WorkbookWritten> outcome =
         WriteWorkbookOfRun(csv, xlsx, sheet, m_workers.CurrentWorker()->WrittenRows());
-    if (outcome.written) {
+    if (outcome) {
       m_workbookPath = PathToUtf8(xlsx);
-      m_workbookNote = WorkbookCp932Note(outcome);
+      m_workbookNote = WorkbookCp932Note(*outcome);
     } else {
-      cannotWrite(xlsx, outcome.cause);
+      cannotWrite(xlsx, outcome.Cause());
     }
   }
   if (m_outputs.report) {
     const RunSummary& s = *m_lastSummary;
     std::filesystem::path html = csv;
     html.replace_extension(".html");
-    const std::string cause = WriteRunReportOfCsv(
+    const Outcome written = WriteRunReportOfCsv(
         html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
         {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore,
         worker ? worker->Log().Started() : std::chrono::system_clock::now(),
         m_outputs.conditions.saveImages ? PathFromUtf8(m_outputs.conditions.imageDir)
                                         : std::filesystem::path());
-    if (!cause.empty()) cannotWrite(html, cause);
+    if (!written) cannotWrite(html, written.Cause());
   }
 }
 
