@@ -9,7 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
-#include "cli/OutputFileRules.h"
+#include "run/OutputFileRules.h"
 #include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 

@@ -6,6 +6,7 @@
 // their own). Header-only and in the lowest layer that every other layer
 // links, so files, the log, the report, the workbook, the CSV readers, the
 // start checks and a run's opening all answer the same way.
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -13,6 +14,9 @@
 namespace brisvane {
 
 struct Failure {
+  Failure(std::string causeText, std::string systemWords = {})  // NOLINT: implicit from a text
+      : cause(std::move(causeText)), systemText(std::move(systemWords)) {}
+
   std::string cause;       // what the user is told
   std::string systemText;  // the system's own words, when it refused (may be empty)
 };
@@ -20,17 +24,16 @@ struct Failure {
 class [[nodiscard]] Outcome {
  public:
   Outcome() = default;                                                         // done
-  Outcome(Failure failure) : m_failure(std::move(failure)), m_failed(true) {}  // NOLINT: implicit
+  Outcome(Failure failure) : m_failure(std::move(failure)) {}  // NOLINT: implicit
 
-  bool Ok() const { return !m_failed; }
+  bool Ok() const { return !m_failure; }
   explicit operator bool() const { return Ok(); }
   // Only when failed.
-  const Failure& Error() const { return m_failure; }
-  const std::string& Cause() const { return m_failure.cause; }
+  const Failure& Error() const { return *m_failure; }
+  const std::string& Cause() const { return m_failure->cause; }
 
  private:
-  Failure m_failure;
-  bool m_failed = false;
+  std::optional<Failure> m_failure;
 };
 
 template <class T>
