@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::string sheet = rows.empty() ? std::string() : rows.front()[col::ItemId];
-  const WorkbookOutcome outcome = WriteWorkbook(fuzz::OwnFolder() / "rows.xlsx", sheet, rows);
-  if (!outcome.written) std::abort();
+  const Result<WorkbookWritten> outcome =
+      WriteWorkbook(fuzz::OwnFolder() / "rows.xlsx", sheet, rows);
+  if (!outcome) std::abort();
   return 0;
 }

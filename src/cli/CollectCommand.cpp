@@ -17,28 +17,23 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
-#include "cli/OutputFileRules.h"
 #include "cli/RunOutcome.h"
 #include "cli/ServiceFileWarnings.h"
 #include "cli/ValueChecks.h"
 #include "cli/WorkbookCommand.h"
 #include "run/CategoryRows.h"
-#include "run/RunFiles.h"
+#include "run/RunEnd.h"
+#include "run/RunForm.h"
 #include "run/RunRequest.h"
-#include "run/StartChecks.h"
 #include "net/TokenSource.h"
 #include "run/CollectionWorker.h"
-#include "export/CsvFormat.h"
 #include "export/CsvRows.h"
 #include "export/RunLog.h"
-#include "export/RunReport.h"
-#include "export/WorkbookWriter.h"
 #include "run/RunSummaryText.h"
 #include "platform/DataPaths.h"
 #include "platform/PathText.h"
 #include "refdata/ReferenceDatabase.h"
 #include "text/TextRoutines.h"
-#include "ui/ReportConditions.h"
 
 namespace brisvane::cli {
 namespace {
@@ -58,247 +53,220 @@ void OnInterrupt() {
 // The summary's counts about the files: items a continued file already held,
 // items of the known-items files, and characters a code page 932 file could
 // not hold.
-std::string OutputNote(const RunSummary& summary, const CsvFormat& format,
-                       const CollectOptions& opt) {
+std::string OutputNote(const RunSummary& summary, CsvEncoding encoding, const CollectOptions& opt) {
   std::string note;
   if (opt.resume)
     note += "、続きから取得のため省いた商品 " + std::to_string(summary.alreadyWritten) + "件";
   if (!opt.skipKnown.empty())
     note += "、取得済みのため省いた商品 " + std::to_string(summary.knownSkipped) + "件";
-  if (format.encoding == CsvEncoding::Cp932) {
+  if (encoding == CsvEncoding::Cp932) {
     note += "、" + ReplacedCharactersText(summary.replaced);
   }
   return note;
 }
 
-// Cells the workbook holds cut short, in the summary and so in the log.
-std::string CutCellsNote(int cells) {
-  return "、Excelのセルに収まらず「…」で切った値 " + std::to_string(cells) + "件";
-}
-
-// systemText: the system's words for a file that cannot be written, if any.
-int Refuse(const std::string& message, const std::string& systemText = {}) {
-  std::cerr << message << "\n";
-  if (!systemText.empty()) std::cerr << "collect: " << systemText << "\n";
+int Refuse(const Failure& failure) {
+  std::cerr << failure.cause << "\n";
+  // The system's words for a file that cannot be written, if any.
+  if (!failure.systemText.empty()) std::cerr << "collect: " << failure.systemText << "\n";
   return kExitRefused;
 }
 
-int RunCollect(const CollectOptions& opt) {
-  DataPaths paths = DataPathsFor(opt.dataDir);
-  if (auto refusal = DataFolderProblem(opt.dataDir)) return Refuse(*refusal);
-  SayServiceFileWarnings(paths.ServiceFile());
-  ServiceConfig config;
-  try {
-    config = ServiceConfig::Load(paths.ServiceFile());
-  } catch (const ServiceFileError& e) {
-    return Refuse(e.what());
-  }
+Failure Refusal(std::string message) { return Failure{std::move(message), {}}; }
 
-  SearchConditions c;
-  c.keyword = opt.keyword;
-  c.priceMin = opt.priceMin;
-  c.priceMax = opt.priceMax;
-  c.shipping = opt.shipping;
-  c.status = opt.status;
-  c.order = opt.order;
-  c.count = opt.count;
-  c.shopProducts = !opt.noShops;
-  c.knownStreak = opt.knownStreak;
-  for (int condition : opt.conditions) c.conditions[static_cast<std::size_t>(condition - 1)] = true;
-  CsvFormat format;
-  format.formulaGuard = opt.formulaGuard;
-
-  StartForm form;
+// The form as the options fill it; the categories come from the database.
+RunForm FormOf(const CollectOptions& opt) {
+  RunForm form;
+  form.keyword = opt.keyword;
   form.brandText = opt.brand;
+  form.priceMin = opt.priceMin;
+  form.priceMax = opt.priceMax;
+  form.shipping = opt.shipping;
+  form.status = opt.status;
+  form.order = opt.order;
+  for (const ItemCondition condition : opt.conditions) Wanted(form.conditions, condition) = true;
+  form.count = opt.count;
   form.sellerMode = opt.seller.has_value();
   form.sellerText = opt.seller.value_or("");
-  form.priceMin = c.priceMin;
-  form.priceMax = c.priceMax;
   form.saveImages = opt.photos.has_value();
   form.imageDir = opt.photos.value_or("");
+  form.shopProducts = !opt.noShops;
+  form.knownStreak = opt.knownStreak;
+  return form;
+}
 
-  // The database is needed for brands and categories only.
-  const bool topGiven = TrimCopy(opt.top) != "0";
-  if (!opt.nodes.empty() && !topGiven)
-    return Refuse("brisvane-cli collect: --node には --top が必要です");
-  std::unique_ptr<ReferenceDatabase> db;
-  bool needDb = !Trim(form.brandText).empty() || topGiven;
-  if (needDb) {
-    try {
-      db = ReferenceDatabase::Open(paths.DatabaseFile());
-    } catch (const DatabaseError& e) {
-      return Refuse(e.what());
-    }
-  }
-  int top = 0;
-  std::vector<std::string> names;
-  if (topGiven) {
-    // Positions and names as the window's list and tree hold them, nothing beyond.
-    names = db->TopCategoryNames();
-    const CategoryChoice topChoice = TopCategoryChoice(opt.top, names);
-    if (const auto* refusal = std::get_if<std::string>(&topChoice)) {
-      return Refuse("brisvane-cli collect: --top: " + *refusal);
-    }
-    top = std::get<int>(topChoice);
-    if (!opt.nodes.empty() && top == 0)
-      return Refuse("brisvane-cli collect: --node には --top が必要です");
-  }
-  form.topCategory = top;
-  if (top > 0) {
-    form.topCategoryText = names[static_cast<std::size_t>(top)];
-    c.tree = BuildCategoryTree(db->CategoryTreeRows(top));
-    std::vector<int> nodes;
-    for (const std::string& node : opt.nodes) {
-      const CategoryChoice choice =
-          TreeNodeChoice(node, c.tree, TrimCopy(form.topCategoryText), top);
-      if (const auto* refusal = std::get_if<std::string>(&choice)) {
-        return Refuse("brisvane-cli collect: --node: " + *refusal);
-      }
-      nodes.push_back(std::get<int>(choice));
-    }
-    form.checkedLeafPositions = CheckedLeafPositions(c.tree, nodes);
-  }
+bool TopGiven(const CollectOptions& opt) { return TrimCopy(opt.top) != "0"; }
 
-  // Every known-items file is read before any request: one that is not ours
-  // would otherwise cost the user a full run.
+// The database, when brands or categories are to be read from it (else null).
+Result<std::unique_ptr<ReferenceDatabase>> OpenDatabase(const CollectOptions& opt,
+                                                        const DataPaths& paths) {
+  if (!opt.nodes.empty() && !TopGiven(opt))
+    return Refusal("brisvane-cli collect: --node には --top が必要です");
+  if (Trim(opt.brand).empty() && !TopGiven(opt)) return std::unique_ptr<ReferenceDatabase>();
+  try {
+    return ReferenceDatabase::Open(paths.DatabaseFile());
+  } catch (const DatabaseError& e) {
+    return Refusal(e.what());
+  }
+}
+
+// --top and --node into the form, by the positions and names the window's
+// list and tree hold, nothing beyond.
+Outcome ReadCategories(const CollectOptions& opt, ReferenceDatabase& db, RunForm& form) {
+  const std::vector<std::string> names = db.TopCategoryNames();
+  const CategoryChoice topChoice = TopCategoryChoice(opt.top, names);
+  if (const auto* refusal = std::get_if<std::string>(&topChoice))
+    return Refusal("brisvane-cli collect: --top: " + *refusal);
+  form.topCategory = std::get<int>(topChoice);
+  if (!opt.nodes.empty() && form.topCategory == 0)
+    return Refusal("brisvane-cli collect: --node には --top が必要です");
+  if (form.topCategory == 0) return {};
+  form.topCategoryText = names[static_cast<std::size_t>(form.topCategory)];
+  form.tree = BuildCategoryTree(db.CategoryTreeRows(form.topCategory));
+  std::vector<int> nodes;
+  for (const std::string& node : opt.nodes) {
+    const CategoryChoice choice =
+        TreeNodeChoice(node, form.tree, TrimCopy(form.topCategoryText), form.topCategory);
+    if (const auto* refusal = std::get_if<std::string>(&choice))
+      return Refusal("brisvane-cli collect: --node: " + *refusal);
+    nodes.push_back(std::get<int>(choice));
+  }
+  form.checkedLeafPositions = CheckedLeafPositions(form.tree, nodes);
+  return {};
+}
+
+// Every known-items file, read before any request: one that is not ours
+// would otherwise cost the user a full run.
+Result<std::unordered_set<std::string>> ReadKnownIds(const CollectOptions& opt) {
   std::unordered_set<std::string> knownIds;
   for (const std::string& name : opt.skipKnown) {
     // Replacing the file whose items are skipped would lose its rows.
     std::error_code ec;
     if (!opt.resume && std::filesystem::equivalent(PathFromUtf8(name),
                                                    PathFromUtf8(WithCsvExtension(opt.out)), ec)) {
-      return Refuse(
+      return Refusal(
           "brisvane-cli collect: --skip-known " + name +
           ": --out のファイルです。置き換えると行が失われます（--resume なら行を残して続けます）");
     }
-    CsvFileIds file = ReadCsvFileIds(PathFromUtf8(name));
-    if (!file.ok) return Refuse("brisvane-cli collect: --skip-known " + name + ": " + file.cause);
-    knownIds.merge(file.ids);
+    Result<std::unordered_set<std::string>> ids = ReadCsvFileIds(PathFromUtf8(name));
+    if (!ids) return Refusal("brisvane-cli collect: --skip-known " + name + ": " + ids.Cause());
+    knownIds.merge(*ids);
   }
+  return knownIds;
+}
 
-  // The report, the log and the workbook land on no file of the run's and on
-  // no file of another program.
-  {
-    RunOutputFiles files;
-    files.csv = PathFromUtf8(WithCsvExtension(opt.out));
-    files.log = RunLogPathFor(files.csv);
-    if (opt.xlsx) files.workbook = WorkbookPathFor(files.csv);
-    if (opt.report) files.report = PathFromUtf8(*opt.report);
-    for (bool sellerMode : {false, true}) {
-      SearchConditions kind;
-      kind.sellerMode = sellerMode;
-      files.logLabels.push_back(ReportConditions(kind, {}).front().first);
-    }
-    if (auto refusal = RunOutputRefusal("brisvane-cli collect", files)) return Refuse(*refusal);
+RunOutputs OutputsOf(const CollectOptions& opt, std::string csv) {
+  RunOutputs outputs;
+  outputs.conditions.outputPath = std::move(csv);
+  outputs.brandText = opt.brand;
+  outputs.continued = opt.resume;
+  outputs.workbook = opt.xlsx;
+  if (opt.report) outputs.report = PathFromUtf8(*opt.report);
+  return outputs;
+}
+
+// Runs the worker to its end; Ctrl-C cancels it.
+void RunToEnd(CollectionWorker& worker) {
+  InterruptHandler interrupt(OnInterrupt);
+  g_worker.store(&worker);
+  worker.Start();
+  worker.Join();
+  g_worker.store(nullptr);
+}
+
+// What the end made, on standard error, in the order it happened; the exit code.
+int TellEnd(const CollectionWorker& worker, const RunOutputs& outputs, const RunEnd& end,
+            bool cancelled) {
+  const std::string who = "brisvane-cli collect: ";
+  if (end.workbookFailure) {
+    ReportWorkbookOutcome("brisvane-cli collect", outputs.Csv(), end.workbookFailure->file,
+                          Failure{end.workbookFailure->cause, {}});
   }
-
-  StartValues values;
-  BrandLookup lookup = [&db](const std::string& text) { return db->LookupBrandCode(text); };
-  BrandSuggestions suggest = [&db](const std::string& text) { return BrandCandidates(*db, text); };
-  if (auto refusal = RunStartChecks(form, lookup, values, suggest)) return Refuse(*refusal);
-
-  c.brandCode = values.brandCode;
-  c.categoryNodes = values.categoryNodes;
-  c.sellerMode = form.sellerMode;
-  c.sellerId = form.sellerText;
-  c.priceMin = form.priceMin;
-  c.priceMax = form.priceMax;
-  c.saveImages = form.saveImages;
-  c.imageDir = form.imageDir;
-  c.topCategory = top;
-  c.topCategoryText = form.topCategoryText;
-  c.outputPath = WithCsvExtension(opt.out);
-  if (opt.dataDir.empty()) {
-    // The program's own folder gets its db/ (a --data-dir never does: checked above).
-    std::error_code ec;
-    std::filesystem::create_directories(paths.DbFolder(), ec);
-  }
-  auto opening = OpenRun({c, opt.resume ? OutputStart::Continue : OutputStart::Replace,
-                          ParseCsvEncoding(opt.encoding), format},
-                         paths.DbFolder());
-  if (const auto* refusal = std::get_if<RunRefusal>(&opening))
-    return Refuse(refusal->message, refusal->systemText);
-  OpenedRun& opened = std::get<OpenedRun>(opening);
-  format = opened.format;  // a continued file keeps its own encoding
-  const std::unordered_set<std::string> knownBefore = opened.writtenBefore;
-  if (top > 0 && db) opened.conditions.topCategoryCode = db->ReadTopCategoryCode(top);
-  db.reset();
-
-  std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
-
-  CliHost host(StderrIsTerminal(), c.sellerMode);
-  SleepPacer pacer;
-  WorkerSetup setup = std::move(opened).Setup(config, *tokens, host, pacer, std::move(knownIds));
-  // The workbook is made from the rows as they were before encoding.
-  setup.keepRows = opt.xlsx;
-  CollectionWorker worker(std::move(setup));
-
-  {
-    InterruptHandler interrupt(OnInterrupt);
-    g_worker.store(&worker);
-    worker.Start();
-    worker.Join();
-    g_worker.store(nullptr);
-  }
-
-  // The workbook follows the CSV file, also after a cancel; one that cannot
-  // be written is never passed over as success. Written before the summary,
-  // which counts the cells it had to cut.
-  const std::filesystem::path csv = PathFromUtf8(c.outputPath);
-  std::optional<WorkbookOutcome> workbook;
-  bool workbookFailed = false;  // the workbook or the report
-  if (opt.xlsx && worker.ResultCode() != RunResult::OutputFailed) {
-    workbook = WriteWorkbookOfRun(csv, WorkbookPathFor(csv), Trim(c.topCategoryText),
-                                  worker.WrittenRows());
-    workbookFailed =
-        !ReportWorkbookOutcome("brisvane-cli collect", csv, WorkbookPathFor(csv), *workbook);
-  }
-
-  const RunSummary& s = worker.Summary();
-  const bool cancelled = g_interrupted.load();
-  std::string note = OutputNote(s, format, opt);
-  if (workbook && workbook->cutCells > 0) note += CutCellsNote(workbook->cutCells);
-  const std::string summary = SummaryLine(s, csv, note, cancelled);
-  std::cerr << summary << "\n";
+  std::cerr << end.summary << "\n";
   // Named once, where it would have kept something: a sentence of its own.
-  if (format.encoding == CsvEncoding::Cp932 && s.replaced > 0) {
+  if (outputs.encoding == CsvEncoding::Cp932 && worker.Summary().replaced > 0) {
     std::cerr << "「?」に置き換えた文字は --encoding utf-8 で残せます。\n";
   }
-
-  // The log is written whatever became of the run; one that cannot be
-  // written is said, and leaves the run's result as it is.
-  const std::filesystem::path log = RunLogPathFor(csv);
-  const std::string workbookNote = workbook ? WorkbookCp932Note(*workbook) : std::string();
-  const RunLogBlock block =
-      RunLogBlockOf(worker.Log(), ReportConditions(c, opt.brand),
-                    workbookNote.empty() ? summary : summary + " " + workbookNote, cancelled);
-  const std::string logCause = WriteRunLog(log, block, opt.resume);
-  if (!logCause.empty()) {
-    std::cerr << "brisvane-cli collect: " << PathToUtf8(log) << " を書けませんでした（" << logCause
-              << "）\n";
-  } else if (!block.events.empty()) {
-    std::cerr << RunLogLine(log) << "\n";
+  if (end.logFailure) {
+    std::cerr << who << PathToUtf8(end.logFailure->file) << " を書けませんでした（"
+              << end.logFailure->cause << "）\n";
+  } else if (end.logHasEvents) {
+    std::cerr << RunLogLine(outputs.Log()) << "\n";
   }
-
-  if (!worker.LayoutLine().empty()) std::cerr << worker.LayoutLine() << "\n";
-
-  if (opt.report && worker.ResultCode() != RunResult::OutputFailed) {
-    const RunReportCounts counts{s.rows, s.Known(), s.items.skipped, s.items.gone};
-    const std::filesystem::path report = PathFromUtf8(*opt.report);
-    const std::string cause = WriteRunReportOfCsv(
-        report, PathFromUtf8(c.outputPath), ReportConditions(c, opt.brand), counts, knownBefore,
-        worker.Log().Started(), c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
-    if (!cause.empty()) {
-      std::cerr << "brisvane-cli collect: " << *opt.report << " を書けませんでした（" << cause
-                << "）\n";
-      workbookFailed = true;
-    }
+  if (!end.layoutLine.empty()) std::cerr << end.layoutLine << "\n";
+  if (end.reportFailure) {
+    std::cerr << who << PathToUtf8(end.reportFailure->file) << " を書けませんでした（"
+              << end.reportFailure->cause << "）\n";
   }
-
   if (cancelled) return kExitCancelled;
-  if (workbookFailed && worker.ResultCode() == RunResult::Rows) return kExitRefused;
+  if (end.OutputsFailed() && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   TellOutcome(worker, std::cerr);
   return ExitCodeOf(worker.ResultCode());
+}
+
+int RunCollect(const CollectOptions& opt) {
+  const DataPaths paths = DataPathsFor(opt.dataDir);
+  if (auto refusal = DataFolderProblem(opt.dataDir)) return Refuse(Refusal(*refusal));
+  SayServiceFileWarnings(paths.ServiceFile());
+  ServiceConfig config;
+  try {
+    config = ServiceConfig::Load(paths.ServiceFile());
+  } catch (const ServiceFileError& e) {
+    return Refuse(Refusal(e.what()));
+  }
+  RunForm form = FormOf(opt);
+  auto db = OpenDatabase(opt, paths);
+  if (!db) return Refuse(db.Error());
+  if (TopGiven(opt)) {
+    if (Outcome read = ReadCategories(opt, **db, form); !read) return Refuse(read.Error());
+  }
+  auto knownIds = ReadKnownIds(opt);
+  if (!knownIds) return Refuse(knownIds.Error());
+  // The report, the log and the workbook land on no file of the run's and on
+  // no file of another program.
+  RunOutputs outputs = OutputsOf(opt, WithCsvExtension(opt.out));
+  if (auto refusal = OutputsRefusal("brisvane-cli collect", outputs))
+    return Refuse(Refusal(*refusal));
+
+  StartValues values;
+  BrandLookup lookup = [&db](const std::string& text) { return (*db)->LookupBrandCode(text); };
+  BrandSuggestions suggest = [&db](const std::string& text) { return BrandCandidates(**db, text); };
+  if (Outcome checked = RunStartChecks(form, lookup, values, suggest); !checked)
+    return Refuse(checked.Error());
+  outputs.conditions = ConditionsOf(form, values, WithCsvExtension(opt.out));
+  // The program's own folder gets its db/ (a --data-dir never does: checked above).
+  std::error_code ec;
+  if (opt.dataDir.empty()) std::filesystem::create_directories(paths.DbFolder(), ec);
+  CsvFormat format;
+  format.formulaGuard = opt.formulaGuard;
+  auto opened =
+      OpenRun({outputs.conditions, opt.resume ? OutputStart::Continue : OutputStart::Replace,
+               ParseCsvEncoding(opt.encoding), format},
+              paths.DbFolder());
+  if (!opened) return Refuse(opened.Error());
+  outputs.encoding = opened->format.encoding;  // a continued file keeps its own
+  outputs.knownBefore = opened->writtenBefore;
+  if (form.topCategory > 0)
+    opened->conditions.topCategoryCode = (*db)->ReadTopCategoryCode(form.topCategory);
+  db->reset();
+
+  std::unique_ptr<TokenSource> tokens = MakeTokenSource(config);
+  CliHost host(StderrIsTerminal(), form.sellerMode);
+  SleepPacer pacer;
+  WorkerSetup setup = std::move(*opened).Setup(config, *tokens, host, pacer, std::move(*knownIds));
+  setup.keepRows = opt.xlsx;  // the workbook is made from the rows as they were before encoding
+  CollectionWorker worker(std::move(setup));
+  RunToEnd(worker);
+
+  const bool cancelled = g_interrupted.load();
+  const auto summaryOf = [&](const RunEnd& soFar) {
+    const RunSummary& s = worker.Summary();
+    return SummaryLine(s, outputs.Csv(),
+                       OutputNote(s, outputs.encoding, opt) + CutCellsNote(soFar.cutCells),
+                       cancelled);
+  };
+  return TellEnd(worker, outputs, EndRunOutputs(worker, outputs, cancelled, summaryOf, " "),
+                 cancelled);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "export/CsvFormat.h"
 
+#include "run/SearchChoices.h"
 #include "run/StartChecks.h"
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,53 @@
 #include "cli/ValueChecks.h"
 
 namespace brisvane::cli {
+namespace {
+
+template <class E>
+std::vector<std::string> CliNames() {
+  std::vector<std::string> names;
+  for (const Choice<E>& choice : Choices<E>()) names.emplace_back(choice.cliName);
+  return names;
+}
+
+// "0..2"
+template <class E>
+std::string ChoiceRange() {
+  return std::string(Choices<E>().front().cliName) + ".." +
+         std::string(Choices<E>().back().cliName);
+}
+
+// "0 指定なし、1 販売中、2 売り切れ": a label wholly in brackets stands for
+// no choice and is given bare.
+template <class E>
+std::string ChoiceHelp(std::string_view separator) {
+  std::string help;
+  for (const Choice<E>& choice : Choices<E>()) {
+    std::string_view label = choice.label;
+    if (label.starts_with("（") && label.ends_with("）") &&
+        label.find("（", 1) == std::string_view::npos) {
+      label = label.substr(std::string_view("（").size(),
+                           label.size() - 2 * std::string_view("（").size());
+    }
+    if (!help.empty()) help += separator;
+    help += std::string(choice.cliName) + " " + std::string(label);
+  }
+  return help;
+}
+
+// An option choosing one entry of a choice table by its name.
+template <class E>
+void AddChoiceOption(CLI::App& command, const std::string& name, E& value, std::string_view what) {
+  command
+      .add_option_function<std::string>(
+          name, [&value](const std::string& v) { value = *ChoiceNamed<E>(v); },
+          std::string(what) + ": " + ChoiceHelp<E>("、"))
+      ->type_name(ChoiceRange<E>())
+      ->check(ChoiceName(CliNames<E>()))
+      ->default_str(std::string(ChoiceOf(value).cliName));
+}
+
+}  // namespace
 
 // Lengths and digits as the window's boxes hold them.
 void AddCollectOptions(CLI::App& command, CollectOptions& o) {
@@ -30,29 +78,19 @@ void AddCollectOptions(CLI::App& command, CollectOptions& o) {
   command.add_option("--price-max", o.priceMax, "最高価格（7桁まで）")
       ->type_name("N")
       ->check(Digits(7));
+  AddChoiceOption(command, "--shipping", o.shipping, "送料負担");
+  AddChoiceOption(command, "--status", o.status, "販売状況");
+  AddChoiceOption(command, "--order", o.order, "出力順序");
   command
-      .add_option("--shipping", o.shipping,
-                  "送料負担: 0 指定なし、1 送料込み（出品者負担）、2 着払い（購入者負担）")
-      ->type_name("0..2")
-      ->check(WholeNumber(0, 2))
-      ->capture_default_str();
-  command.add_option("--status", o.status, "販売状況: 0 指定なし、1 販売中、2 売り切れ")
-      ->type_name("0..2")
-      ->check(WholeNumber(0, 2))
-      ->capture_default_str();
-  command
-      .add_option("--order", o.order,
-                  "出力順序: 0 おすすめ順、1 価格の安い順、2 価格の高い順、3 出品の新しい順、"
-                  "4 いいね！の多い順")
-      ->type_name("0..4")
-      ->check(WholeNumber(0, 4))
-      ->capture_default_str();
-  command
-      .add_option("--condition", o.conditions,
-                  "商品の状態（繰り返して複数指定）: 1 新品、未使用／2 未使用に近い／"
-                  "3 目立った傷等なし／4 やや傷等あり／5 傷等あり／6 状態が悪い")
-      ->type_name("1..6")
-      ->check(WholeNumber(1, 6))
+      .add_option_function<std::vector<std::string>>(
+          "--condition",
+          [&o](const std::vector<std::string>& names) {
+            for (const std::string& name : names)
+              o.conditions.push_back(*ChoiceNamed<ItemCondition>(name));
+          },
+          "商品の状態（繰り返して複数指定）: " + ChoiceHelp<ItemCondition>("／"))
+      ->type_name(ChoiceRange<ItemCondition>())
+      ->check(ChoiceName(CliNames<ItemCondition>()))
       ->allow_extra_args(false);
   command
       .add_option("--top", o.top,

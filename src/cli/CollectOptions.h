@@ -20,10 +20,10 @@ struct CollectOptions {
   std::string brand;
   std::string priceMin;
   std::string priceMax;
-  int shipping = 0;
-  int status = 0;
-  int order = 0;
-  std::vector<int> conditions;     // 1 .. 6
+  ShippingPayer shipping = ShippingPayer::Any;
+  SaleStatus status = SaleStatus::Any;
+  ListOrder order = ListOrder::Recommended;
+  std::vector<ItemCondition> conditions;
   std::string top = "0";           // position in the top-category list, or its name
   std::vector<std::string> nodes;  // tree positions under top, or their names
   int count = CountCeiling;

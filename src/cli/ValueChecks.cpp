@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace brisvane::cli {
@@ -70,6 +71,12 @@ std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int 
   return std::nullopt;
 }
 
+std::optional<std::string> CheckChoiceName(std::string_view text,
+                                           const std::vector<std::string>& names) {
+  if (std::find(names.begin(), names.end(), text) != names.end()) return std::nullopt;
+  return Quoted(text) + "は" + names.front() + "から" + names.back() + "までの整数ではありません";
+}
+
 std::optional<std::string> CheckPosition(std::string_view text) {
   // Six digits reach beyond any list of the window; more could overflow.
   if (!text.empty() && AllDigits(text) && text.size() <= 6) return std::nullopt;
@@ -98,6 +105,11 @@ std::optional<std::string> CheckListPosition(int position, std::size_t size,
 
 CLI::Validator WholeNumber(int min, int max) {
   return MakeValidator([min, max](const std::string& v) { return CheckWholeNumber(v, min, max); });
+}
+
+CLI::Validator ChoiceName(std::vector<std::string> names) {
+  return MakeValidator(
+      [names = std::move(names)](const std::string& v) { return CheckChoiceName(v, names); });
 }
 
 CLI::Validator NotEmpty() {

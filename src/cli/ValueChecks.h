@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class Validator;
@@ -15,6 +16,11 @@ namespace brisvane::cli {
 // A digit box holding a whole number from min to max (the count box, a list
 // position, a condition).
 std::optional<std::string> CheckWholeNumber(std::string_view text, int min, int max);
+
+// One of a choice's names, numbers from the first to the last (a list
+// position, a condition).
+std::optional<std::string> CheckChoiceName(std::string_view text,
+                                           const std::vector<std::string>& names);
 
 // A list position whose list is known later (read from the database).
 std::optional<std::string> CheckPosition(std::string_view text);
@@ -32,6 +38,7 @@ std::optional<std::string> CheckListPosition(int position, std::size_t size, std
 
 // The checks as option validators (CLI11 names the option before the reason).
 CLI::Validator WholeNumber(int min, int max);
+CLI::Validator ChoiceName(std::vector<std::string> names);
 CLI::Validator NotEmpty();  // a file or folder name
 CLI::Validator Digits(std::size_t maxDigits);
 CLI::Validator BoxText(std::size_t maxLength);

@@ -9,7 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
-#include "cli/OutputFileRules.h"
+#include "run/OutputFileRules.h"
 #include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 
@@ -30,12 +30,12 @@ int ToXlsx(const ToXlsxOptions& options) {
     std::cerr << *refusal << "\n";
     return kExitUsage;
   }
-  const WorkbookOutcome outcome =
+  const Result<WorkbookWritten> outcome =
       WriteWorkbookReporting("brisvane-cli to-xlsx", csv, xlsx, options.sheet);
-  if (!outcome.written) return kExitUsage;
+  if (!outcome) return kExitUsage;
   std::cerr << PathToUtf8(xlsx) << " に書き出しました";
-  if (outcome.cutCells > 0) {
-    std::cerr << "（Excelのセルに収まらず「…」で切った値 " << outcome.cutCells << "件）";
+  if (outcome->cutCells > 0) {
+    std::cerr << "（Excelのセルに収まらず「…」で切った値 " << outcome->cutCells << "件）";
   }
   std::cerr << "\n";
   return 0;
@@ -43,21 +43,22 @@ int ToXlsx(const ToXlsxOptions& options) {
 
 }  // namespace
 
-WorkbookOutcome WriteWorkbookReporting(std::string_view who, const std::filesystem::path& csv,
-                                       const std::filesystem::path& xlsx,
-                                       std::string_view sheetLabel) {
-  WorkbookOutcome outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
-  ReportWorkbookOutcome(who, csv, xlsx, outcome);
+Result<WorkbookWritten> WriteWorkbookReporting(std::string_view who,
+                                               const std::filesystem::path& csv,
+                                               const std::filesystem::path& xlsx,
+                                               std::string_view sheetLabel) {
+  Result<WorkbookWritten> outcome = WriteWorkbookFromCsv(csv, xlsx, sheetLabel);
+  if (!outcome) ReportWorkbookOutcome(who, csv, xlsx, outcome.Error());
   return outcome;
 }
 
 bool ReportWorkbookOutcome(std::string_view who, const std::filesystem::path& csv,
-                           const std::filesystem::path& xlsx, const WorkbookOutcome& outcome) {
-  if (!outcome.written) {
+                           const std::filesystem::path& xlsx, const Outcome& outcome) {
+  if (!outcome) {
     std::cerr << who << ": " << PathToUtf8(xlsx) << " を書けませんでした（" << PathToUtf8(csv)
-              << ": " << outcome.cause << "）\n";
+              << ": " << outcome.Cause() << "）\n";
   }
-  return outcome.written;
+  return outcome.Ok();
 }
 
 std::vector<Command> AddWorkbookCommands(CLI::App& main) {

@@ -102,31 +102,18 @@ CsvFileBytes ReadCsvFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-CsvFileRows ReadCsvFileRows(const std::filesystem::path& path) {
-  CsvFileRows result;
+Result<CsvFileRows> ReadCsvFileRows(const std::filesystem::path& path) {
   const CsvFileBytes file = ReadCsvFile(path);
   std::optional<std::vector<ItemRecord>> rows;
   if (file.encoding) rows = ReadCsvRows(file.bytes, *file.encoding);
-  if (!rows) {
-    result.cause = file.cause.empty() ? kNotOurs : file.cause;
-    return result;
-  }
-  result.rows = std::move(*rows);
-  result.ok = true;
-  result.encoding = *file.encoding;
-  return result;
+  if (!rows) return Failure{file.cause.empty() ? kNotOurs : file.cause};
+  return CsvFileRows{std::move(*rows), *file.encoding};
 }
 
-CsvFileIds ReadCsvFileIds(const std::filesystem::path& path) {
-  CsvFileIds result;
+Result<std::unordered_set<std::string>> ReadCsvFileIds(const std::filesystem::path& path) {
   CsvFileBytes file = ReadCsvFile(path);
-  if (!file.encoding) {
-    result.cause = std::move(file.cause);
-    return result;
-  }
-  result.ids = std::move(ScanCsvFile(file.bytes, *file.encoding).itemIds);
-  result.ok = true;
-  return result;
+  if (!file.encoding) return Failure{std::move(file.cause)};
+  return std::move(ScanCsvFile(file.bytes, *file.encoding).itemIds);
 }
 
 }  // namespace brisvane

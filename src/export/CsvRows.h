@@ -12,6 +12,8 @@
 #include "export/CsvFormat.h"
 #include "export/ItemRecord.h"
 
+#include "platform/Outcome.h"
+
 namespace brisvane {
 
 // The encoding of a file this program wrote, told by its header line (a
@@ -30,23 +32,16 @@ inline constexpr std::uint64_t kMaxCsvFileBytes = std::uint64_t{1} << 30;
 
 struct CsvFileRows {
   std::vector<ItemRecord> rows;
-  std::string cause;  // why there are none: unreadable, or not a file of ours
-  bool ok = false;
-  CsvEncoding encoding = CsvEncoding::Utf8Bom;  // the file's, when ok
+  CsvEncoding encoding = CsvEncoding::Utf8Bom;  // the file's
 };
 
 // The whole rows of the CSV file at path, in whichever encoding it is. Only
 // a regular file of at most kMaxCsvFileBytes whose first line is the header
-// is read; any other is refused with a cause.
-CsvFileRows ReadCsvFileRows(const std::filesystem::path& path);
+// is read; any other is refused with a cause (unreadable, or not a file of ours).
+Result<CsvFileRows> ReadCsvFileRows(const std::filesystem::path& path);
 
-struct CsvFileIds {
-  std::unordered_set<std::string> ids;  // column 1 of every whole row
-  std::string cause;                    // why there are none: unreadable, or not a file of ours
-  bool ok = false;
-};
-
-// The item IDs of the CSV file at path, in whichever encoding it is.
-CsvFileIds ReadCsvFileIds(const std::filesystem::path& path);
+// The item IDs (column 1 of every whole row) of the CSV file at path, in
+// whichever encoding it is; refused like ReadCsvFileRows.
+Result<std::unordered_set<std::string>> ReadCsvFileIds(const std::filesystem::path& path);
 
 }  // namespace brisvane

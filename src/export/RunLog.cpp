@@ -107,20 +107,20 @@ std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd) {
   return text;
 }
 
-std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append) {
+Outcome WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append) {
   std::string text;
   std::error_code ec;
   if (append && std::filesystem::file_size(path, ec) > 0 && !ec) {
     // The earlier blocks stay; the file is still replaced only once whole.
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return "ファイルを読めません";
+    if (in.bad()) return Failure{"ファイルを読めません"};
     text += kLineEnd;  // the blocks of one file are told apart by a blank line
   } else {
     text = kUtf8ByteOrderMark;
   }
   text += RenderRunLog(block, kLineEnd);
-  if (WriteWholeFile(path, text)) return "ファイルに書き込めません";
+  if (WriteWholeFile(path, text)) return Failure{"ファイルに書き込めません"};
   return {};
 }
 

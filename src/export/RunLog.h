@@ -15,6 +15,8 @@
 
 #include "platform/HttpClient.h"
 
+#include "platform/Outcome.h"
+
 namespace brisvane {
 
 enum class RunLogKind {
@@ -80,8 +82,8 @@ std::string RenderRunLog(const RunLogBlock& block, std::string_view lineEnd);
 // Writes the block in the platform's line ends (CR LF on Windows): after the
 // blocks already in the file when append is set (a continued CSV file), else
 // replacing the file. A new file starts with a byte-order mark. Returns what
-// went wrong, or an empty text once the block is written whole.
-std::string WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append);
+// went wrong, or done once the block is written whole.
+Outcome WriteRunLog(const std::filesystem::path& path, const RunLogBlock& block, bool append);
 
 // The label of a block's first line, the time its run started.
 inline constexpr std::string_view kRunLogStartLabel = "取得開始";

@@ -353,21 +353,21 @@ bool WriteRunReport(const std::filesystem::path& path, const RunReportInput& inp
   return !WriteWholeFile(path, RenderRunReport(input));
 }
 
-std::string WriteRunReportOfCsv(const std::filesystem::path& reportPath,
-                                const std::filesystem::path& csvPath,
-                                std::vector<std::pair<std::string, std::string>> conditions,
-                                const RunReportCounts& counts,
-                                const std::unordered_set<std::string>& knownBefore,
-                                std::chrono::system_clock::time_point started,
-                                const std::filesystem::path& photoDir) {
-  CsvFileRows csv = ReadCsvFileRows(csvPath);
-  if (!csv.ok) return csv.cause;
+Outcome WriteRunReportOfCsv(const std::filesystem::path& reportPath,
+                            const std::filesystem::path& csvPath,
+                            std::vector<std::pair<std::string, std::string>> conditions,
+                            const RunReportCounts& counts,
+                            const std::unordered_set<std::string>& knownBefore,
+                            std::chrono::system_clock::time_point started,
+                            const std::filesystem::path& photoDir) {
+  Result<CsvFileRows> csv = ReadCsvFileRows(csvPath);
+  if (!csv) return csv.Error();
   RunReportInput input;
   input.title = PathToUtf8(csvPath.filename());
   input.started = started;
   input.conditions = std::move(conditions);
   input.counts = counts;
-  for (ItemRecord& row : csv.rows) {
+  for (ItemRecord& row : csv->rows) {
     if (!knownBefore.contains(row[col::ItemId])) input.newRows.push_back(std::move(row));
   }
   if (!photoDir.empty()) {
@@ -393,7 +393,7 @@ std::string WriteRunReportOfCsv(const std::filesystem::path& reportPath,
       }
     }
   }
-  if (!WriteRunReport(reportPath, input)) return "ファイルに書き込めません";
+  if (!WriteRunReport(reportPath, input)) return Failure{"ファイルに書き込めません"};
   return {};
 }
 

@@ -16,6 +16,8 @@
 
 #include "export/ItemRecord.h"
 
+#include "platform/Outcome.h"
+
 namespace brisvane {
 
 struct RunReportCounts {
@@ -87,13 +89,13 @@ bool WriteRunReport(const std::filesystem::path& path, const RunReportInput& inp
 // The page of a run that wrote csvPath: its new rows are the file's rows whose
 // IDs the file did not hold when the run began (knownBefore). photoDir: the
 // folder the run saved photos into (empty: none), whose files the page then
-// shows. Returns what went wrong, or an empty text once the page is written.
-std::string WriteRunReportOfCsv(const std::filesystem::path& reportPath,
-                                const std::filesystem::path& csvPath,
-                                std::vector<std::pair<std::string, std::string>> conditions,
-                                const RunReportCounts& counts,
-                                const std::unordered_set<std::string>& knownBefore,
-                                std::chrono::system_clock::time_point started,
-                                const std::filesystem::path& photoDir);
+// shows. Returns what went wrong, or done once the page is written.
+Outcome WriteRunReportOfCsv(const std::filesystem::path& reportPath,
+                            const std::filesystem::path& csvPath,
+                            std::vector<std::pair<std::string, std::string>> conditions,
+                            const RunReportCounts& counts,
+                            const std::unordered_set<std::string>& knownBefore,
+                            std::chrono::system_clock::time_point started,
+                            const std::filesystem::path& photoDir);
 
 }  // namespace brisvane

@@ -134,8 +134,8 @@ std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath) {
   return path.replace_extension(".xlsx");
 }
 
-WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
-                              const std::vector<ItemRecord>& rows) {
+Result<WorkbookWritten> WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
+                                      const std::vector<ItemRecord>& rows) {
   // Written beside the target under a name of its own, then renamed: an
   // existing workbook is replaced only by a whole one.
   std::filesystem::path partial = path;
@@ -146,10 +146,11 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
   options.constant_memory = LXW_FALSE;
   options.tmpdir = nullptr;
 
-  WorkbookOutcome outcome;
+  WorkbookWritten outcome;
+  std::string cause;
   {
     WorkbookHandle workbook(workbook_new_opt(partialText.c_str(), &options));
-    if (!workbook) return {false, "the workbook could not be started"};
+    if (!workbook) return Failure{"the workbook could not be started"};
     bool nameCut = false;
     const std::string name = WorkbookSheetName(CellText(sheetName, nameCut));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), name.c_str());
@@ -195,51 +196,50 @@ WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_vie
     SetColumnWidths(sheet, rows);
 
     const lxw_error closed = workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR) outcome.cause = ErrorText(closed);
+    if (closed != LXW_NO_ERROR) cause = ErrorText(closed);
   }
   std::error_code ec;
-  if (outcome.cause.empty()) {
+  if (cause.empty()) {
     std::filesystem::rename(partial, path, ec);
-    if (ec) outcome.cause = ec.message();
+    if (ec) cause = ec.message();
   }
-  if (!outcome.cause.empty()) {
+  if (!cause.empty()) {
     std::filesystem::remove(partial, ec);
-    outcome.cutCells = 0;
-    return outcome;
+    return Failure{std::move(cause)};
   }
-  outcome.written = true;
   return outcome;
 }
 
-WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
-                                     const std::filesystem::path& xlsxPath,
-                                     std::string_view sheetName) {
-  const CsvFileRows csv = ReadCsvFileRows(csvPath);
-  if (!csv.ok) return {false, csv.cause};
-  WorkbookOutcome outcome = WriteWorkbook(xlsxPath, sheetName, csv.rows);
-  if (csv.encoding == CsvEncoding::Cp932) outcome.rowsFromCp932 = csv.rows.size();
+Result<WorkbookWritten> WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
+                                             const std::filesystem::path& xlsxPath,
+                                             std::string_view sheetName) {
+  const Result<CsvFileRows> csv = ReadCsvFileRows(csvPath);
+  if (!csv) return csv.Error();
+  Result<WorkbookWritten> outcome = WriteWorkbook(xlsxPath, sheetName, csv->rows);
+  if (outcome && csv->encoding == CsvEncoding::Cp932) outcome->rowsFromCp932 = csv->rows.size();
   return outcome;
 }
 
-WorkbookOutcome WriteWorkbookOfRun(const std::filesystem::path& csvPath,
-                                   const std::filesystem::path& xlsxPath,
-                                   std::string_view sheetName,
-                                   const std::vector<ItemRecord>& runRows) {
-  CsvFileRows csv = ReadCsvFileRows(csvPath);
-  if (!csv.ok) return {false, csv.cause};
+Result<WorkbookWritten> WriteWorkbookOfRun(const std::filesystem::path& csvPath,
+                                           const std::filesystem::path& xlsxPath,
+                                           std::string_view sheetName,
+                                           const std::vector<ItemRecord>& runRows) {
+  Result<CsvFileRows> csv = ReadCsvFileRows(csvPath);
+  if (!csv) return csv.Error();
+  std::vector<ItemRecord>& rows = csv->rows;
   // The file ends with the run's rows: each one written whole is one row.
-  if (csv.rows.size() < runRows.size()) return {false, "CSVファイルの行数が合いません"};
-  const std::size_t earlier = csv.rows.size() - runRows.size();
-  csv.rows.resize(earlier);
-  csv.rows.insert(csv.rows.end(), runRows.begin(), runRows.end());
-  WorkbookOutcome outcome = WriteWorkbook(xlsxPath, sheetName, csv.rows);
-  if (csv.encoding == CsvEncoding::Cp932) outcome.rowsFromCp932 = earlier;
+  if (rows.size() < runRows.size()) return Failure{"CSVファイルの行数が合いません"};
+  const std::size_t earlier = rows.size() - runRows.size();
+  rows.resize(earlier);
+  rows.insert(rows.end(), runRows.begin(), runRows.end());
+  Result<WorkbookWritten> outcome = WriteWorkbook(xlsxPath, sheetName, rows);
+  if (outcome && csv->encoding == CsvEncoding::Cp932) outcome->rowsFromCp932 = earlier;
   return outcome;
 }
 
-std::string WorkbookCp932Note(const WorkbookOutcome& outcome) {
-  if (!outcome.written || outcome.rowsFromCp932 == 0) return {};
-  return "Excelブックの前回までの " + std::to_string(outcome.rowsFromCp932) +
+std::string WorkbookCp932Note(const WorkbookWritten& workbook) {
+  if (workbook.rowsFromCp932 == 0) return {};
+  return "Excelブックの前回までの " + std::to_string(workbook.rowsFromCp932) +
          "件はシフトJIS（コードページ932）のCSVファイルから読み直したため、その中の表せなかった"
          "文字は「?」のままです。";
 }

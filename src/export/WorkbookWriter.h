@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "export/ItemRecord.h"
+#include "platform/Outcome.h"
 
 namespace brisvane {
 
-struct WorkbookOutcome {
-  bool written = false;
-  std::string cause;  // what went wrong, when not written
+// What a written workbook holds besides the rows.
+struct WorkbookWritten {
   // Rows read back from a code page 932 file (characters it could not hold
   // are "?" there, and so in the workbook).
   std::size_t rowsFromCp932 = 0;
@@ -39,26 +39,26 @@ std::filesystem::path WorkbookPathFor(const std::filesystem::path& csvPath);
 // workbook gets what its XML may hold: a character XML forbids (or a byte
 // that is no UTF-8) as U+FFFD, and a text longer than a cell holds (32,767
 // characters) cut with 「…」 at its end, counted in cutCells.
-WorkbookOutcome WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
-                              const std::vector<ItemRecord>& rows);
+Result<WorkbookWritten> WriteWorkbook(const std::filesystem::path& path, std::string_view sheetName,
+                                      const std::vector<ItemRecord>& rows);
 
 // The whole rows of a CSV file this program wrote (either encoding) as a
 // workbook at xlsxPath. A file that is not one of ours is refused with a cause.
-WorkbookOutcome WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
-                                     const std::filesystem::path& xlsxPath,
-                                     std::string_view sheetName);
+Result<WorkbookWritten> WriteWorkbookFromCsv(const std::filesystem::path& csvPath,
+                                             const std::filesystem::path& xlsxPath,
+                                             std::string_view sheetName);
 
 // The workbook of a run that wrote runRows into the CSV file at csvPath: the
 // rows the file held before the run read back from it, then the run's own
 // rows as they were before encoding, so that the workbook keeps every
 // character a code page 932 file could not hold.
-WorkbookOutcome WriteWorkbookOfRun(const std::filesystem::path& csvPath,
-                                   const std::filesystem::path& xlsxPath,
-                                   std::string_view sheetName,
-                                   const std::vector<ItemRecord>& runRows);
+Result<WorkbookWritten> WriteWorkbookOfRun(const std::filesystem::path& csvPath,
+                                           const std::filesystem::path& xlsxPath,
+                                           std::string_view sheetName,
+                                           const std::vector<ItemRecord>& runRows);
 
 // The log's line about a workbook whose earlier rows came from a code page
 // 932 file; empty when there were none.
-std::string WorkbookCp932Note(const WorkbookOutcome& outcome);
+std::string WorkbookCp932Note(const WorkbookWritten& workbook);
 
 }  // namespace brisvane

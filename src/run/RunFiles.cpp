@@ -10,14 +10,13 @@
 namespace brisvane {
 namespace {
 
-RunFilesOpened Refused(const FileFailure& failure, FileRole role, FileStep step) {
-  RunFilesOpened result;
-  result.message = FileMessage(failure, role, step);
+Failure Refused(const FileFailure& failure, FileRole role, FileStep step) {
+  Failure refused{FileMessage(failure, role, step), {}};
   // "Resource temporarily unavailable" would only confuse the in-use message,
   // "No such device" the one about a folder or a device.
   if (failure.problem != FileProblem::InUse && failure.problem != FileProblem::NotAFile)
-    result.systemText = failure.systemText;
-  return result;
+    refused.systemText = failure.systemText;
+  return refused;
 }
 
 }  // namespace
@@ -27,9 +26,9 @@ void RunFiles::Close() {
   scratch.Remove();
 }
 
-RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
-                            const std::filesystem::path& output, OutputStart start,
-                            std::optional<CsvEncoding> encoding) {
+Result<RunFiles> OpenRunFiles(const std::filesystem::path& dbFolder,
+                              const std::filesystem::path& output, OutputStart start,
+                              std::optional<CsvEncoding> encoding) {
   // Opened, locked and only then cut: removing the old file instead would
   // ignore a lock another run holds on it.
   LockedFile csv;
@@ -39,17 +38,13 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     return Refused(e.Failure(), FileRole::Output, FileStep::Create);
   }
   try {
-    RunFilesOpened result;
-    result.files.emplace(RunFiles{std::move(csv), ScratchFile::InFolder(dbFolder), {}});
-    RunFiles& files = *result.files;
+    RunFiles files{std::move(csv), ScratchFile::InFolder(dbFolder), {}};
     std::uint64_t keep = 0;
     files.encoding = encoding.value_or(kPlatformCsvEncoding);
     if (start == OutputStart::Continue && files.output.End() > 0) {
       const auto refuse = [&output](std::string_view why) {
-        RunFilesOpened refused;
-        refused.message = std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output);
-        refused.systemText = std::string(why);
-        return refused;
+        return Failure{std::string(messages::kCannotContinue) + "\n" + PathToUtf8(output),
+                       std::string(why)};
       };
       // The header line first: a large file of another program is refused
       // before it is read.
@@ -69,7 +64,7 @@ RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
     if (auto failure = files.output.CutTo(keep)) {
       return Refused(*failure, FileRole::Output, FileStep::Write);
     }
-    return result;
+    return files;
   } catch (const FileError& e) {
     return Refused(e.Failure(), FileRole::Scratch, FileStep::Create);
   }

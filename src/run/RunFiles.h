@@ -11,6 +11,7 @@
 #include "net/ScratchFile.h"
 #include "export/CsvFormat.h"
 #include "platform/LockedFile.h"
+#include "platform/Outcome.h"
 
 namespace brisvane {
 
@@ -22,12 +23,6 @@ struct RunFiles {
 
   // Gives both up: the scratch file is removed, the CSV file unlocked.
   void Close();
-};
-
-struct RunFilesOpened {
-  std::optional<RunFiles> files;
-  std::string message;     // when files is empty: what the user is told
-  std::string systemText;  // ... and the system's own words (command line)
 };
 
 enum class OutputStart : int {
@@ -44,11 +39,12 @@ enum class OutputStart : int {
 // keeps its own (a byte-order mark: UTF-8, otherwise code page 932) and a new
 // or replaced file gets the platform's. A given encoding the continued file
 // is not in is refused: one file never mixes two. RunFiles::encoding tells
-// the one chosen.
-RunFilesOpened OpenRunFiles(const std::filesystem::path& dbFolder,
-                            const std::filesystem::path& output,
-                            OutputStart start = OutputStart::Replace,
-                            std::optional<CsvEncoding> encoding = std::nullopt);
+// the one chosen. A refusal's cause is what the user is told, its system text
+// the system's own words (the command line prints them).
+Result<RunFiles> OpenRunFiles(const std::filesystem::path& dbFolder,
+                              const std::filesystem::path& output,
+                              OutputStart start = OutputStart::Replace,
+                              std::optional<CsvEncoding> encoding = std::nullopt);
 
 // For an existing output file that another program or run holds: the
 // message naming it (asked before anything is asked about the file).

@@ -12,14 +12,13 @@ WorkerSetup OpenedRun::Setup(const ServiceConfig& config, TokenSource& tokens, R
                      format, std::move(knownIds)};
 }
 
-std::variant<OpenedRun, RunRefusal> OpenRun(RunRequest request,
-                                            const std::filesystem::path& dbFolder) {
-  RunFilesOpened opened = OpenRunFiles(dbFolder, PathFromUtf8(request.conditions.outputPath),
-                                       request.start, request.encoding);
-  if (!opened.files) return RunRefusal{std::move(opened.message), std::move(opened.systemText)};
-  request.format.encoding = opened.files->encoding;
-  std::unordered_set<std::string> writtenBefore = opened.files->writtenIds;
-  return OpenedRun{std::move(request.conditions), std::move(*opened.files), request.format,
+Result<OpenedRun> OpenRun(RunRequest request, const std::filesystem::path& dbFolder) {
+  Result<RunFiles> opened = OpenRunFiles(dbFolder, PathFromUtf8(request.conditions.outputPath),
+                                         request.start, request.encoding);
+  if (!opened) return opened.Error();
+  request.format.encoding = opened->encoding;
+  std::unordered_set<std::string> writtenBefore = opened->writtenIds;
+  return OpenedRun{std::move(request.conditions), std::move(*opened), request.format,
                    std::move(writtenBefore)};
 }
 

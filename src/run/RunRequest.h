@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
-#include <variant>
 
 #include "export/CsvFormat.h"
+#include "platform/Outcome.h"
 #include "run/CollectionWorker.h"
 #include "run/RunFiles.h"
 #include "run/SearchConditions.h"
@@ -21,11 +21,6 @@ struct RunRequest {
   OutputStart start = OutputStart::Replace;
   std::optional<CsvEncoding> encoding;  // the one the user gave, if any
   CsvFormat format;                     // its encoding is chosen on opening
-};
-
-struct RunRefusal {
-  std::string message;     // what the user is told
-  std::string systemText;  // the system's own words, when a file could not be opened
 };
 
 // A run whose files are open and locked, ready for its worker.
@@ -42,8 +37,7 @@ struct OpenedRun {
 };
 
 // Opens the run's files (scratch file in dbFolder); a refusal names the file
-// and the cause.
-std::variant<OpenedRun, RunRefusal> OpenRun(RunRequest request,
-                                            const std::filesystem::path& dbFolder);
+// and the cause, with the system's own words when a file could not be opened.
+Result<OpenedRun> OpenRun(RunRequest request, const std::filesystem::path& dbFolder);
 
 }  // namespace brisvane

@@ -27,11 +27,12 @@ std::string SummaryLine(const RunSummary& s, const std::filesystem::path& output
 
 namespace messages {
 
-std::string ProducedLine(const RunSummary& s, CsvEncoding encoding, const std::string& file) {
+std::string ProducedLine(const RunSummary& s, CsvEncoding encoding, const std::string& file,
+                         const std::string& note) {
   std::string line = std::to_string(s.rows) + "件を保存しました（画像 " +
                      std::to_string(s.items.savedPhotos) + "枚、" + ItemCountsText(s);
   if (encoding == CsvEncoding::Cp932) line += "、" + ReplacedCharactersText(s.replaced);
-  return line + "）: " + file;
+  return line + note + "）: " + file;
 }
 
 }  // namespace messages

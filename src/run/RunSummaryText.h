@@ -25,8 +25,10 @@ std::string SummaryLine(const RunSummary& summary, const std::filesystem::path& 
 namespace messages {
 // What a run produced, for the window's end messages: the rows, the photos
 // saved, the item counts and, in code page 932, the characters replaced;
-// file: the name of the file the user chose.
-std::string ProducedLine(const RunSummary& summary, CsvEncoding encoding, const std::string& file);
+// file: the name of the file the user chose; note: further counts, each
+// starting with "、".
+std::string ProducedLine(const RunSummary& summary, CsvEncoding encoding, const std::string& file,
+                         const std::string& note = {});
 }  // namespace messages
 
 }  // namespace brisvane

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/SearchChoices.h"
+
 namespace brisvane {
 
 // The largest accepted per-category count (the count box holds five digits).
@@ -23,14 +25,14 @@ struct TreeNodeInfo {
 };
 
 struct SearchConditions {
-  std::string keyword;               // txtWord
-  std::string priceMin;              // txtPriceMin
-  std::string priceMax;              // txtPriceMax
-  int count = CountCeiling;          // items per category (txtCount)
-  int shipping = 0;                  // cmbShipping index
-  int status = 0;                    // cmbStatus index
-  int order = 0;                     // cmbOrder index
-  std::array<bool, 6> conditions{};  // chkCondition1..6
+  std::string keyword;                          // txtWord
+  std::string priceMin;                         // txtPriceMin
+  std::string priceMax;                         // txtPriceMax
+  int count = CountCeiling;                     // items per category (txtCount)
+  ShippingPayer shipping = ShippingPayer::Any;  // cmbShipping
+  SaleStatus status = SaleStatus::Any;          // cmbStatus
+  ListOrder order = ListOrder::Recommended;     // cmbOrder
+  ItemConditions conditions{};                  // chkCondition1..6
 
   int topCategory = 0;             // cmbCtgr index
   std::string topCategoryText;     // cmbCtgr item text

@@ -42,43 +42,6 @@ std::string PriceText(const std::string& box) {
   return first == std::string_view::npos ? std::string("0") : std::string(t.substr(first));
 }
 
-std::string_view ShippingPart(int index) {
-  switch (index) {
-    case 1:
-      return R"(,"shippingPayerId":[2])";
-    case 2:
-      return R"(,"shippingPayerId":[1])";
-    default:
-      return R"(,"shippingPayerId":[])";
-  }
-}
-
-std::string_view StatusPart(int index) {
-  switch (index) {
-    case 1:
-      return R"(,"status":["STATUS_ON_SALE"])";
-    case 2:
-      return R"(,"status":["STATUS_SOLD_OUT"])";
-    default:
-      return R"(,"status":[])";
-  }
-}
-
-std::string_view OrderPart(int index) {
-  switch (index) {
-    case 1:
-      return R"(,"sort":"SORT_PRICE","order":"ORDER_ASC")";
-    case 2:
-      return R"(,"sort":"SORT_PRICE","order":"ORDER_DESC")";
-    case 3:
-      return R"(,"sort":"SORT_CREATED_TIME","order":"ORDER_DESC")";
-    case 4:
-      return R"(,"sort":"SORT_NUM_LIKES","order":"ORDER_DESC")";
-    default:
-      return R"(,"sort":"SORT_SCORE","order":"ORDER_DESC")";
-  }
-}
-
 }  // namespace
 
 void ShowRunStatus(RunContext& ctx) {
@@ -125,15 +88,15 @@ std::string BuildSearchBody(RunContext& ctx, int treePosition) {
   body += R"(,"brandId":[)" + c.brandCode + "]";
   body += R"(,"priceMin":)" + PriceText(c.priceMin);
   body += R"(,"priceMax":)" + PriceText(c.priceMax);
-  body += ShippingPart(c.shipping);
-  body += StatusPart(c.status);
-  body += OrderPart(c.order);
+  body += ChoiceOf(c.shipping).request;
+  body += ChoiceOf(c.status).request;
+  body += ChoiceOf(c.order).request;
 
   std::string conditions;
-  for (std::size_t i = 0; i < c.conditions.size(); ++i) {
-    if (!c.conditions[i]) continue;
+  for (const Choice<ItemCondition>& condition : kItemConditions) {
+    if (!Wanted(c.conditions, condition.value)) continue;
     if (!conditions.empty()) conditions += ",";
-    conditions += std::to_string(i + 1);
+    conditions += condition.request;
   }
   body += R"(,"itemConditionId":[)" + conditions + "]";
   body += kClosing;
@@ -192,8 +155,7 @@ void SearchCategory(RunContext& ctx, const std::string& body, const ItemHandler&
   const ItemScan scan{kSearchPageSize, false};
   PageWalk walk;
   // Only newest first do the known items follow the new ones.
-  constexpr int kNewestFirst = 3;
-  KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == kNewestFirst
+  KnownStreak streak(ctx.ledger.skipsKnown && ctx.conditions.order == ListOrder::Newest
                          ? ctx.conditions.knownStreak
                          : 0);
   walk.Add(HandItems(ctx, page.items, scan, onItem, &streak));

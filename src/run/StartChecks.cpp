@@ -66,21 +66,21 @@ std::optional<std::string> NormaliseSellerId(const std::string& text) {
   return s;
 }
 
-std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
-                                          StartValues& out, const BrandSuggestions& suggestBrands) {
+Outcome RunStartChecks(StartForm& form, const BrandLookup& lookupBrand, StartValues& out,
+                       const BrandSuggestions& suggestBrands) {
   out.brandCode.clear();
   if (!Trim(form.brandText).empty()) {
     out.brandCode = lookupBrand ? lookupBrand(form.brandText) : std::string();
     if (out.brandCode.empty()) {
-      return messages::BrandUnknown(suggestBrands ? suggestBrands(form.brandText)
-                                                  : std::vector<std::string>{});
+      return Failure{messages::BrandUnknown(suggestBrands ? suggestBrands(form.brandText)
+                                                          : std::vector<std::string>{})};
     }
   }
 
   if (form.sellerMode) {
-    if (Trim(form.sellerText).empty()) return std::string(messages::kSellerEmpty);
+    if (Trim(form.sellerText).empty()) return Failure{messages::kSellerEmpty};
     auto id = NormaliseSellerId(form.sellerText);
-    if (!id) return std::string(messages::kSellerMalformed);
+    if (!id) return Failure{messages::kSellerMalformed};
     form.sellerText = *id;
   } else {
     std::string_view minText = Trim(form.priceMin);
@@ -98,15 +98,15 @@ std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lo
 
   if (form.saveImages) {
     std::string dir = TrimCopy(form.imageDir);
-    if (dir.empty()) return std::string(messages::kPhotoFolderEmpty);
+    if (dir.empty()) return Failure{messages::kPhotoFolderEmpty};
     std::error_code ec;
     if (!std::filesystem::is_directory(PathFromUtf8(dir), ec)) {
-      return std::string(messages::kPhotoFolderMissing);
+      return Failure{messages::kPhotoFolderMissing};
     }
     // A folder that takes no file (read-only, full) is named now, not after
     // every photo of the run has been downloaded in vain.
     if (auto failure = FolderRefusesFiles(PathFromUtf8(dir))) {
-      return FileMessage(*failure, FileRole::PhotoFolder, FileStep::Create);
+      return Failure{FileMessage(*failure, FileRole::PhotoFolder, FileStep::Create)};
     }
     // Photo names are appended to the folder text: it ends with a separator.
     constexpr auto kSeparator = std::filesystem::path::preferred_separator;
@@ -114,7 +114,7 @@ std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lo
       form.imageDir = dir + static_cast<char>(kSeparator);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::string> DataFolderRefusal(const std::filesystem::path& root) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/FileMessages.h"
+#include "platform/Outcome.h"
 
 namespace brisvane {
 
@@ -75,12 +76,11 @@ using BrandLookup = std::function<std::string(const std::string& brandText)>;
 // The brands an unknown brand text is close to, as the refusal names them.
 using BrandSuggestions = std::function<std::vector<std::string>(const std::string& brandText)>;
 
-// Steps up to the photo folder, in order; the first refusal's message, or
-// nothing when the run may go on. Normalisations of earlier steps stay in form
-// even when a later step refuses.
-std::optional<std::string> RunStartChecks(StartForm& form, const BrandLookup& lookupBrand,
-                                          StartValues& out,
-                                          const BrandSuggestions& suggestBrands = {});
+// Steps up to the photo folder, in order; the first refusal (its message the
+// cause), or done when the run may go on. Normalisations of earlier steps stay
+// in form even when a later step refuses.
+Outcome RunStartChecks(StartForm& form, const BrandLookup& lookupBrand, StartValues& out,
+                       const BrandSuggestions& suggestBrands = {});
 
 // The longest seller text: a profile address with a 10-digit ID,
 // "https://jp.mercari.com/user/profile/" + ID. A longer text is refused, never

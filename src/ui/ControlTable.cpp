@@ -2,33 +2,64 @@
 
 #include <array>
 
+#include "run/SearchChoices.h"
+
 namespace brisvane {
 
 namespace {
 
 using enum ControlId;
 using K = ControlKind;
+namespace names = condition_names;
+
+// Texts joined once at compile time and kept for the program's life: a
+// caption made of a condition's name or a choice's label and the window's
+// spacing around it.
+template <std::size_t N>
+struct JoinedText {
+  std::array<char, N> chars{};
+  constexpr std::string_view View() const { return {chars.data(), N}; }
+};
+template <const std::string_view&... Parts>
+inline constexpr auto kJoined = [] {
+  JoinedText<(Parts.size() + ...)> text;
+  std::size_t at = 0;
+  for (const std::string_view part : {Parts...}) {
+    for (const char c : part) text.chars[at++] = c;
+  }
+  return text;
+}();
+template <const std::string_view&... Parts>
+inline constexpr std::string_view kCaption = kJoined<Parts...>.View();
+
+constexpr std::string_view kLead = " ";           // a check box's text starts apart from its box
+constexpr std::string_view kColon = " :";         // a label before its box
+constexpr std::string_view kColonSpaced = " : ";  // ... with room after it
+constexpr std::string_view kColonWide = " :  ";
+template <ItemCondition C>
+inline constexpr std::string_view kConditionCaption =
+    kCaption<kLead, kItemConditions[static_cast<std::size_t>(C)].label>;
 
 // Parents before children; a control whose parent is itself sits on the window.
 constexpr ControlSpec kControls[] = {
     // ---- search conditions ----
     {grp01, "grp01", K::Group, grp01, 8, 12, 249, 183, " 商品データ絞り込み設定 "},
-    {lblWord, "lblWord", K::Label, grp01, 12, 24, 0, 0, "キーワード : "},
+    {lblWord, "lblWord", K::Label, grp01, 12, 24, 0, 0, kCaption<names::kKeyword, kColonSpaced>},
     {txtWord, "txtWord", K::Edit, grp01, 80, 20, 156, 20, "", 30, true, true, 0, true},
-    {lblBrand, "lblBrand", K::Label, grp01, 12, 50, 0, 0, "ブランド名 : "},
+    {lblBrand, "lblBrand", K::Label, grp01, 12, 50, 0, 0, kCaption<names::kBrand, kColonSpaced>},
     {txtBrand, "txtBrand", K::Edit, grp01, 80, 46, 156, 20, "", 30, true, true, 0, true},
-    {lblPrice, "lblPrice", K::Label, grp01, 12, 76, 0, 0, "価格範囲 :"},
+    {lblPrice, "lblPrice", K::Label, grp01, 12, 76, 0, 0, kCaption<names::kPrice, kColon>},
     {txtPriceMin, "txtPriceMin", K::NumberEdit, grp01, 80, 72, 72, 20, "", 7, true, true, 1},
     {lblPriceBar, "lblPriceBar", K::Label, grp01, 155, 76, 0, 0, "-"},
     {txtPriceMax, "txtPriceMax", K::NumberEdit, grp01, 164, 72, 72, 20, "", 7, true, true, 2},
-    {lblShipping, "lblShipping", K::Label, grp01, 12, 102, 0, 0, "送料負担 :"},
-    {cmbShipping, "cmbShipping", K::List, grp01, 80, 98, 156, 20,
-     "（指定なし）\n送料込み（出品者負担）\n着払い（購入者負担）"},
-    {lblItemStatus, "lblItemStatus", K::Label, grp01, 12, 128, 0, 0, "販売状況 :"},
-    {cmbStatus, "cmbStatus", K::List, grp01, 80, 124, 156, 20, "（指定なし）\n販売中\n売り切れ"},
-    {lblOrder, "lblOrder", K::Label, grp01, 12, 154, 0, 0, "出力順序 :"},
-    {cmbOrder, "cmbOrder", K::List, grp01, 80, 150, 156, 20,
-     "おすすめ順\n価格の安い順\n価格の高い順\n出品の新しい順\nいいね！の多い順"},
+    {lblShipping, "lblShipping", K::Label, grp01, 12, 102, 0, 0,
+     kCaption<names::kShipping, kColon>},
+    {cmbShipping, "cmbShipping", K::List, grp01, 80, 98, 156, 20, ""},
+    {lblItemStatus, "lblItemStatus", K::Label, grp01, 12, 128, 0, 0,
+     kCaption<names::kSaleStatus, kColon>},
+    {cmbStatus, "cmbStatus", K::List, grp01, 80, 124, 156, 20, ""},
+    {lblOrder, "lblOrder", K::Label, grp01, 12, 154, 0, 0, kCaption<names::kOrder, kColon>},
+    {cmbOrder, "cmbOrder", K::List, grp01, 80, 150, 156, 20, ""},
 
     // ---- item conditions: the all-box lies over the group's blank caption ----
     {chkConditionAll, "chkConditionAll", K::Check, chkConditionAll, 20, 200, 156, 17,
@@ -38,16 +69,22 @@ constexpr ControlSpec kControls[] = {
      "\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"},
     // The right column ends inside the group's frame (a check box paints its
     // whole rectangle).
-    {chkCondition1, "chkCondition1", K::Check, grp02, 12, 18, 120, 17, " 新品、未使用"},
-    {chkCondition2, "chkCondition2", K::Check, grp02, 138, 18, 108, 17, " 未使用に近い"},
-    {chkCondition3, "chkCondition3", K::Check, grp02, 12, 36, 120, 17, " 目立った傷等なし"},
-    {chkCondition4, "chkCondition4", K::Check, grp02, 138, 36, 108, 17, " やや傷等あり"},
-    {chkCondition5, "chkCondition5", K::Check, grp02, 12, 54, 120, 17, " 傷等あり"},
-    {chkCondition6, "chkCondition6", K::Check, grp02, 138, 54, 108, 17, " 状態が悪い"},
+    {chkCondition1, "chkCondition1", K::Check, grp02, 12, 18, 120, 17,
+     kConditionCaption<ItemCondition::New>},
+    {chkCondition2, "chkCondition2", K::Check, grp02, 138, 18, 108, 17,
+     kConditionCaption<ItemCondition::NearlyNew>},
+    {chkCondition3, "chkCondition3", K::Check, grp02, 12, 36, 120, 17,
+     kConditionCaption<ItemCondition::NoVisibleMarks>},
+    {chkCondition4, "chkCondition4", K::Check, grp02, 138, 36, 108, 17,
+     kConditionCaption<ItemCondition::SomeMarks>},
+    {chkCondition5, "chkCondition5", K::Check, grp02, 12, 54, 120, 17,
+     kConditionCaption<ItemCondition::Marks>},
+    {chkCondition6, "chkCondition6", K::Check, grp02, 138, 54, 108, 17,
+     kConditionCaption<ItemCondition::Poor>},
 
     // ---- other settings ----
     {grp03, "grp03", K::Group, grp03, 8, 290, 249, 148, " その他設定 "},
-    {lblCount, "lblCount", K::Label, grp03, 12, 24, 0, 0, "分類毎の商品最大取得数 :  "},
+    {lblCount, "lblCount", K::Label, grp03, 12, 24, 0, 0, kCaption<names::kCount, kColonWide>},
     {txtCount, "txtCount", K::NumberEdit, grp03, 162, 20, 57, 20, "", 5},
     {Updown, "Updown", K::UpDown, grp03, 220, 19, 16, 20, ""},
     {chkSeller, "chkSeller", K::Check, grp03, 12, 48, 191, 17, " 特定出品者から商品情報を取得"},
@@ -68,7 +105,7 @@ constexpr ControlSpec kControls[] = {
     {btnCancel, "btnCancel", K::Button, btnCancel, 8, 474, 249, 28, "キャンセル (&C)", 0, false},
 
     // ---- category selector ----
-    {lblCtgr, "lblCtgr", K::Label, lblCtgr, 271, 15, 0, 0, "大分類の指定 :"},
+    {lblCtgr, "lblCtgr", K::Label, lblCtgr, 271, 15, 0, 0, kCaption<names::kTopCategory, kColon>},
     {cmbCtgr, "cmbCtgr", K::List, cmbCtgr, 269, 31, 259, 20, ""},
     {chkItem, "chkItem", K::Check, chkItem, 269, 65, 121, 14, " 全選択 / 全解除"},
     {spbCollapse, "spbCollapse", K::SpeedButton, spbCollapse, 497, 65, 15, 15, "+", 0, true, true,
@@ -109,16 +146,28 @@ std::span<const ControlSpec> ControlTable() { return kControls; }
 
 const ControlSpec& Spec(ControlId id) { return kControls[static_cast<int>(id)]; }
 
+namespace {
+
+template <class E>
+std::vector<std::string_view> LabelsOf() {
+  std::vector<std::string_view> labels;
+  for (const Choice<E>& choice : Choices<E>()) labels.push_back(choice.label);
+  return labels;
+}
+
+}  // namespace
+
 std::vector<std::string_view> ListItems(const ControlSpec& spec) {
-  std::vector<std::string_view> items;
-  std::string_view rest = spec.caption;
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    items.push_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+  switch (spec.id) {
+    case cmbShipping:
+      return LabelsOf<ShippingPayer>();
+    case cmbStatus:
+      return LabelsOf<SaleStatus>();
+    case cmbOrder:
+      return LabelsOf<ListOrder>();
+    default:
+      return {};
   }
-  return items;
 }
 
 std::span<const ControlId> TabOrder() { return kTabOrder; }

@@ -87,7 +87,7 @@ struct ControlSpec {
   ControlId parent;  // == id: the window itself
   int left = 0, top = 0;
   int width = 0, height = 0;  // 0 × 0: a label that sizes itself to its caption
-  std::string_view caption;   // UTF-8; for lists: the items, separated by '\n'
+  std::string_view caption;   // UTF-8; none for lists (their items: ListItems)
   int maxLength = 0;          // edits: 0 means no limit
   bool enabled = true;
   bool visible = true;
@@ -101,7 +101,8 @@ struct ControlSpec {
 // Every control, parents before children.
 std::span<const ControlSpec> ControlTable();
 const ControlSpec& Spec(ControlId id);
-// The list items of a drop-down list's spec (empty for cmbCtgr, filled at run time).
+// The list items of a drop-down list's spec: the search choices' labels for
+// their lists, empty for cmbCtgr (filled at run time).
 std::vector<std::string_view> ListItems(const ControlSpec& spec);
 // The controls that take the focus, in tab order (the groups' children where
 // the group stands in the window's order).

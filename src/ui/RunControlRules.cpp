@@ -4,6 +4,8 @@
 
 #include "run/RunFiles.h"
 #include "run/RunSummaryText.h"
+#include "run/RunEnd.h"
+#include "run/RunForm.h"
 #include "run/RunRequest.h"
 #include "net/ServiceEndpoints.h"
 #include "run/StartChecks.h"
@@ -11,13 +13,10 @@
 #include "run/CollectionWorker.h"
 #include "export/CsvFormat.h"
 #include "export/RunLog.h"
-#include "export/RunReport.h"
-#include "export/WorkbookWriter.h"
 #include "platform/PathText.h"
 #include "platform/ProfileFile.h"
 #include "refdata/ReferenceDatabase.h"
 #include "ui/Prompter.h"
-#include "ui/ReportConditions.h"
 #include "ui/SaveFileTypes.h"
 #include "ui/CategoryRules.h"
 #include "ui/FilterRules.h"
@@ -65,12 +64,13 @@ constexpr ControlId kOptionControls[] = {btnDirPath, lblSeller, txtSeller, txtDi
 
 // The status line after a run: how it ended, and the rows it saved when its
 // summary came (a run given up before its end has none).
-std::string EndedStatus(RunEndState state, const std::optional<RunSummary>& summary) {
+std::string EndedStatus(RunEndState state, const std::optional<RunSummary>& summary, int cutCells) {
   const char* ended = state == RunEndState::RunOk || state == RunEndState::RunEmpty ? "完了"
                       : state == RunEndState::RunCancelled                          ? "中断"
                                                                                     : "中止";
   if (!summary) return ended;
-  return std::string(ended) + "（" + std::to_string(summary->rows) + "件を保存しました）";
+  return std::string(ended) + "（" + std::to_string(summary->rows) + "件を保存しました" +
+         CutCellsNote(cutCells) + "）";
 }
 
 // The end report a run's outcome gets (FinishRun shows it).
@@ -97,94 +97,108 @@ RunEndState EndStateOf(RunResult result) {
 // ---- start ----
 
 void RunControlRules::btnActionClick() {
-  StartForm form;
-  form.brandText = m_view.Text(txtBrand);
-  form.sellerMode = m_view.Checked(chkSeller);
-  form.sellerText = m_view.Text(txtSeller);
-  form.priceMin = DigitsToAscii(m_view.Text(txtPriceMin));
-  form.priceMax = DigitsToAscii(m_view.Text(txtPriceMax));
-  form.checkedLeafPositions = m_categories.CheckedLeafPositions();
-  form.saveImages = m_view.Checked(chkImgSave);
-  form.imageDir = m_view.Text(txtDirPath);
-  form.topCategory = m_view.ListIndex(cmbCtgr);
-  form.topCategoryText = m_view.Text(cmbCtgr);
-
+  RunForm form = Form();
   StartValues values;
+  if (!PassStartChecks(form, values) || !ServiceReady()) return;
+  m_outputPath = ProposedFileName(form);
+  const auto chosen = AskOutputFile(m_outputPath);
+  if (!chosen) return;
+  m_outputPath = chosen->path;
+  const ProfileFile settings(m_paths.SettingsFile());
+  // Shops=0: searches ask for personal listings only (no control of its own).
+  form.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
+  RunOutputs outputs = OutputsOf(settings, *chosen, form.brandText);
+  outputs.conditions = ConditionsOf(form, values, m_outputPath);
+  if (auto refusal = OutputsRefusal({}, outputs)) {
+    m_prompter.Error(*refusal);
+    return;
+  }
+  if (!ReadTopCategoryCode(outputs.conditions)) return;
+  auto opened = OpenRun({outputs.conditions, chosen->start, CsvEncodingFromSettings(settings),
+                         CsvFormatFromSettings(settings)},
+                        m_paths.DbFolder());
+  if (!opened) {
+    m_prompter.Error(opened.Cause());
+    return;
+  }
+  // Only a file the run could open is remembered for the next dialog.
+  m_settings.SetSaveFolder(chosen->folder);
+  m_settings.SetSaveType(chosen->workbook ? 1 : 0);
+  outputs.knownBefore = opened->writtenBefore;
+  outputs.encoding = opened->format.encoding;
+  StartRun(std::move(outputs), std::move(*opened));
+}
+
+// The start checks on the form; what they normalised stays in the boxes, also
+// when a later check refuses, whose message is shown.
+bool RunControlRules::PassStartChecks(RunForm& form, StartValues& values) {
   const BrandLookup lookup = [this](const std::string& text) {
     return m_database ? m_database->LookupBrandCode(text) : std::string();
   };
   const BrandSuggestions suggest = [this](const std::string& text) {
     return m_database ? BrandCandidates(*m_database, text) : std::vector<std::string>();
   };
-  const auto refusal = RunStartChecks(form, lookup, values, suggest);
-  // What the checks normalised stays in the boxes, also when a later check refuses.
+  const Outcome checked = RunStartChecks(form, lookup, values, suggest);
   WriteBack(m_view, txtSeller, form.sellerText);
   WriteBack(m_view, txtPriceMin, form.priceMin);
   WriteBack(m_view, txtPriceMax, form.priceMax);
   WriteBack(m_view, txtDirPath, form.imageDir);
-  m_brandCode = values.brandCode;
-  if (refusal) {
-    m_prompter.Error(*refusal);
-    return;
-  }
-  if (!form.sellerMode) m_categoryNodes = values.categoryNodes;
-  // A service file the run must not go with is named before anything else.
+  if (!checked) m_prompter.Error(checked.Cause());
+  return checked.Ok();
+}
+
+// A service file the run must not go with is named before anything else.
+bool RunControlRules::ServiceReady() {
   try {
     m_workers.PrepareService();
+    return true;
   } catch (const ServiceFileError& e) {
     m_prompter.Error(e.what());
-    return;
+    return false;
   }
+}
 
-  m_outputPath = ProposedFileName(form);
-  const auto chosen = AskOutputFile(m_outputPath);
-  if (!chosen) return;
-  m_outputPath = chosen->path;
-  const ProfileFile settings(m_paths.SettingsFile());
-  CsvFormat format = CsvFormatFromSettings(settings);
-  SearchConditions conditions = Conditions();
-  // Shops=0: searches ask for personal listings only (no control of its own).
-  conditions.shopProducts = settings.ReadInt("Config", "Shops", 1) != 0;
-  // Read here, so the worker never asks the window's database. A database that
-  // cannot answer is shown and the run does not start: without the code it
-  // would search every category.
-  if (conditions.topCategory > 0 && m_database) {
-    try {
-      conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
-    } catch (...) {
-      ShowException(m_prompter, std::current_exception());
-      return;
-    }
+// What the settings and the save dialog ask beside the CSV file: the
+// workbook (the type chosen, or Xlsx=1) and the report (Report=1).
+RunOutputs RunControlRules::OutputsOf(const ProfileFile& settings, const ChosenOutput& chosen,
+                                      const std::string& brandText) const {
+  RunOutputs outputs;
+  outputs.brandText = brandText;
+  outputs.continued = chosen.start == OutputStart::Continue;
+  outputs.workbook = chosen.workbook || settings.ReadInt("Config", "Xlsx", 0) == 1;
+  if (settings.ReadInt("Config", "Report", 0) == 1) {
+    std::filesystem::path html = PathFromUtf8(chosen.path);
+    html.replace_extension(".html");
+    outputs.report = html;
   }
-  auto opened =
-      OpenRun({std::move(conditions), chosen->start, CsvEncodingFromSettings(settings), format},
-              m_paths.DbFolder());
-  if (const auto* notOpened = std::get_if<RunRefusal>(&opened)) {
-    m_prompter.Error(notOpened->message);
-    return;
-  }
-  OpenedRun& run = std::get<OpenedRun>(opened);
-  // Only a file the run could open is remembered for the next dialog.
-  m_settings.SetSaveFolder(chosen->folder);
-  m_settings.SetSaveType(chosen->workbook ? 1 : 0);
+  return outputs;
+}
 
-  m_outputs = {chosen->workbook || settings.ReadInt("Config", "Xlsx", 0) == 1,
-               settings.ReadInt("Config", "Report", 0) == 1,
-               run.conditions,
-               form.brandText,
-               run.writtenBefore,
-               chosen->start == OutputStart::Continue,
-               run.format.encoding};
-  m_workbookPath.clear();
-  m_workbookNote.clear();
+// Read here, so the worker never asks the window's database. A database that
+// cannot answer is shown and the run does not start: without the code it
+// would search every category.
+bool RunControlRules::ReadTopCategoryCode(SearchConditions& conditions) {
+  if (conditions.topCategory <= 0 || !m_database) return true;
+  try {
+    conditions.topCategoryCode = m_database->ReadTopCategoryCode(conditions.topCategory);
+    return true;
+  } catch (...) {
+    ShowException(m_prompter, std::current_exception());
+    return false;
+  }
+}
+
+void RunControlRules::StartRun(RunOutputs outputs, OpenedRun run) {
+  outputs.conditions = run.conditions;
+  m_outputs = std::move(outputs);
+  m_end = RunEnd{};
   m_logLine.clear();
   m_lastSummary.reset();
   // A workbook an earlier run left under this name stays as it was.
   m_olderWorkbook.clear();
   std::error_code ec;
-  if (const auto xlsx = WorkbookPathFor(PathFromUtf8(m_outputPath));
-      !m_outputs.workbook && std::filesystem::is_regular_file(xlsx, ec)) {
-    m_olderWorkbook = PathToUtf8(xlsx.filename());
+  if (!m_outputs.workbook && std::filesystem::is_regular_file(m_outputs.Workbook(), ec)) {
+    m_olderWorkbook = PathToUtf8(m_outputs.Workbook().filename());
   }
   LockWindow();
   if (!m_workers.CurrentWorker()) m_workers.StartWorker(std::move(run), m_outputs.workbook);
@@ -236,28 +250,30 @@ std::optional<RunControlRules::ChosenOutput> RunControlRules::AskOutputFile(
   }
 }
 
-SearchConditions RunControlRules::Conditions() const {
-  SearchConditions c;
-  c.keyword = m_view.Text(txtWord);
-  c.priceMin = m_view.Text(txtPriceMin);
-  c.priceMax = m_view.Text(txtPriceMax);
-  c.count = m_filters.CountForRun();
-  c.shipping = m_view.ListIndex(cmbShipping);
-  c.status = m_view.ListIndex(cmbStatus);
-  c.order = m_view.ListIndex(cmbOrder);
-  for (std::size_t i = 0; i < 6; ++i) c.conditions[i] = m_view.Checked(kConditionBoxes[i]);
-  c.topCategory = m_view.ListIndex(cmbCtgr);
-  c.topCategoryText = m_view.Text(cmbCtgr);
-  c.tree = m_categories.Snapshot();
-  c.categoryNodes = m_categoryNodes;
-  c.brandCode = m_brandCode;
-  c.sellerMode = m_view.Checked(chkSeller);
-  c.sellerId = m_view.Text(txtSeller);
-  c.saveImages = m_view.Checked(chkImgSave);
-  c.imageDir = m_view.Text(txtDirPath);
-  c.outputPath = m_outputPath;
-  c.knownStreak = m_settings.KnownStreak();
-  return c;
+RunForm RunControlRules::Form() const {
+  RunForm form;
+  form.keyword = m_view.Text(txtWord);
+  form.brandText = m_view.Text(txtBrand);
+  form.priceMin = DigitsToAscii(m_view.Text(txtPriceMin));
+  form.priceMax = DigitsToAscii(m_view.Text(txtPriceMax));
+  form.shipping = ChoiceAt<ShippingPayer>(m_view.ListIndex(cmbShipping));
+  form.status = ChoiceAt<SaleStatus>(m_view.ListIndex(cmbStatus));
+  form.order = ChoiceAt<ListOrder>(m_view.ListIndex(cmbOrder));
+  for (const Choice<ItemCondition>& condition : kItemConditions) {
+    const auto box = kConditionBoxes[static_cast<std::size_t>(PositionOf(condition.value))];
+    Wanted(form.conditions, condition.value) = m_view.Checked(box);
+  }
+  form.count = m_filters.CountForRun();
+  form.sellerMode = m_view.Checked(chkSeller);
+  form.sellerText = m_view.Text(txtSeller);
+  form.saveImages = m_view.Checked(chkImgSave);
+  form.imageDir = m_view.Text(txtDirPath);
+  form.topCategory = m_view.ListIndex(cmbCtgr);
+  form.topCategoryText = m_view.Text(cmbCtgr);
+  form.tree = m_categories.Snapshot();
+  form.checkedLeafPositions = m_categories.CheckedLeafPositions();
+  form.knownStreak = m_settings.KnownStreak();
+  return form;
 }
 
 void RunControlRules::LockWindow() {
@@ -329,11 +345,8 @@ void RunControlRules::EndRun() {
   CollectionWorker* worker = m_workers.CurrentWorker();
   if (m_endState == RunEndState::RunOk) {
     const RunResult result = worker ? worker->ResultCode() : RunResult::Nothing;
-    TakeEndedRunSummary();
-    if (result != RunResult::OutputFailed) WriteRunOutputs();
-    WriteRunLogFile();
+    MakeRunOutputs();
     const int skipped = worker ? worker->SkippedItems() : 0;
-    const std::string layoutLine = worker ? worker->LayoutLine() : std::string();
     if (result == RunResult::OutputFailed) m_runFailure = worker->FailureMessage();
     if (result == RunResult::Unreachable || result == RunResult::Refused) {
       // The cause and address, when the site stopped the run.
@@ -341,7 +354,7 @@ void RunControlRules::EndRun() {
     }
     m_workers.DropWorker();
     m_endState = EndStateOf(result);
-    FinishRun(m_endState, skipped, layoutLine);
+    FinishRun(m_endState, skipped, m_end.layoutLine);
     return;
   }
   if (m_endState == RunEndState::CloseRequested && m_workers.WorkerRunning()) {
@@ -349,97 +362,51 @@ void RunControlRules::EndRun() {
     m_endState = RunEndState::CloseStopping;
     return;
   }
-  if (m_endState == RunEndState::RunCancelled) {
-    TakeEndedRunSummary();
-    WriteRunOutputs();
-    WriteRunLogFile();
-  }
+  if (m_endState == RunEndState::RunCancelled) MakeRunOutputs();
   m_workers.DropWorker();
   FinishRun(m_endState);
 }
 
-// The summary of the run whose end call is being handled: its worker waits in
-// that call, so the summary is complete and stays put. A run given up before
-// its end (cancel pressed twice) has none to tell.
-void RunControlRules::TakeEndedRunSummary() {
-  if (m_workers.CurrentEndArrived()) m_lastSummary = m_workers.CurrentWorker()->Summary();
+// What the run leaves beside its CSV file, made once the run has ended (also
+// after a cancel) from the summary of the run whose end call is being
+// handled: its worker waits in that call, so its summary and rows are
+// complete and stay put. A run given up before its end (cancel pressed twice)
+// has none. A file that cannot be written is said; the run's result stays.
+void RunControlRules::MakeRunOutputs() {
+  if (!m_workers.CurrentEndArrived()) return;
+  const CollectionWorker& worker = *m_workers.CurrentWorker();
+  m_lastSummary = worker.Summary();
+  const auto summaryOf = [this](const RunEnd& soFar) { return ProducedText(soFar); };
+  m_end =
+      EndRunOutputs(worker, m_outputs, m_endState == RunEndState::RunCancelled, summaryOf, "\n");
+  for (const auto& failure : {m_end.workbookFailure, m_end.reportFailure, m_end.logFailure}) {
+    if (failure)
+      m_prompter.Error(PathToUtf8(failure->file) + " を書けませんでした。\n" + failure->cause);
+  }
+  if (m_end.logHasEvents) m_logLine = RunLogLine(m_outputs.Log().filename());
 }
 
-// Names the workbook when the run wrote one (the file the user asked for),
-// otherwise the CSV file.
-std::string RunControlRules::ProducedLine() const {
+// What the run produced, naming the workbook when the run wrote one (the file
+// the user asked for), otherwise the CSV file.
+std::string RunControlRules::ProducedText(const RunEnd& end) const {
   const RunSummary s = m_lastSummary.value_or(RunSummary{});
-  const std::string& file = m_workbookPath.empty() ? m_outputPath : m_workbookPath;
-  std::string line =
-      messages::ProducedLine(s, m_outputs.encoding, PathToUtf8(PathFromUtf8(file).filename()));
+  const std::filesystem::path file = end.workbook.value_or(PathFromUtf8(m_outputPath));
+  std::string line = messages::ProducedLine(s, m_outputs.encoding, PathToUtf8(file.filename()),
+                                            CutCellsNote(end.cutCells));
   if (m_endState == RunEndState::RunCancelled) line += std::string(kCancelledLine);
   if (!m_olderWorkbook.empty()) line += "\n" + OlderWorkbookLine();
+  return line;
+}
+
+// The end messages' account of the run, naming the log when something failed.
+std::string RunControlRules::ProducedLine() const {
+  std::string line = ProducedText(m_end);
   if (!m_logLine.empty()) line += "\n" + m_logLine;
   return line;
 }
 
 std::string RunControlRules::OlderWorkbookLine() const {
   return m_olderWorkbook + " は以前の実行で作ったもので、このCSVファイルより古い内容です。";
-}
-
-// The run's log beside its CSV file, written whatever became of the run: the
-// end message names it when something failed. One that cannot be written is
-// said; the run's result stays as it is.
-void RunControlRules::WriteRunLogFile() {
-  m_logLine.clear();
-  CollectionWorker* worker = m_workers.CurrentWorker();
-  if (!m_lastSummary || !worker) return;
-  const std::filesystem::path log = RunLogPathFor(PathFromUtf8(m_outputPath));
-  std::string summary = ProducedLine();
-  if (!m_workbookNote.empty()) summary += "\n" + m_workbookNote;
-  const RunLogBlock block =
-      RunLogBlockOf(worker->Log(), ReportConditions(m_outputs.conditions, m_outputs.brandText),
-                    summary, m_endState == RunEndState::RunCancelled);
-  const std::string cause = WriteRunLog(log, block, m_outputs.continued);
-  if (!cause.empty()) {
-    m_prompter.Error(PathToUtf8(log) + " を書けませんでした。\n" + cause);
-  } else if (!block.events.empty()) {
-    m_logLine = RunLogLine(log.filename());
-  }
-}
-
-// The workbook and the report the run asks for, made once the run has ended
-// (also after a cancel): the workbook from the rows as the worker wrote them
-// and the earlier rows of the CSV file. The worker waits in its end call, so
-// its summary and rows are complete and stay put.
-void RunControlRules::WriteRunOutputs() {
-  if (!m_lastSummary || (!m_outputs.workbook && !m_outputs.report)) return;
-  const CollectionWorker* worker = m_workers.CurrentWorker();
-  const std::filesystem::path csv = PathFromUtf8(m_outputPath);
-  const auto cannotWrite = [this](const std::filesystem::path& file, const std::string& cause) {
-    m_prompter.Error(PathToUtf8(file) + " を書けませんでした。\n" + cause);
-  };
-  if (m_outputs.workbook) {
-    const std::filesystem::path xlsx = WorkbookPathFor(csv);
-    const std::string sheet = m_outputs.conditions.topCategory > 0
-                                  ? std::string(Trim(m_outputs.conditions.topCategoryText))
-                                  : "";
-    const WorkbookOutcome outcome =
-        WriteWorkbookOfRun(csv, xlsx, sheet, m_workers.CurrentWorker()->WrittenRows());
-    if (outcome.written) {
-      m_workbookPath = PathToUtf8(xlsx);
-      m_workbookNote = WorkbookCp932Note(outcome);
-    } else {
-      cannotWrite(xlsx, outcome.cause);
-    }
-  }
-  if (m_outputs.report) {
-    const RunSummary& s = *m_lastSummary;
-    std::filesystem::path html = csv;
-    html.replace_extension(".html");
-    const std::string cause = WriteRunReportOfCsv(
-        html, csv, ReportConditions(m_outputs.conditions, m_outputs.brandText),
-        {s.rows, s.Known(), s.items.skipped, s.items.gone}, m_outputs.knownBefore,
-        worker ? worker->Log().Started() : std::chrono::system_clock::now(),
-        m_outputs.conditions.saveImages ? PathFromUtf8(m_outputs.conditions.imageDir)
-                                        : std::filesystem::path());
-    if (!cause.empty()) cannotWrite(html, cause);
-  }
 }
 
 void RunControlRules::FinishRun(RunEndState state, int skippedItems,
@@ -455,10 +422,10 @@ void RunControlRules::FinishRun(RunEndState state, int skippedItems,
       if (!layoutLine.empty()) question += "\n" + layoutLine;
       if (m_prompter.Ask(question, "処理確認", PromptAnswer::No) == PromptAnswer::Yes) {
         std::error_code ec;
-        if (!m_workbookPath.empty()) {
+        if (m_end.workbook) {
           // The workbook, when the settings asked for one: it opens right everywhere.
-          if (!m_view.OpenFile(m_workbookPath))
-            m_prompter.Error(kNoProgramForWorkbook + m_workbookPath);
+          const std::string workbook = PathToUtf8(*m_end.workbook);
+          if (!m_view.OpenFile(workbook)) m_prompter.Error(kNoProgramForWorkbook + workbook);
         } else if (std::filesystem::is_regular_file(PathFromUtf8(m_outputPath), ec)) {
           if (!m_view.OpenFile(m_outputPath)) m_prompter.Error(kNoProgramForCsv + m_outputPath);
         } else {
@@ -496,7 +463,7 @@ void RunControlRules::FinishRun(RunEndState state, int skippedItems,
   }
   if (m_taskbar) m_view.SetTaskbarState(TaskbarState::None);
   // The status line says how the run ended and what it saved.
-  m_view.SetText(lblStatus, EndedStatus(state, m_lastSummary));
+  m_view.SetText(lblStatus, EndedStatus(state, m_lastSummary, m_end.cutCells));
   m_view.SetProgress(0, m_view.ProgressMaximum());
   UnlockWindow();
 }

@@ -10,6 +10,9 @@
 
 #include "platform/DataPaths.h"
 #include "run/CollectionWorker.h"
+#include "run/RunEnd.h"
+#include "run/RunForm.h"
+#include "run/RunRequest.h"
 #include "run/SearchConditions.h"
 
 namespace brisvane {
@@ -17,6 +20,7 @@ namespace brisvane {
 class CategoryRules;
 class FilterRules;
 class Prompter;
+class ProfileFile;
 class ReferenceDatabase;
 class SettingsRules;
 class WindowView;
@@ -82,8 +86,8 @@ class RunControlRules {
   void LockWindow();
   void UnlockWindow();
   void RestoreCursor();
-  // The snapshot a run works from, taken from the controls.
-  SearchConditions Conditions() const;
+  // The form a run starts from, as the controls hold it.
+  RunForm Form() const;
 
  private:
   struct ChosenOutput {
@@ -92,25 +96,18 @@ class RunControlRules {
     OutputStart start{};    // Replace unless the user chose to continue the file
     bool workbook = false;  // the workbook type was chosen: a workbook at the end too
   };
+  bool PassStartChecks(RunForm& form, StartValues& values);
+  bool ServiceReady();
   std::optional<ChosenOutput> AskOutputFile(std::string proposedName);
+  RunOutputs OutputsOf(const ProfileFile& settings, const ChosenOutput& chosen,
+                       const std::string& brandText) const;
+  bool ReadTopCategoryCode(SearchConditions& conditions);
+  void StartRun(RunOutputs outputs, OpenedRun run);
   bool StillAskedAbout(int generation) const;
-  void TakeEndedRunSummary();
-  void WriteRunOutputs();
-  void WriteRunLogFile();
+  void MakeRunOutputs();
+  std::string ProducedText(const RunEnd& end) const;
   std::string ProducedLine() const;
   std::string OlderWorkbookLine() const;
-
-  // What the settings ask of a run beside its CSV file (Xlsx=1, Report=1),
-  // and what the report needs to tell the run's new rows from the file's.
-  struct RunOutputs {
-    bool workbook = false;
-    bool report = false;
-    SearchConditions conditions;
-    std::string brandText;
-    std::unordered_set<std::string> knownBefore;
-    bool continued = false;  // the run continues its file: the log keeps earlier blocks
-    CsvEncoding encoding = kPlatformCsvEncoding;  // of the CSV file's rows
-  };
 
   WindowView& m_view;
   const DataPaths& m_paths;
@@ -124,13 +121,10 @@ class RunControlRules {
 
   RunEndState m_endState = RunEndState::RunOk;
   std::string m_outputPath;                 // the CSV file of the current or last run
-  std::string m_brandCode;                  // of the brand box at the last start, or empty
-  std::vector<int> m_categoryNodes;         // checked leaf positions at the last start
   std::string m_runFailure;                 // the message of a run that ended as OutputFailed
-  RunOutputs m_outputs;                     // of the current or last run
+  RunOutputs m_outputs;                     // what the current or last run asks beside its file
   std::optional<RunSummary> m_lastSummary;  // of the last run whose end call came
-  std::string m_workbookPath;               // the last run's workbook, when one was written
-  std::string m_workbookNote;               // its earlier rows went through code page 932
+  RunEnd m_end;                             // what the last run's end made
   std::string m_olderWorkbook;              // the name of a workbook an earlier run left
   std::string m_logLine;                    // names the last run's log, when something failed
   bool m_cursorSaved = false;

@@ -111,7 +111,7 @@ class WindowRules {
   void EndRun() { m_runControl.EndRun(); }
   void LockWindow() { m_runControl.LockWindow(); }
   void UnlockWindow() { m_runControl.UnlockWindow(); }
-  SearchConditions Conditions() const { return m_runControl.Conditions(); }
+  RunForm Form() const { return m_runControl.Form(); }
   bool WorkerRunning() const { return m_workers.WorkerRunning(); }
   bool WorkerWaitingForWindow() const { return m_workers.WorkerWaitingForWindow(); }
 

@@ -608,6 +608,56 @@ TEST_F(RunWindowTest, WorkbookAndReportSettings) {
   EXPECT_EQ(page.find("新しい商品はありませんでした"), std::string::npos);
 }
 
+// The report, the log and the workbook land on no file of another program:
+// a page that is not ours is refused before any request, the CSV file untouched.
+TEST_F(RunWindowTest, OutputsNeverReplaceAForeignFile) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nReport=1\r\n";
+  std::ofstream(OutFile("kept.html").toStdString(), std::ios::binary) << "<p>mine</p>";
+  std::ofstream(OutFile("kept.csv").toStdString(), std::ios::binary) << "not ours";
+  Start(OutFile("kept.csv"));  // the question about replacing it answered Yes
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(AskedToReplace("kept.csv"));
+  EXPECT_EQ(shown[0].text, OutFile("kept.html").toStdString() +
+                               " はこのプログラムが書いた取得結果のページではないため、上書きしませ"
+                               "ん。別のファイル名を指定してください");
+  EXPECT_EQ(m_sim->Sim().Requests().size(), 0u);
+  EXPECT_EQ(ReadBytes(OutFile("kept.html").toStdString()), "<p>mine</p>");
+  EXPECT_EQ(ReadBytes(OutFile("kept.csv").toStdString()), "not ours");
+  EXPECT_TRUE(m_window->btnAction->isEnabled());
+}
+
+// A text longer than a workbook cell holds is cut there, and the completion
+// question, the status line and the log say how many cells were cut.
+TEST_F(RunWindowTest, CutCellsAreNamed) {
+  OpenRunWindow();
+  TypeCount("1");
+  std::ofstream(Paths().SettingsFile(), std::ios::app) << "[Config]\r\nXlsx=1\r\n";
+  std::string answer = ReadBytes(E2eDir() / "catalog" / "items" / "m15566778890.json");
+  const auto description = answer.find(R"("description":")");
+  ASSERT_NE(description, std::string::npos);
+  answer.insert(description + 15, std::string(40000, 'a'));
+  m_sim->Sim().AddRoute(
+      "GET", "/items/get",
+      [answer](const sim::SimRequest&) {
+        sim::SimResponse r;
+        r.body = answer;
+        return r;
+      },
+      sim::RouteKind::Api);
+  m_prompter.AnswerMessage(PromptAnswer::No);  // open it?
+  Start(OutFile("long.csv"));
+  WaitUntilRunEnds();
+  const std::string note = "、Excelのセルに収まらず「…」で切った値 1件";
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].text.find(note + "）: long.xlsx"), std::string::npos)
+      << Messages()[0].text;
+  ExpectUnlocked("完了（1件を保存しました" + note + "）");
+  EXPECT_NE(ReadBytes(OutFile("long.log").toStdString()).find(note), std::string::npos);
+}
+
 // The save dialog's workbook type: the CSV file under the same name, and at
 // the end, also after a cancel, the workbook beside it, which 「はい」 opens.
 TEST_F(RunWindowTest, WorkbookTypeOfTheSaveDialog) {

@@ -38,10 +38,10 @@ class RunFixture {
 
   RunOutcome Run(SearchConditions c) {
     if (c.outputPath.empty()) c.outputPath = (dir / "out.csv").string();
-    RunFilesOpened opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
-    if (!opened.files) return {std::nullopt, opened.message, {}};
+    Result<RunFiles> opened = OpenRunFiles(dir.Path(), c.outputPath, start, format.encoding);
+    if (!opened) return {std::nullopt, opened.Cause(), {}};
     CollectionWorker worker(
-        WorkerSetup{config, c, std::move(*opened.files), *tokens, host, pacer, format});
+        WorkerSetup{config, c, std::move(*opened), *tokens, host, pacer, format});
     current = &worker;
     worker.Start();
     worker.Join();

@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
       if (!writer.WriteRow(r)) return 1;
     }
   }
-  const std::string cause =
+  const Outcome written =
       WriteRunReportOfCsv(page, csv, {{"キーワード", "ワンピース"}, {"出力順序", "出品の新しい順"}},
                           {5, 30, 1, 2}, {}, std::chrono::system_clock::now(), argv[2]);
-  if (!cause.empty()) std::fprintf(stderr, "report_fixture: %s\n", cause.c_str());
-  return cause.empty() ? 0 : 1;
+  if (!written) std::fprintf(stderr, "report_fixture: %s\n", written.Cause().c_str());
+  return written ? 0 : 1;
 }

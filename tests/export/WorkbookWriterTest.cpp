@@ -43,7 +43,7 @@ ItemRecord TrickyRow() {
 TEST(Workbook, CountsAreNumbersLinksAreLinksEverythingElseStaysText) {
   TempDir dir;
   const auto path = dir / "out.xlsx";
-  ASSERT_TRUE(WriteWorkbook(path, "靴/スニーカー", {TrickyRow()}).written);
+  ASSERT_TRUE(WriteWorkbook(path, "靴/スニーカー", {TrickyRow()}).Ok());
   const auto book = ReadWorkbook(path.string());
   ASSERT_TRUE(book.read);
 
@@ -98,9 +98,9 @@ TEST(Workbook, EveryCellHoldsTextXmlAllows) {
   std::string exactFit;
   for (int i = 0; i < 32767; ++i) exactFit += "い";
   r[col::SellerName] = exactFit;
-  const WorkbookOutcome outcome = WriteWorkbook(path, "a\xEF\xBF\xBF", {r});
-  ASSERT_TRUE(outcome.written) << outcome.cause;
-  EXPECT_EQ(outcome.cutCells, 1);
+  const Result<WorkbookWritten> outcome = WriteWorkbook(path, "a\xEF\xBF\xBF", {r});
+  ASSERT_TRUE(outcome.Ok()) << outcome.Cause();
+  EXPECT_EQ(outcome->cutCells, 1);
 
   const auto book = ReadWorkbook(path.string());
   ASSERT_TRUE(book.read);
@@ -138,7 +138,7 @@ TEST(Workbook, FromEitherEncodingOfTheCsvFile) {
       out << "\"m3\",\"cut";  // a row cut short by a crash is not a row
     }
     const auto xlsx = dir / "rows.xlsx";
-    ASSERT_TRUE(WriteWorkbookFromCsv(csv, xlsx, "").written);
+    ASSERT_TRUE(WriteWorkbookFromCsv(csv, xlsx, "").Ok());
     const auto book = ReadWorkbook(xlsx.string());
     ASSERT_TRUE(book.read);
     EXPECT_EQ(book.sheet, "商品一覧");
@@ -151,9 +151,9 @@ TEST(Workbook, FromEitherEncodingOfTheCsvFile) {
 
   const auto other = dir / "other.csv";
   std::ofstream(other) << "id,name\n1,x\n";
-  const WorkbookOutcome refused = WriteWorkbookFromCsv(other, dir / "other.xlsx", "");
-  EXPECT_FALSE(refused.written);
-  EXPECT_FALSE(refused.cause.empty());
+  const Result<WorkbookWritten> refused = WriteWorkbookFromCsv(other, dir / "other.xlsx", "");
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_FALSE(refused.Cause().empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "other.xlsx"));
 }
 
@@ -181,10 +181,10 @@ TEST(Workbook, ARunsRowsKeepEveryCharacterTheCsvFileCannotHold) {
   }
   ASSERT_EQ(kept.size(), 1u);
   const auto xlsx = dir / "continued.xlsx";
-  const WorkbookOutcome outcome = WriteWorkbookOfRun(csv, xlsx, "", kept);
-  ASSERT_TRUE(outcome.written) << outcome.cause;
-  EXPECT_EQ(outcome.rowsFromCp932, 1u);
-  EXPECT_NE(WorkbookCp932Note(outcome).find("前回までの 1件"), std::string::npos);
+  const Result<WorkbookWritten> outcome = WriteWorkbookOfRun(csv, xlsx, "", kept);
+  ASSERT_TRUE(outcome.Ok()) << outcome.Cause();
+  EXPECT_EQ(outcome->rowsFromCp932, 1u);
+  EXPECT_NE(WorkbookCp932Note(*outcome).find("前回までの 1件"), std::string::npos);
   const auto book = ReadWorkbook(xlsx.string());
   ASSERT_TRUE(book.read);
   EXPECT_EQ(book.filter, "A1:AS3");
@@ -193,7 +193,7 @@ TEST(Workbook, ARunsRowsKeepEveryCharacterTheCsvFileCannotHold) {
 
   // The file of another program is refused as before.
   std::ofstream(dir / "other.csv") << "id,name\n1,x\n";
-  EXPECT_FALSE(WriteWorkbookOfRun(dir / "other.csv", dir / "other.xlsx", "", kept).written);
+  EXPECT_FALSE(WriteWorkbookOfRun(dir / "other.csv", dir / "other.xlsx", "", kept).Ok());
 }
 
 }  // namespace

@@ -135,25 +135,25 @@ TEST(RunFiles, SecondRunRefused) {
   test::TempDir dir;
   const fs::path out = dir / "out.csv";
   std::ofstream(out) << "an older file";
-  RunFilesOpened first = OpenRunFiles(dir.Path(), out);
-  ASSERT_TRUE(first.files) << first.message;
+  Result<RunFiles> first = OpenRunFiles(dir.Path(), out);
+  ASSERT_TRUE(first.Ok()) << first.Cause();
   EXPECT_EQ(ReadBytes(out), "") << "cut to length 0, not replaced";
-  ASSERT_FALSE(first.files->output.Append("row 1\r\n"));
+  ASSERT_FALSE(first->output.Append("row 1\r\n"));
 
-  RunFilesOpened second = OpenRunFiles(dir.Path(), out);
-  EXPECT_FALSE(second.files);
+  Result<RunFiles> second = OpenRunFiles(dir.Path(), out);
+  EXPECT_FALSE(second.Ok());
   const std::string inUse = std::string(messages::kOutputInUse) + "\n" + PathToUtf8(out) + "\n" +
                             messages::kCloseHoldingProgram;
-  EXPECT_EQ(second.message, inUse);
+  EXPECT_EQ(second.Cause(), inUse);
   // The same message before the run: the file is named before anything is asked about it.
   EXPECT_EQ(OutputInUseMessage(out), inUse);
   EXPECT_EQ(ReadBytes(out), "row 1\r\n");
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 1) << "the refused run made no scratch file";
 
-  first.files->Close();
+  first->Close();
   EXPECT_EQ(ScratchFilesIn(dir.Path()), 0);
   EXPECT_EQ(OutputInUseMessage(out), std::nullopt);
-  EXPECT_TRUE(OpenRunFiles(dir.Path(), out).files) << "free again once the first run gave it up";
+  EXPECT_TRUE(OpenRunFiles(dir.Path(), out).Ok()) << "free again once the first run gave it up";
 }
 
 // Permissions and another user's rights: Linux only.
@@ -185,13 +185,13 @@ TEST(RunFiles, EncodingWhenNoneIsGiven) {
     test::TempDir dir;
     const fs::path out = dir / "out.csv";
     std::ofstream(out, std::ios::binary) << c.before;
-    RunFilesOpened opened = OpenRunFiles(dir.Path(), out, c.start);
-    ASSERT_TRUE(opened.files) << opened.message;
-    EXPECT_EQ(opened.files->encoding, c.chosen);
+    Result<RunFiles> opened = OpenRunFiles(dir.Path(), out, c.start);
+    ASSERT_TRUE(opened.Ok()) << opened.Cause();
+    EXPECT_EQ(opened->encoding, c.chosen);
     if (c.start == OutputStart::Continue) {
       EXPECT_EQ(ReadBytes(out), c.before) << "nothing cut";
     }
-    opened.files->Close();
+    opened->Close();
   }
 }
 
@@ -227,8 +227,8 @@ TEST(RunFiles, CannotCreate) {
   };
   for (const auto& c : cases) {
     const auto open = [&c] {
-      RunFilesOpened opened = OpenRunFiles(c.db, c.out);
-      return opened.files ? std::string("opened") : opened.message;
+      Result<RunFiles> opened = OpenRunFiles(c.db, c.out);
+      return opened.Ok() ? std::string("opened") : opened.Cause();
     };
     const std::string message = c.unprivileged ? AsUnprivileged(open) : open();
     EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.label;

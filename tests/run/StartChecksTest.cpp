@@ -56,12 +56,12 @@ TEST(StartChecks, SellerModeMessagesAndWriteBack) {
   StartForm form;
   form.sellerMode = true;
   form.sellerText = "   ";
-  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kSellerEmpty);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out).Cause(), messages::kSellerEmpty);
   form.sellerText = "12345678";
-  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kSellerMalformed);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out).Cause(), messages::kSellerMalformed);
   form.sellerText = "https://jp.mercari.com/user/profile/987654321";
   form.checkedLeafPositions = {3};
-  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
+  EXPECT_TRUE(RunStartChecks(form, UnusedLookup, out).Ok());
   EXPECT_EQ(form.sellerText, "987654321");
   EXPECT_TRUE(out.categoryNodes.empty()) << "seller mode does not build the category list";
 }
@@ -72,14 +72,14 @@ TEST(StartChecks, PricesSwapOnlyWhenBothGiven) {
   form.priceMin = "5000";
   form.priceMax = "300";
   form.checkedLeafPositions = {4, 9};
-  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
+  EXPECT_TRUE(RunStartChecks(form, UnusedLookup, out).Ok());
   EXPECT_EQ(form.priceMin, "300");
   EXPECT_EQ(form.priceMax, "5000");
   EXPECT_EQ(out.categoryNodes, (std::vector<int>{4, 9}));
 
   form.priceMin = "5000";
   form.priceMax = "";
-  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
+  EXPECT_TRUE(RunStartChecks(form, UnusedLookup, out).Ok());
   EXPECT_EQ(form.priceMin, "5000");
   EXPECT_EQ(form.priceMax, "");
 }
@@ -89,15 +89,15 @@ TEST(StartChecks, PhotoFolder) {
   StartForm form;
   form.saveImages = true;
   form.imageDir = "  ";
-  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderEmpty);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out).Cause(), messages::kPhotoFolderEmpty);
   form.imageDir = "/no/such/folder/anywhere";
-  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out), messages::kPhotoFolderMissing);
+  EXPECT_EQ(RunStartChecks(form, UnusedLookup, out).Cause(), messages::kPhotoFolderMissing);
   // A folder with Japanese letters; the system's separator is added.
   const auto dir =
       std::filesystem::temp_directory_path() / PathFromUtf8("写真-" + std::to_string(::getpid()));
   std::filesystem::create_directory(dir);
   form.imageDir = " " + PathToUtf8(dir) + " ";
-  EXPECT_FALSE(RunStartChecks(form, UnusedLookup, out));
+  EXPECT_TRUE(RunStartChecks(form, UnusedLookup, out).Ok());
   EXPECT_EQ(form.imageDir,
             PathToUtf8(dir) + static_cast<char>(std::filesystem::path::preferred_separator));
   std::filesystem::remove(dir);
@@ -150,14 +150,14 @@ TEST(StartChecks, BrandRefusedEvenInSellerMode) {
   form.sellerMode = true;
   form.sellerText = "123456789";
   auto unknown = [](const std::string&) { return std::string(); };
-  EXPECT_EQ(RunStartChecks(form, unknown, out), messages::kBrandUnknown);
+  EXPECT_EQ(RunStartChecks(form, unknown, out).Cause(), messages::kBrandUnknown);
   auto known = [](const std::string& text) {
     return text == " ナイキ " ? std::string("2156") : std::string();
   };
-  EXPECT_FALSE(RunStartChecks(form, known, out));
+  EXPECT_TRUE(RunStartChecks(form, known, out).Ok());
   EXPECT_EQ(out.brandCode, "2156");
   form.brandText = "   ";
-  EXPECT_FALSE(RunStartChecks(form, unknown, out));
+  EXPECT_TRUE(RunStartChecks(form, unknown, out).Ok());
   EXPECT_EQ(out.brandCode, "");
 }
 

@@ -119,12 +119,11 @@ TEST_F(SettingsRulesTest, FileContentsGiveTheControls) {
          EXPECT_EQ(View().ListIndex(cmbStatus), -1);
          EXPECT_EQ(View().ListIndex(cmbOrder), 4);
        }},
-      {"known streak", "KnownStreak=5\r\n",
-       [this] { EXPECT_EQ(m_rules->Conditions().knownStreak, 5); }},
+      {"known streak", "KnownStreak=5\r\n", [this] { EXPECT_EQ(m_rules->Form().knownStreak, 5); }},
       {"known streak negative: never early", "KnownStreak=-3\r\n",
-       [this] { EXPECT_EQ(m_rules->Conditions().knownStreak, 0); }},
+       [this] { EXPECT_EQ(m_rules->Form().knownStreak, 0); }},
       {"known streak missing", "Word=x\r\n",
-       [this] { EXPECT_EQ(m_rules->Conditions().knownStreak, kDefaultKnownStreak); }},
+       [this] { EXPECT_EQ(m_rules->Form().knownStreak, kDefaultKnownStreak); }},
       {"six conditions, any non-zero is true",
        "Condition1=1\r\nCondition2=1\r\nCondition3=2\r\nCondition4=1\r\nCondition5=-1\r\n"
        "Condition6=1\r\n",

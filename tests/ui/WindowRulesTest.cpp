@@ -265,7 +265,7 @@ TEST_F(WindowRulesTest, FullWidthDigitsAreThePrice) {
   rules.btnActionClick();
   EXPECT_EQ(View().Text(txtPriceMin), "1000");  // and put the right way round
   EXPECT_EQ(View().Text(txtPriceMax), "5000");
-  EXPECT_EQ(rules.Conditions().priceMax, "5000");
+  EXPECT_EQ(rules.Form().priceMax, "5000");
 }
 
 // The count box's text as the run takes it: a number as typed, anything else
@@ -277,7 +277,7 @@ TEST_F(WindowRulesTest, CountBoxTextToTheRunsCount) {
       {"", CountCeiling}, {"x1", CountCeiling}, {"99999999999999999999", CountCeiling}};
   for (const auto& [text, count] : cases) {
     View().SetText(txtCount, text);
-    EXPECT_EQ(rules.Conditions().count, count) << "\"" << text << "\"";
+    EXPECT_EQ(rules.Form().count, count) << "\"" << text << "\"";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "cli/OutputFileRules.h"
+#include "run/OutputFileRules.h"
 
 #include <functional>
 #include <system_error>
@@ -10,7 +10,7 @@
 #include "platform/InputFile.h"
 #include "platform/PathText.h"
 
-namespace brisvane::cli {
+namespace brisvane {
 namespace {
 
 // Whether two names reach one file: the same place once links and dots are
@@ -22,6 +22,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (ec) return false;
   const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
   return !ec && ca == cb;
+}
+
+// "who: " before a message, when there is a who.
+std::string Lead(std::string_view who) {
+  return who.empty() ? std::string() : std::string(who) + ": ";
 }
 
 struct OwnFile {
@@ -36,12 +41,11 @@ std::optional<std::string> ForeignRefusal(std::string_view who, const OwnFile& f
   if (head.problem == InputProblem::Missing) return std::nullopt;
   const std::string name = PathToUtf8(file.path);
   if (head.problem == InputProblem::NotAFile) {
-    return std::string(who) + ": " + name +
-           " は通常のファイルではない（フォルダ、デバイスなど）ため、" + std::string(file.what) +
-           "を書けません";
+    return Lead(who) + name + " は通常のファイルではない（フォルダ、デバイスなど）ため、" +
+           std::string(file.what) + "を書けません";
   }
   if (head.Ok() && file.isOurs(head.bytes)) return std::nullopt;
-  return std::string(who) + ": " + name + " はこのプログラムが書いた" + std::string(file.what) +
+  return Lead(who) + name + " はこのプログラムが書いた" + std::string(file.what) +
          "ではないため、上書きしません。別のファイル名を指定してください";
 }
 
@@ -62,7 +66,7 @@ std::optional<std::string> RunOutputRefusal(std::string_view who, const RunOutpu
   for (const OwnFile& file : own) {
     for (const auto& [what, path] : taken) {
       if (SameFile(file.path, path)) {
-        return std::string(who) + ": " + std::string(file.what) + "の " + PathToUtf8(file.path) +
+        return Lead(who) + std::string(file.what) + "の " + PathToUtf8(file.path) +
                " は、この取得の" + std::string(what) + " " + PathToUtf8(path) +
                " と同じファイルです。別のファイル名を指定してください";
       }
@@ -83,4 +87,4 @@ std::optional<std::string> WorkbookOutputRefusal(std::string_view who,
   return ForeignRefusal(who, {"Excelブック", workbook, IsWorkbookHead});
 }
 
-}  // namespace brisvane::cli
+}  // namespace brisvane

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace brisvane::cli {
+namespace brisvane {
 
-// The files one collect run writes; report and workbook when asked for.
+// The files one run writes; report and workbook when asked for.
 struct RunOutputFiles {
   std::filesystem::path csv;
   std::filesystem::path log;
@@ -23,7 +23,8 @@ struct RunOutputFiles {
 // The refusal (one message naming the files) when a file the run would write
 // is the CSV file or another of its files, or an existing file that is not
 // the program's own of its kind (or no regular file at all); nothing when the
-// run may write them all. who: "brisvane-cli collect".
+// run may write them all. who: "brisvane-cli collect", or empty (the window):
+// each message starts with it.
 std::optional<std::string> RunOutputRefusal(std::string_view who, const RunOutputFiles& files);
 
 // The same for a workbook written on its own (to-xlsx): never over the CSV
@@ -32,4 +33,4 @@ std::optional<std::string> WorkbookOutputRefusal(std::string_view who,
                                                  const std::filesystem::path& csv,
                                                  const std::filesystem::path& workbook);
 
-}  // namespace brisvane::cli
+}  // namespace brisvane
