@@ -125,8 +125,6 @@ constexpr std::string_view kFullWidthTilde = "\xEF\xBD\x9E";  // U+FF5E, 81 60 i
 
 constexpr int kJoinLimit = 99;    // further pieces of a name or description
 constexpr int kPhotoPieces = 29;  // pieces after "photos" looked at
-constexpr std::int64_t kJapanOffset = 9 * 3600;
-constexpr std::int64_t kLastShowable = 253402300799;  // 9999/12/31 23:59:59
 
 enum class Key {
   None,

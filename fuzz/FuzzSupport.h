@@ -49,7 +49,7 @@ inline const std::filesystem::path& OwnFolder() {
 
 // bytes as the file at name in OwnFolder().
 inline std::filesystem::path FileOf(std::string_view bytes, const char* name) {
-  const std::filesystem::path path = OwnFolder() / name;
+  std::filesystem::path path = OwnFolder() / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;

@@ -117,6 +117,7 @@ TEST(DpopProof, ManyProofsFromSeveralThreadsAllVerify) {
   DpopProof maker;
   std::atomic<int> bad{0};
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 150; ++i) {
@@ -131,8 +132,8 @@ TEST(DpopProof, ManyProofsFromSeveralThreadsAllVerify) {
 }
 
 TEST(Base64Url, RoundTripsWithoutPadding) {
-  for (std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                            std::string("\xFB\xFF\x00", 3)}) {
+  for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"),
+                                   std::string("foo"), std::string("\xFB\xFF\x00", 3)}) {
     std::string encoded = Base64UrlEncode(bytes);
     EXPECT_EQ(encoded.find_first_of("=+/"), std::string::npos);
     std::string decoded;

@@ -54,7 +54,7 @@ class RecordingHost : public RunHost {
   }
 
  private:
-  void Record(Call call) {
+  void Record(const Call& call) {
     {
       std::lock_guard lock(m_mutex);
       m_calls.push_back(call);

@@ -12,10 +12,10 @@
 namespace brisvane::proxy {
 namespace {
 
-constexpr std::size_t kChunk = 16 * 1024;
+constexpr std::size_t kChunk = std::size_t{16} * 1024;
 // A direction stops reading while this much waits on the line, so a fast
 // sender cannot make the proxy buffer without bound.
-constexpr std::size_t kMaxQueued = 1024 * 1024;
+constexpr std::size_t kMaxQueued = std::size_t{1024} * 1024;
 
 struct Flight {
   Clock::time_point due;
@@ -114,8 +114,10 @@ void RelayConnection(UniqueFd client, UniqueFd server, DelayLink& up, DelayLink&
     if (!Deliver(toServer) || !Deliver(toClient)) return;
     if (toServer.writeEnded && toClient.writeEnded) return;
 
-    short clientEvents = (toServer.WantsRead() ? POLLIN : 0) | (toClient.blocked ? POLLOUT : 0);
-    short serverEvents = (toClient.WantsRead() ? POLLIN : 0) | (toServer.blocked ? POLLOUT : 0);
+    const auto clientEvents =
+        static_cast<short>((toServer.WantsRead() ? POLLIN : 0) | (toClient.blocked ? POLLOUT : 0));
+    const auto serverEvents =
+        static_cast<short>((toClient.WantsRead() ? POLLIN : 0) | (toServer.blocked ? POLLOUT : 0));
     // A socket with nothing to do is left out: a hung-up socket would wake poll at once.
     pollfd fds[3] = {{clientEvents != 0 ? client.Get() : -1, clientEvents, 0},
                      {serverEvents != 0 ? server.Get() : -1, serverEvents, 0},

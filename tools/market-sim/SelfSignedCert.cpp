@@ -58,7 +58,7 @@ TlsFiles MakeSelfSignedCert(const std::filesystem::path& folder) {
   for (unsigned char b : serial) serialNumber = (serialNumber << 8) | b;
   ASN1_INTEGER_set(X509_get_serialNumber(x), serialNumber & 0x7FFFFFFFFFFFFFFF);
   X509_gmtime_adj(X509_getm_notBefore(x), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(x), 24L * 3600);
   X509_set_pubkey(x, key.get());
   X509_NAME* name = X509_get_subject_name(x);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
