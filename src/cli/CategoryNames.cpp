@@ -80,6 +80,7 @@ CategoryChoice TreeNodeChoice(const std::string& text, const std::vector<TreeNod
   if (found.size() == 1) return found.front();
   if (found.size() > 1) {
     std::vector<std::string> labels;
+    labels.reserve(found.size());
     for (int i : found) labels.push_back(TreeNodeLabel(tree, static_cast<std::size_t>(i)));
     return "「" + wanted + "」は「" + topName + "」に" + std::to_string(found.size()) +
            "件あります。「親 > 子」の形で一つを指定してください: " + Joined(labels);

@@ -101,7 +101,8 @@ NoAnswerCause CauseOf(CURLcode rc) {
 bool AppendLine(HeaderList& headers, const char* line) {
   curl_slist* next = curl_slist_append(headers.get(), line);
   if (!next) return false;
-  headers.release();
+  // The old list is the new one's tail now: the new head owns it.
+  (void)headers.release();
   headers.reset(next);
   return true;
 }

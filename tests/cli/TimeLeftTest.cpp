@@ -108,7 +108,7 @@ TEST_F(HostBar, ThreeCategoriesCountOnlyWhatIsKnown) {
     const std::string draw = LastDraw();
     const std::size_t at = draw.find("残り");
     ASSERT_NE(at, std::string::npos) << draw;
-    EXPECT_EQ(draw.substr(at, draw.find("\x1b") - at), s.estimate);
+    EXPECT_EQ(draw.substr(at, draw.find('\x1b') - at), s.estimate);
     const std::optional<RunPosition> position = host.Position();
     ASSERT_TRUE(position);
     EXPECT_EQ(position->searchesLeft, s.searches);

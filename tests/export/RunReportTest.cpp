@@ -21,6 +21,7 @@ ItemRecord Row(std::string id, std::string price, std::string listedAt = "2026/0
 
 std::vector<ItemRecord> Rows(const std::vector<long long>& prices) {
   std::vector<ItemRecord> rows;
+  rows.reserve(prices.size());
   for (long long p : prices) rows.push_back(Row("m1", std::to_string(p)));
   return rows;
 }
@@ -35,6 +36,7 @@ bool IsRound(long long width) {
 // are round yen and the far prices share the open last bin.
 TEST(RunReport, HistogramBinsFollowTheData) {
   std::vector<long long> prices;
+  prices.reserve(196);
   for (int i = 0; i < 189; ++i) prices.push_back(300 + (i * 7919) % 9700);
   for (long long far : {48000, 65000, 90000, 120000, 150000, 180000, 199000}) prices.push_back(far);
   const auto buckets = PriceHistogram(Rows(prices));

@@ -37,7 +37,8 @@ std::string WireJson(const OrderedJson& j);
 // zero bytes inside; length 0 picks a few kB from the name.
 std::string GeneratedPhoto(std::string_view name, std::size_t length = 0);
 
-struct CatalogItem {
+// The moves the compiler writes for it are noexcept: nlohmann's json moves do not throw.
+struct CatalogItem {  // NOLINT(bugprone-exception-escape)
   std::string id;
   std::string sellerId;
   std::string buyerId;  // empty unless sold or trading
