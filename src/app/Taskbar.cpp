@@ -11,7 +11,8 @@
 
 namespace brisvane {
 
-Taskbar::Taskbar(QString desktopFile) : m_appUri(QStringLiteral("application://") + desktopFile) {}
+Taskbar::Taskbar(const QString& desktopFile)
+    : m_appUri(QStringLiteral("application://") + desktopFile) {}
 
 bool Taskbar::Initialize() {
 #if BRISVANE_HAVE_DBUS

@@ -12,8 +12,8 @@ namespace brisvane {
 
 class Taskbar {
  public:
-  explicit Taskbar(QString desktopFile = QString::fromUtf8(kDesktopEntryName) +
-                                         QStringLiteral(".desktop"));
+  explicit Taskbar(const QString& desktopFile = QString::fromUtf8(kDesktopEntryName) +
+                                                QStringLiteral(".desktop"));
 
   // True when a session bus is there to carry the signal.
   bool Initialize();

@@ -68,7 +68,7 @@ class HelpFormatter : public CLI::Formatter {
   }
 
   std::string make_option_desc(const CLI::Option* opt) const override {
-    std::string text = opt->get_description();
+    const std::string& text = opt->get_description();
     if (opt->get_required()) return text + "（必須）";
     const std::string shown = opt->get_type_size() == 0 ? std::string() : opt->get_default_str();
     return shown.empty() ? text : text + "（既定: " + shown + "）";
@@ -157,7 +157,7 @@ std::string UnexpectedWordsMessage(const CLI::App& command) {
   std::vector<std::string> words = command.remaining();
   if (words.empty()) return {};
   const std::string& word = words.front();
-  if (word.rfind("-", 0) == 0) return UnknownOptionText(word, NearestOption(command, word));
+  if (word.rfind('-', 0) == 0) return UnknownOptionText(word, NearestOption(command, word));
   return UnexpectedArgumentText(word);
 }
 

@@ -31,7 +31,7 @@ std::string Named(const std::string& option, const std::string& text) {
 }  // namespace
 
 std::string UsageErrorText(const CLI::Error& error) {
-  const std::string message = error.what();
+  std::string message = error.what();
   const std::string name = error.get_name();
   const std::string option = OptionIn(message);
   if (name == "ValidationError") {

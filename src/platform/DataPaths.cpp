@@ -69,7 +69,7 @@ fs::path UserDataHome() {
 }
 
 DataPaths DataPaths::ForProgramIn(const fs::path& programFolder, const fs::path& userDataHome) {
-  const DataPaths beside = Beside(programFolder);
+  DataPaths beside = Beside(programFolder);
   const fs::path shipped = ShippedDatabase(programFolder);
   std::error_code ec;
   if (fs::exists(beside.DbFolder(), ec) || !fs::is_regular_file(shipped, ec)) return beside;

@@ -135,8 +135,9 @@ Es256Verdict Es256Verify(std::string_view point, std::string_view signature,
   if (!r || !sv || !sig || ECDSA_SIG_set0(sig.get(), r.get(), sv.get()) != 1) {
     return Es256Verdict::CryptoFailure;
   }
-  r.release();  // owned by sig now
-  sv.release();
+  // Owned by sig now.
+  (void)r.release();
+  (void)sv.release();
   unsigned char* derRaw = nullptr;
   int derSize = i2d_ECDSA_SIG(sig.get(), &derRaw);
   std::unique_ptr<unsigned char, OpenSslFree> der(derRaw);

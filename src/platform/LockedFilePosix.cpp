@@ -11,6 +11,9 @@
 namespace brisvane {
 namespace {
 
+// The descriptor kept in the edition-neutral handle (an int on POSIX).
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
 [[noreturn]] void Fail(const std::filesystem::path& path, int error) {
   throw FileError(FailureOf(path, error));
 }
@@ -70,7 +73,7 @@ std::string LockedFile::Read(std::uint64_t offset, std::size_t max) const {
   std::size_t got = 0;
   while (got < max) {
     const ssize_t n = RetryInterrupted([&] {
-      return ::pread(m_fd, out.data() + got, max - got, static_cast<off_t>(offset + got));
+      return ::pread(Fd(m_fd), out.data() + got, max - got, static_cast<off_t>(offset + got));
     });
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -80,7 +83,7 @@ std::string LockedFile::Read(std::uint64_t offset, std::size_t max) const {
 }
 
 std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {
-  if (RetryInterrupted([&] { return ::ftruncate(m_fd, static_cast<off_t>(size)); }) != 0) {
+  if (RetryInterrupted([&] { return ::ftruncate(Fd(m_fd), static_cast<off_t>(size)); }) != 0) {
     return FailureOf(m_path, errno);
   }
   m_end = size;
@@ -89,24 +92,24 @@ std::optional<FileFailure> LockedFile::CutTo(std::uint64_t size) {
 
 std::optional<FileFailure> LockedFile::Append(std::string_view bytes) {
   const ssize_t n = RetryInterrupted(
-      [&] { return ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(m_end)); });
+      [&] { return ::pwrite(Fd(m_fd), bytes.data(), bytes.size(), static_cast<off_t>(m_end)); });
   if (n >= 0 && static_cast<std::size_t>(n) == bytes.size()) {
     m_end += bytes.size();
     return std::nullopt;
   }
   // A short write means the disk filled up part way.
   const int error = n < 0 ? errno : ENOSPC;
-  (void)::ftruncate(m_fd, static_cast<off_t>(m_end));
+  (void)::ftruncate(Fd(m_fd), static_cast<off_t>(m_end));
   return FailureOf(m_path, error);
 }
 
 void LockedFile::RemoveAndClose() {
-  if (m_fd >= 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+  if (m_fd >= 0 && SameFile(Fd(m_fd), m_path)) ::unlink(m_path.c_str());
   Close();
 }
 
 void LockedFile::Close() {
-  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  if (m_fd >= 0) ::close(Fd(std::exchange(m_fd, -1)));
 }
 
 bool IsHeld(const std::filesystem::path& path) {

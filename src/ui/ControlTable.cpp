@@ -36,9 +36,21 @@ constexpr std::string_view kLead = " ";           // a check box's text starts a
 constexpr std::string_view kColon = " :";         // a label before its box
 constexpr std::string_view kColonSpaced = " : ";  // ... with room after it
 constexpr std::string_view kColonWide = " :  ";
+// A condition box's caption. Its label is an element of the conditions'
+// table, which a template argument may not name (not every compiler takes a
+// subobject there), so it is joined from its value.
 template <ItemCondition C>
-inline constexpr std::string_view kConditionCaption =
-    kCaption<kLead, kItemConditions[static_cast<std::size_t>(C)].label>;
+inline constexpr auto kConditionJoined = [] {
+  constexpr std::string_view label = kItemConditions[static_cast<std::size_t>(C)].label;
+  JoinedText<kLead.size() + label.size()> text;
+  std::size_t at = 0;
+  for (const std::string_view part : {kLead, label}) {
+    for (const char c : part) text.chars[at++] = c;
+  }
+  return text;
+}();
+template <ItemCondition C>
+inline constexpr std::string_view kConditionCaption = kConditionJoined<C>.View();
 
 // Parents before children; a control whose parent is itself sits on the window.
 constexpr ControlSpec kControls[] = {

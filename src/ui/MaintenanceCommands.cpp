@@ -15,7 +15,7 @@ using Rebuild = RebuildResult (*)(ReferenceDatabase&, const RebuildContext&);
 
 // keepPainting: the brand list is long, so the window repaints between brands
 // (the pump); user input waits, so nothing else reaches the database meanwhile.
-MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, NoteWriter note,
+MaintenanceCommand MakeCommand(const DataPaths& paths, Prompter& prompter, const NoteWriter& note,
                                Rebuild rebuild, const char* what,
                                std::function<void()> keepPainting) {
   return [paths, &prompter, note, rebuild, what, keepPainting](ReferenceDatabase& database,
@@ -45,8 +45,8 @@ std::string ShrinkQuestionText(const char* what, const ShrinkQuestion& rows) {
          "を置き換えますか？";
 }
 
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter, NoteWriter note,
-                                    std::function<void()> paintPump) {
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+                                    const NoteWriter& note, std::function<void()> paintPump) {
   return {MakeCommand(paths, prompter, note, &RebuildCategoryTables, "カテゴリ", nullptr),
           MakeCommand(paths, prompter, note, &RebuildBrandTable, "ブランド", std::move(paintPump))};
 }

@@ -30,8 +30,8 @@ struct MaintenanceCommands {
 // database refused). paintPump, when given, lets the window draw (and nothing
 // else) between the brands of the long brand list.
 using NoteWriter = std::function<void(const std::string& line)>;
-MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter, NoteWriter note,
-                                    std::function<void()> paintPump = {});
+MaintenanceCommands RebuildCommands(const DataPaths& paths, Prompter& prompter,
+                                    const NoteWriter& note, std::function<void()> paintPump = {});
 
 // The question asked before a rebuild replaces rows with far fewer:
 // `what` names the rows ("カテゴリ" or "ブランド").

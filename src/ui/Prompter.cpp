@@ -1,11 +1,13 @@
 #include "ui/Prompter.h"
 
+#include <utility>
+
 namespace brisvane {
 
 void ShowException(Prompter& prompter, std::exception_ptr error) {
   std::string text;
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {

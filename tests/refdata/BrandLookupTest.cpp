@@ -81,6 +81,7 @@ TEST_F(BrandLookup, CandidatesForANameThatFitsNone) {
   for (const auto& c : cases) EXPECT_EQ(BrandCandidates(*db, c.typed), c.labels) << c.typed;
   // At most five, each brand once.
   std::vector<BrandRow> many;
+  many.reserve(8);
   for (int i = 0; i < 8; ++i)
     many.push_back({"アルファ" + std::to_string(i), "", std::to_string(i + 1)});
   db->ReplaceBrandTable(many);

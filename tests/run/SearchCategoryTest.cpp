@@ -128,7 +128,7 @@ TEST_P(SearchCategoryTest, CountBoxAndPageCapTheItems) {
     EXPECT_EQ(run.ctx.itemLimit, c.expectedLimit);
     EXPECT_EQ(run.ctx.itemsDone, c.expectedItems);
     ASSERT_EQ(run.handed.size(), static_cast<std::size_t>(c.expectedItems));
-    EXPECT_EQ(run.handed.front().rfind("m", 0), 0u);
+    EXPECT_EQ(run.handed.front().rfind('m', 0), 0u);
     EXPECT_EQ(server->Requests().size(), 1u);
     // One status line per item, the last one with the final counts.
     auto statuses = run.host.Statuses();

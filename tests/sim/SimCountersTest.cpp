@@ -41,6 +41,7 @@ TEST(SimCountersTest, CountsConnectionsHandshakesAndOverlap) {
   ServiceConfig config = sim.Config();
   test::RecordingPacer pacer;
   std::vector<std::thread> clients;
+  clients.reserve(3);
   for (int i = 0; i < 3; ++i) {
     clients.emplace_back([&, i] {
       HttpFetch http(config, pacer);

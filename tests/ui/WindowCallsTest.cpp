@@ -36,6 +36,7 @@ TEST(WindowCallsTest, WorkerCallsRunOnTheWindowThreadInOrder) {
   bool elsewhere = false;
   std::atomic<int> finished{0};
   std::vector<std::thread> workers;
+  workers.reserve(2);
   for (int w = 0; w < 2; ++w) {
     workers.emplace_back([&, w] {
       for (int i = 0; i < 200; ++i) {

@@ -377,7 +377,7 @@ namespace {
 
 // A data set: JSON for "Accept: application/json" alone, as the site answers.
 void AddDataSetRoute(MarketSim& sim, const std::string& path,
-                     std::shared_ptr<const std::string> body) {
+                     const std::shared_ptr<const std::string>& body) {
   sim.AddRoute(
       "GET", path,
       [body](const SimRequest& request) {
