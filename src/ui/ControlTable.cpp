@@ -1,6 +1,7 @@
 #include "ui/ControlTable.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "run/SearchChoices.h"
 
@@ -20,15 +21,18 @@ struct JoinedText {
   std::array<char, N> chars{};
   constexpr std::string_view View() const { return {chars.data(), N}; }
 };
-template <const std::string_view&... Parts>
-inline constexpr auto kJoined = [] {
-  JoinedText<(Parts.size() + ...)> text;
+// N: the parts' sizes added up.
+template <std::size_t N>
+constexpr JoinedText<N> Join(std::initializer_list<std::string_view> parts) {
+  JoinedText<N> text;
   std::size_t at = 0;
-  for (const std::string_view part : {Parts...}) {
+  for (const std::string_view part : parts) {
     for (const char c : part) text.chars[at++] = c;
   }
   return text;
-}();
+}
+template <const std::string_view&... Parts>
+inline constexpr auto kJoined = Join<(Parts.size() + ...)>({Parts...});
 template <const std::string_view&... Parts>
 inline constexpr std::string_view kCaption = kJoined<Parts...>.View();
 
@@ -42,12 +46,7 @@ constexpr std::string_view kColonWide = " :  ";
 template <ItemCondition C>
 inline constexpr auto kConditionJoined = [] {
   constexpr std::string_view label = kItemConditions[static_cast<std::size_t>(C)].label;
-  JoinedText<kLead.size() + label.size()> text;
-  std::size_t at = 0;
-  for (const std::string_view part : {kLead, label}) {
-    for (const char c : part) text.chars[at++] = c;
-  }
-  return text;
+  return Join<kLead.size() + label.size()>({kLead, label});
 }();
 template <ItemCondition C>
 inline constexpr std::string_view kConditionCaption = kConditionJoined<C>.View();
