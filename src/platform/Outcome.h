@@ -23,7 +23,7 @@ struct Failure {
 
 class [[nodiscard]] Outcome {
  public:
-  Outcome() = default;                                                         // done
+  Outcome() = default;                                         // done
   Outcome(Failure failure) : m_failure(std::move(failure)) {}  // NOLINT: implicit
 
   bool Ok() const { return !m_failure; }
