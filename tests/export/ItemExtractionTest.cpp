@@ -96,10 +96,10 @@ std::array<std::string, 45> Expected(const FixtureCase& c) {
   for (const auto& [column, text] : c.fields) row[static_cast<std::size_t>(column - 1)] = text;
   row[0] = c.itemId;
   row[44] = std::string("https://jp.mercari.com/item/") + c.itemId;
-  int k = 0;
+  std::size_t k = 24;  // the first photo column
   for (int n = 1; n <= c.photos; ++n, ++k) {
-    row[static_cast<std::size_t>(24 + k)] = std::string(kPhotoBase) + "/item/detail/orig/photos/" +
-                                            c.itemId + "_" + std::to_string(n) + ".jpg";
+    row[k] = std::string(kPhotoBase) + "/item/detail/orig/photos/" + c.itemId + "_" +
+             std::to_string(n) + ".jpg";
   }
   return row;
 }
