@@ -11,7 +11,7 @@
 
 #include "cli/TimeLeft.h"
 #include "run/RunHost.h"
-#include "ui/RunProgress.h"
+#include "run/RunProgress.h"
 
 namespace brisvane::cli {
 

@@ -15,7 +15,7 @@
 #include "net/ServiceEndpoints.h"
 #include "platform/DataPaths.h"
 #include "platform/Pacer.h"
-#include "ui/RunProgress.h"
+#include "run/RunProgress.h"
 
 namespace brisvane {
 

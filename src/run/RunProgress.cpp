@@ -1,4 +1,4 @@
-#include "ui/RunProgress.h"
+#include "run/RunProgress.h"
 
 #include <algorithm>
 #include <climits>

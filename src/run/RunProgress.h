@@ -1,9 +1,9 @@
 #pragma once
-// The window's progress bar during a run. The worker steps it once before
-// each category (or once per item of a seller's list); within a category the
-// bar also moves per item, by the category's share divided by its items, so
-// a long category does not leave it standing still. The bar counts in parts
-// of a step to allow that.
+// A run's progress bar, as the window and the command line draw it. The
+// worker steps it once before each category (or once per item of a seller's
+// list); within a category the bar also moves per item, by the category's
+// share divided by its items, so a long category does not leave it standing
+// still. The bar counts in parts of a step to allow that.
 namespace brisvane {
 
 class RunProgress {
