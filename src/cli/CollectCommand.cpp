@@ -177,7 +177,10 @@ void RunToEnd(CollectionWorker& worker) {
 // What the end made, on standard error, in the order it happened; the exit code.
 int TellEnd(const CollectionWorker& worker, const RunOutputs& outputs, const RunEnd& end,
             bool cancelled) {
-  const std::string who = "brisvane-cli collect: ";
+  const auto sayNotWritten = [](const NotWritten& failure) {
+    std::cerr << "brisvane-cli collect: " << PathToUtf8(failure.file) << " を書けませんでした（"
+              << failure.cause << "）\n";
+  };
   if (end.workbookFailure) {
     ReportWorkbookOutcome("brisvane-cli collect", outputs.Csv(), end.workbookFailure->file,
                           Failure{end.workbookFailure->cause, {}});
@@ -188,16 +191,12 @@ int TellEnd(const CollectionWorker& worker, const RunOutputs& outputs, const Run
     std::cerr << "「?」に置き換えた文字は --encoding utf-8 で残せます。\n";
   }
   if (end.logFailure) {
-    std::cerr << who << PathToUtf8(end.logFailure->file) << " を書けませんでした（"
-              << end.logFailure->cause << "）\n";
+    sayNotWritten(*end.logFailure);
   } else if (end.logHasEvents) {
     std::cerr << RunLogLine(outputs.Log()) << "\n";
   }
   if (!end.layoutLine.empty()) std::cerr << end.layoutLine << "\n";
-  if (end.reportFailure) {
-    std::cerr << who << PathToUtf8(end.reportFailure->file) << " を書けませんでした（"
-              << end.reportFailure->cause << "）\n";
-  }
+  if (end.reportFailure) sayNotWritten(*end.reportFailure);
   if (cancelled) return kExitCancelled;
   if (end.OutputsFailed() && worker.ResultCode() == RunResult::Rows) return kExitRefused;
   TellOutcome(worker, std::cerr);
@@ -224,7 +223,8 @@ int RunCollect(const CollectOptions& opt) {
   if (!knownIds) return Refuse(knownIds.Error());
   // The report, the log and the workbook land on no file of the run's and on
   // no file of another program.
-  RunOutputs outputs = OutputsOf(opt, WithCsvExtension(opt.out));
+  const std::string csv = WithCsvExtension(opt.out);
+  RunOutputs outputs = OutputsOf(opt, csv);
   if (auto refusal = OutputsRefusal("brisvane-cli collect", outputs))
     return Refuse(Refusal(*refusal));
 
@@ -233,7 +233,7 @@ int RunCollect(const CollectOptions& opt) {
   BrandSuggestions suggest = [&db](const std::string& text) { return BrandCandidates(**db, text); };
   if (Outcome checked = RunStartChecks(form, lookup, values, suggest); !checked)
     return Refuse(checked.Error());
-  outputs.conditions = ConditionsOf(form, values, WithCsvExtension(opt.out));
+  outputs.conditions = ConditionsOf(form, values, csv);
   // The program's own folder gets its db/ (a --data-dir never does: checked above).
   std::error_code ec;
   if (opt.dataDir.empty()) std::filesystem::create_directories(paths.DbFolder(), ec);

@@ -1,5 +1,8 @@
 #include "run/RunEnd.h"
 
+#include <utility>
+#include <vector>
+
 #include "export/RunLog.h"
 #include "export/RunReport.h"
 #include "export/WorkbookWriter.h"
@@ -37,13 +40,16 @@ void WriteWorkbookOf(const CollectionWorker& worker, const RunOutputs& outputs, 
   end.cutCells = written->cutCells;
 }
 
-void WriteLogOf(const CollectionWorker& worker, const RunOutputs& outputs, bool cancelled,
-                std::string_view noteSeparator, RunEnd& end) {
+// The conditions as the log and the report list them, made once for both.
+using ConditionRows = std::vector<std::pair<std::string, std::string>>;
+
+void WriteLogOf(const CollectionWorker& worker, const RunOutputs& outputs,
+                const ConditionRows& conditions, bool cancelled, std::string_view noteSeparator,
+                RunEnd& end) {
   const std::string summary = end.workbookNote.empty()
                                   ? end.summary
                                   : end.summary + std::string(noteSeparator) + end.workbookNote;
-  const RunLogBlock block = RunLogBlockOf(
-      worker.Log(), ReportConditions(outputs.conditions, outputs.brandText), summary, cancelled);
+  const RunLogBlock block = RunLogBlockOf(worker.Log(), conditions, summary, cancelled);
   if (const Outcome logged = WriteRunLog(outputs.Log(), block, outputs.continued); !logged) {
     end.logFailure = NotWritten{outputs.Log(), logged.Cause()};
   } else {
@@ -51,11 +57,12 @@ void WriteLogOf(const CollectionWorker& worker, const RunOutputs& outputs, bool 
   }
 }
 
-void WriteReportOf(const CollectionWorker& worker, const RunOutputs& outputs, RunEnd& end) {
+void WriteReportOf(const CollectionWorker& worker, const RunOutputs& outputs,
+                   ConditionRows conditions, RunEnd& end) {
   const RunSummary& s = worker.Summary();
   const SearchConditions& c = outputs.conditions;
   const Outcome written = WriteRunReportOfCsv(
-      *outputs.report, outputs.Csv(), ReportConditions(c, outputs.brandText),
+      *outputs.report, outputs.Csv(), std::move(conditions),
       {s.rows, s.Known(), s.items.skipped, s.items.gone}, outputs.knownBefore,
       worker.Log().Started(), c.saveImages ? PathFromUtf8(c.imageDir) : std::filesystem::path());
   if (!written) end.reportFailure = NotWritten{*outputs.report, written.Cause()};
@@ -89,9 +96,10 @@ RunEnd EndRunOutputs(const CollectionWorker& worker, const RunOutputs& outputs, 
   const bool csvWhole = worker.ResultCode() != RunResult::OutputFailed;
   if (outputs.workbook && csvWhole) WriteWorkbookOf(worker, outputs, end);
   end.summary = summaryOf(end);
-  WriteLogOf(worker, outputs, cancelled, noteSeparator, end);
+  ConditionRows conditions = ReportConditions(outputs.conditions, outputs.brandText);
+  WriteLogOf(worker, outputs, conditions, cancelled, noteSeparator, end);
   end.layoutLine = worker.LayoutLine();
-  if (outputs.report && csvWhole) WriteReportOf(worker, outputs, end);
+  if (outputs.report && csvWhole) WriteReportOf(worker, outputs, std::move(conditions), end);
   return end;
 }
 
